@@ -1,0 +1,4 @@
+#include "Extended.h"
+
+const char* CurrentUnitName = "Unknown";
+const char* CurrentProcedureName = "Unknown";

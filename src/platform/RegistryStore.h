@@ -1,0 +1,113 @@
+#pragma once
+// The registry database: a tree of keys and typed values kept in one SQLite
+// file. Key and value names compare without regard to case and keep the case
+// they were first written with. Paths are full paths from a root key, with
+// backslashes: "HKEY_LOCAL_MACHINE\Software\Ostrafel\Wendrel\General".
+// Leading, trailing and doubled backslashes are ignored.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+struct sqlite3;
+
+enum class RegType { Sz = 1, Binary = 3, Dword = 4 };
+
+struct RegValue {
+    QString name;
+    RegType type = RegType::Sz;
+    qint32 dword = 0;  // RegType::Dword
+    QString text;      // RegType::Sz
+    QByteArray binary; // RegType::Binary
+};
+
+// A write the store could not carry out (disk full, read-only file, ...).
+class RegistryError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class RegistryStore {
+public:
+    // Strings longer than this read as missing.
+    static constexpr int MaxStringLength = 64 * 1024;
+
+    struct OpenResult {
+        std::unique_ptr<RegistryStore> store;
+        // Set when the file at the path was damaged or no database: it has
+        // been moved aside under this file name (no folder) and a new,
+        // empty database started in its place.
+        QString setAsideName;
+    };
+
+    // Opens (creating when missing) the database file. A file that fails its
+    // check is moved aside as "<file>.damaged-<yyyymmdd-hhmmss>", never
+    // written over. Throws RegistryError when no database can be opened.
+    static OpenResult open(const QString& filePath);
+    // An in-memory store, for tests and tools.
+    static std::unique_ptr<RegistryStore> openInMemory();
+
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    QString filePath() const { return m_path; }
+
+    // Reading never creates anything.
+    bool keyExists(const QString& path) const;
+    std::optional<RegValue> readValue(const QString& path, const QString& name) const;
+    QStringList subKeys(const QString& path) const; // in creation order, stored case
+    QList<RegValue> values(const QString& path) const; // in creation order
+
+    // Each write is one transaction unless a Transaction is open. Writing
+    // creates the key and its parents.
+    void createKey(const QString& path);
+    void writeDword(const QString& path, const QString& name, qint32 value);
+    void writeString(const QString& path, const QString& name, const QString& value);
+    void writeBinary(const QString& path, const QString& name, const QByteArray& value);
+    void writeValue(const QString& path, const RegValue& value);
+    // false when the value did not exist.
+    bool deleteValue(const QString& path, const QString& name);
+    // Renames one value; does nothing (false) when the old name is missing
+    // or the new name already exists.
+    bool renameValue(const QString& path, const QString& oldName, const QString& newName);
+    // Deletes the key with everything below it; a missing key is no error.
+    void deleteKey(const QString& path);
+    // Moves the key with all its values and subkeys to the new path (merging
+    // into an existing key there) and deletes the old key.
+    void moveKey(const QString& oldPath, const QString& newPath);
+
+    // Groups several writes into one transaction; nests. Rolls back when
+    // destroyed without commit().
+    class Transaction {
+    public:
+        explicit Transaction(RegistryStore& store);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        RegistryStore& m_store;
+        bool m_done = false;
+    };
+
+    // The low-level handle, for benchmarks that compare against plain SQLite.
+    sqlite3* handle() const { return m_db; }
+
+private:
+    RegistryStore(sqlite3* db, QString path);
+    struct Impl;
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    std::unique_ptr<Impl> d;
+    friend class Transaction;
+};
+
+// Splits a path into its key names, dropping empty ones.
+QStringList splitRegPath(const QString& path);
