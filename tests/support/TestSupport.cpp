@@ -1,1 +1,81 @@
 #include "TestSupport.h"
+
+#include <QDir>
+
+namespace {
+QString tempBase() {
+    const QString base = qEnvironmentVariable("WENDREL_TEST_TMP");
+    if (base.isEmpty())
+        return QDir::tempPath() + "/wendrel-test-XXXXXX";
+    QDir().mkpath(base);
+    return base + "/home-XXXXXX";
+}
+} // namespace
+
+TempHome::TempHome() : m_dir(tempBase()) {
+    for (const char* name : {"WENDREL_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(name, m_dir.path().toUtf8());
+}
+
+TempHome::~TempHome() = default;
+
+FakeClock::FakeClock(const QDateTime& start, const QTimeZone& zone)
+    : m_now(start.toMSecsSinceEpoch()), m_zone(zone) {
+    setClock(this);
+}
+
+FakeClock::~FakeClock() { setClock(nullptr); }
+
+bool FakeClock::setUtcMs(qint64 ms) {
+    setCalls.append(ms);
+    if (!allowSet)
+        return false;
+    m_now = ms;
+    return true;
+}
+
+void FakeClock::setLocal(const QDate& date, const QTime& time) {
+    m_now = QDateTime(date, time, m_zone).toMSecsSinceEpoch();
+}
+
+RecordingMessages::RecordingMessages() { setMessageLayer(this); }
+
+RecordingMessages::~RecordingMessages() { setMessageLayer(nullptr); }
+
+int RecordingMessages::messageDlg(const QString& text, MsgDlgType type, int buttons,
+                                  int helpContext) {
+    Box box{text, type, buttons, helpContext};
+    boxes.append(box);
+    if (whileOpen)
+        whileOpen(box);
+    if (!answers.empty()) {
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    for (int b = 1; b <= mbIgnore; b <<= 1)
+        if (buttons & b)
+            return b;
+    return mbOK;
+}
+
+QString RecordingMessages::openFileName(const QString& caption, const QString&, const QString&) {
+    fileDialogCaptions.append(caption);
+    if (fileNames.empty())
+        return {};
+    QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+QString RecordingMessages::saveFileName(const QString& caption, const QString& folder,
+                                        const QString& filter) {
+    return openFileName(caption, folder, filter);
+}
+
+QStringList RecordingMessages::texts() const {
+    QStringList list;
+    for (const Box& box : boxes)
+        list.append(box.text);
+    return list;
+}

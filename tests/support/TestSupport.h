@@ -1,3 +1,87 @@
 #pragma once
-// Shared test helpers: temporary data folders, the clock double and the
-// message layer's double.
+// Shared test helpers: a temporary data folder with its environment, the
+// clock double and the message layer's double.
+
+#include "platform/Clock.h"
+#include "platform/MessageLayer.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+// A fresh folder for one test, set as WENDREL_HOME, XDG_CONFIG_HOME,
+// XDG_DATA_HOME and XDG_RUNTIME_DIR, so nothing real is touched. Lives below
+// $WENDREL_TEST_TMP when ctest sets it.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.path() + '/' + name; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A clock that stands still until told to move. Local time is taken in the
+// given zone (UTC unless set), never the machine's.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc()),
+                       const QTimeZone& zone = QTimeZone::utc());
+    ~FakeClock() override;
+    qint64 nowUtcMs() const override { return m_now; }
+    QTimeZone zone() const override { return m_zone; }
+    bool setUtcMs(qint64 ms) override;
+
+    void set(const QDateTime& when) { m_now = when.toMSecsSinceEpoch(); }
+    void setLocal(const QDate& date, const QTime& time);
+    void advanceMs(qint64 ms) { m_now += ms; }
+    void advanceSecs(qint64 s) { m_now += s * 1000; }
+
+    bool allowSet = true;      // what setUtcMs answers
+    QList<qint64> setCalls;    // every setUtcMs asked for
+
+private:
+    qint64 m_now;
+    QTimeZone m_zone;
+};
+
+// Records every box and answers as the test scripts. Installed as the
+// message layer while it lives.
+class RecordingMessages final : public MessageLayer {
+public:
+    struct Box {
+        QString text;
+        MsgDlgType type;
+        int buttons;
+        int helpContext;
+    };
+    RecordingMessages();
+    ~RecordingMessages() override;
+
+    int messageDlg(const QString& text, MsgDlgType type, int buttons, int helpContext) override;
+    QString openFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    void beep() override { ++beeps; }
+
+    // Answers for the next boxes, in order; when none is queued a box gets
+    // its first button.
+    std::deque<int> answers;
+    // Names the file dialogs return, in order (empty: cancelled).
+    std::deque<QString> fileNames;
+    // Runs while a box is open (before it is answered), like the nested
+    // event loop of a real box.
+    std::function<void(const Box&)> whileOpen;
+
+    QList<Box> boxes;
+    QStringList fileDialogCaptions;
+    int beeps = 0;
+
+    QStringList texts() const;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The data folder: the database, the backup file, preset files, sounds and
+// help. $WENDREL_HOME when set, else $XDG_DATA_HOME/Wendrel
+// (~/.local/share/Wendrel). It stands for the program's folder.
+
+#include <QString>
+
+namespace DataFolder {
+// The folder, without a trailing separator; created when missing.
+QString path();
+// The database file in it.
+QString databaseFile();
+// Copies every file of the Qt resource folder ":/seed" that the data folder
+// lacks (shipped preset files and sounds); existing files are kept.
+void seed();
+} // namespace DataFolder
