@@ -1,4 +1,54 @@
 #include "Extended.h"
 
+#include "platform/Shell.h"
+
+#include <QProcess>
+
 const char* CurrentUnitName = "Unknown";
 const char* CurrentProcedureName = "Unknown";
+
+int CharPosition(QChar Ch, const QString& S, bool FromEnd) {
+    const qsizetype at = FromEnd ? S.lastIndexOf(Ch) : S.indexOf(Ch);
+    return static_cast<int>(at) + 1;
+}
+
+QString LeftString(const QString& S, int N) {
+    return N <= 0 ? QString() : S.left(N);
+}
+
+int DayOfWeekMondayFirst(const QDate& Date) {
+    return Date.dayOfWeek();
+}
+
+// Negative minutes carry one sign in front ("-01:15"), not one per part.
+QString DecodeHoursMinutesString(int Minutes) {
+    const qint64 all = Minutes;
+    const qint64 magnitude = all < 0 ? -all : all;
+    return QStringLiteral("%1%2:%3")
+        .arg(all < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+        .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Texts are passed whole, however long. ShowCmd has no meaning for a program
+// spawned directly and is ignored.
+void ShellExecuteOpen(const QString& FileName, const QString& Parameters, const QString& Directory,
+                      int ShowCmd) {
+    Q_UNUSED(ShowCmd);
+    if (FileName.isEmpty())
+        return;
+    // What cannot be started as a program is opened as a document.
+    if (!TheShell().startProgram(FileName, QProcess::splitCommand(Parameters), Directory))
+        TheShell().openDocument(FileName);
+}
+
+QString InternalErrorText(const QString& senderClassName, const QString& errorMessage) {
+    const QString className =
+        senderClassName.isEmpty() ? QStringLiteral("Unknown") : senderClassName;
+    return QStringLiteral("An internal error has occured in Wendrel.\r\rProcedure : ") +
+           QString::fromUtf8(CurrentProcedureName) + QStringLiteral("\rUnit : ") +
+           QString::fromUtf8(CurrentUnitName) + QStringLiteral("\rClass Name : ") + className +
+           QStringLiteral("\r\rError : ") + errorMessage +
+           QStringLiteral("\r\rPlease make a note of the above information and report it to "
+                          "Ostrafel.\r\rsupport@wendrel.example");
+}

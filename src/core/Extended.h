@@ -25,7 +25,8 @@ int CharPosition(QChar Ch, const QString& S, bool FromEnd);
 QString LeftString(const QString& S, int N);
 // 1 = Monday .. 7 = Sunday.
 int DayOfWeekMondayFirst(const QDate& Date);
-// Minutes as "hh:mm", each part at least two digits ("24:00", "100:00").
+// Minutes as "hh:mm", each part at least two digits ("24:00", "100:00");
+// negative minutes carry one sign in front ("-01:15").
 QString DecodeHoursMinutesString(int Minutes);
 
 // Show commands of ShellExecuteOpen.
@@ -35,8 +36,8 @@ constexpr int SW_SHOW = 5;
 // Starts FileName with the parameters (split as a command line, quotes
 // honoured) in Directory, and returns at once; failures are not reported.
 // A file that is no program is opened as a document.
-void ShellExecuteOpen(const QString& FileName, const QString& Parameters,
-                      const QString& Directory, int ShowCmd);
+void ShellExecuteOpen(const QString& FileName, const QString& Parameters, const QString& Directory,
+                      int ShowCmd);
 
 // The text of the internal-error box for an error that nothing caught.
 QString InternalErrorText(const QString& senderClassName, const QString& errorMessage);

@@ -37,7 +37,9 @@ struct FormatSettings {
     // From a Qt locale (C and POSIX give defaults()).
     static FormatSettings fromLocale(const QLocale& locale);
     // Reads the formats from the store; when the key is missing, takes them
-    // from the system locale and writes them there first.
+    // from the system locale and writes them there first. Texts are kept as
+    // REG_SZ and the i* numbers as REG_DWORD; a value of another type or out
+    // of range gives that field's default.
     static FormatSettings loadOrCreate(RegistryStore& store);
     static constexpr const char* StoreKey = "HKEY_CURRENT_USER\\Control Panel\\International";
 
@@ -64,7 +66,8 @@ QString TimeToStr(const QTime& time);
 QString FormatDateTime(const QString& picture, const QDateTime& dateTime);
 
 // Float text as stored in the registry: up to 15 significant digits, the
-// locale's decimal separator, no thousands separator ("0.1", "12.5", "3").
+// locale's decimal separator, no thousands separator ("0.1", "12.5", "3");
+// an exponent only outside 1e-5 <= |value| < 1e15 ("1E-6", "1.5E20").
 QString FloatToStr(double value);
 // 0.0 for empty or malformed text; only the locale's decimal separator is
 // accepted; "inf", "nan", hex and exponents without digits are malformed.

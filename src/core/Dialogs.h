@@ -1,0 +1,6 @@
+#pragma once
+// The procedures that open the dialogs.
+
+void ShowLoginForm();
+void ShowWizardForm();
+void ShowSplashForm();

@@ -1,0 +1,170 @@
+#include "Registry.h"
+
+RegistryStore* RegistryObject = nullptr;
+
+const QString ProductKey = QStringLiteral("\\Software\\Ostrafel\\Wendrel\\");
+
+QString ProductPath(const QString& SubKey) {
+    return QLatin1String(RootKeyName) + ProductKey + SubKey;
+}
+
+QString MachinePath(const QString& KeyPath) {
+    QString path = KeyPath;
+    if (!path.startsWith('\\'))
+        path.prepend('\\');
+    return QLatin1String(RootKeyName) + path;
+}
+
+namespace {
+
+std::optional<RegValue> readValue(const QString& ValueName, const QString& SubKey) {
+    if (!RegistryObject)
+        return std::nullopt;
+    return RegistryObject->readValue(ProductPath(SubKey), ValueName);
+}
+
+RegistryStore& store() {
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    return *RegistryObject;
+}
+
+} // namespace
+
+// A value of another type than asked for reads as missing, as does an
+// absurdly long string: neither can be what the program wrote.
+bool ReadRegInteger(const QString& ValueName, const QString& SubKey, int& Value) {
+    const auto v = readValue(ValueName, SubKey);
+    if (!v || v->type != RegType::Dword)
+        return false;
+    Value = v->dword;
+    return true;
+}
+
+bool ReadRegBool(const QString& ValueName, const QString& SubKey, bool& Value) {
+    int stored = 0;
+    if (!ReadRegInteger(ValueName, SubKey, stored))
+        return false;
+    Value = stored != 0;
+    return true;
+}
+
+void ReadRegString(const QString& ValueName, const QString& SubKey, QString& Value) {
+    const auto v = readValue(ValueName, SubKey);
+    if (!v || v->type != RegType::Sz || v->text.size() > RegistryStore::MaxStringLength)
+        Value.clear();
+    else
+        Value = v->text;
+}
+
+void WriteRegInteger(const QString& ValueName, const QString& SubKey, int Value) {
+    store().writeDword(ProductPath(SubKey), ValueName, Value);
+}
+
+void WriteRegBool(const QString& ValueName, const QString& SubKey, bool Value) {
+    store().writeDword(ProductPath(SubKey), ValueName, Value ? 1 : 0);
+}
+
+void WriteRegString(const QString& ValueName, const QString& SubKey, const QString& Value) {
+    store().writeString(ProductPath(SubKey), ValueName, Value);
+}
+
+void WriteRegStringAbsolute(const QString& KeyPath, const QString& ValueName,
+                            const QString& Value) {
+    store().writeString(MachinePath(KeyPath), ValueName, Value);
+}
+
+void MoveRegKey(const QString& OldSubKey, const QString& NewSubKey) {
+    store().moveKey(ProductPath(OldSubKey), ProductPath(NewSubKey));
+}
+
+void RenameRegValue(const QString& SubKey, const QString& OldName, const QString& NewName) {
+    RegistryStore& s = store();
+    RegistryStore::Transaction t(s);
+    s.createKey(ProductPath(SubKey));
+    s.renameValue(ProductPath(SubKey), OldName, NewName);
+    t.commit();
+}
+
+void DeleteRegKey(const QString& SubKey) {
+    RegistryStore& s = store();
+    RegistryStore::Transaction t(s);
+    s.createKey(ProductPath(QString()));
+    s.deleteKey(ProductPath(SubKey));
+    t.commit();
+}
+
+void DeleteRegValue(const QString& SubKey, const QString& ValueName) {
+    RegistryStore& s = store();
+    RegistryStore::Transaction t(s);
+    s.createKey(ProductPath(SubKey));
+    s.deleteValue(ProductPath(SubKey), ValueName);
+    t.commit();
+}
+
+QString SessionFieldSuffix(int Field) {
+    static const char* const suffixes[] = {"-Start Time", "-Start Date",   "-End Time",
+                                           "-End Date",   "-Time Online", "-Cost"};
+    if (Field < 0 || Field > 5)
+        return {};
+    return QLatin1String(suffixes[Field]);
+}
+
+namespace {
+QString sessionKey(int UserNumber, const QString& DateText) {
+    return QStringLiteral("User%1\\Session Info\\%2").arg(UserNumber).arg(DateText);
+}
+} // namespace
+
+void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
+                     int Field) {
+    if (Field < 0 || Field > 5)
+        return;
+    ReadRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
+                  sessionKey(UserNumber, DateText), Value);
+}
+
+void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
+                     const QString& Value, int Field) {
+    if (Field < 0 || Field > 5)
+        return;
+    WriteRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
+                   sessionKey(UserNumber, DateText), Value);
+}
+
+namespace {
+QString child(const QString& parent, const QString& name) {
+    return parent.isEmpty() ? name : parent + '\\' + name;
+}
+} // namespace
+
+void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix,
+                       const QString& CountName, const QString& CountSubKey, int Index) {
+    RegistryStore& s = store();
+    RegistryStore::Transaction t(s);
+    int count = 0;
+    ReadRegInteger(CountName, CountSubKey, count);
+    if (Index < 1 || Index > count)
+        return;
+    DeleteRegKey(child(ParentSubKey, Prefix + QString::number(Index)));
+    for (int j = Index + 1; j <= count; ++j)
+        MoveRegKey(child(ParentSubKey, Prefix + QString::number(j)),
+                   child(ParentSubKey, Prefix + QString::number(j - 1)));
+    WriteRegInteger(CountName, CountSubKey, count - 1);
+    t.commit();
+}
+
+void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QString& CountName,
+                         int Index) {
+    RegistryStore& s = store();
+    RegistryStore::Transaction t(s);
+    int count = 0;
+    ReadRegInteger(CountName, SubKey, count);
+    if (Index < 1 || Index > count)
+        return;
+    DeleteRegValue(SubKey, Prefix + QString::number(Index));
+    for (int j = Index + 1; j <= count; ++j)
+        RenameRegValue(SubKey, Prefix + QString::number(j), Prefix + QString::number(j - 1));
+    WriteRegInteger(CountName, SubKey, count - 1);
+    t.commit();
+}

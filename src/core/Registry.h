@@ -1,0 +1,61 @@
+#pragma once
+// The database helpers: every access to the product key goes through these.
+// Each opens its key, does one thing and closes it again. Reading never
+// creates a key; writing creates the key and its parents. A write the store
+// refuses throws RegistryError to the caller.
+
+#include "platform/RegistryStore.h"
+
+#include <QString>
+
+// The one registry object of the program; null before start-up creates it.
+extern RegistryStore* RegistryObject;
+
+// "\Software\Ostrafel\Wendrel\", below HKEY_LOCAL_MACHINE.
+extern const QString ProductKey;
+constexpr const char* RootKeyName = "HKEY_LOCAL_MACHINE";
+
+// The full store path of a subkey of the product key.
+QString ProductPath(const QString& SubKey);
+// The full store path of a key below HKEY_LOCAL_MACHINE.
+QString MachinePath(const QString& KeyPath);
+
+bool ReadRegInteger(const QString& ValueName, const QString& SubKey, int& Value);
+bool ReadRegBool(const QString& ValueName, const QString& SubKey, bool& Value);
+void ReadRegString(const QString& ValueName, const QString& SubKey, QString& Value);
+void WriteRegInteger(const QString& ValueName, const QString& SubKey, int Value);
+void WriteRegBool(const QString& ValueName, const QString& SubKey, bool Value);
+void WriteRegString(const QString& ValueName, const QString& SubKey, const QString& Value);
+void WriteRegStringAbsolute(const QString& KeyPath, const QString& ValueName,
+                            const QString& Value);
+void MoveRegKey(const QString& OldSubKey, const QString& NewSubKey);
+void RenameRegValue(const QString& SubKey, const QString& OldName, const QString& NewName);
+void DeleteRegKey(const QString& SubKey);
+void DeleteRegValue(const QString& SubKey, const QString& ValueName);
+
+// The six values of a session record.
+enum TSessionField {
+    sfStartTime = 0,
+    sfStartDate = 1,
+    sfEndTime = 2,
+    sfEndDate = 3,
+    sfTimeOnline = 4,
+    sfCost = 5,
+};
+// "-Start Time", "-Start Date", ...; empty outside 0..5.
+QString SessionFieldSuffix(int Field);
+
+void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
+                     int Field);
+void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
+                     const QString& Value, int Field);
+
+// Removes item Index of a list of numbered keys below ParentSubKey
+// ("<Prefix><i>", i = 1 .. count): deletes it, moves every later item down
+// by one and writes the count one less. One transaction, so a crash never
+// leaves a gap or a doubled item under a count that does not match.
+void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix,
+                       const QString& CountName, const QString& CountSubKey, int Index);
+// The same for numbered values of one key ("Holiday<i>").
+void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QString& CountName,
+                         int Index);

@@ -1,0 +1,257 @@
+#include "Settings.h"
+
+#include "Extended.h"
+#include "Registry.h"
+#include "platform/Locale.h"
+
+#include <variant>
+
+int NumberOfUsers;
+int PreviousUser;
+bool DeletePrompt;
+bool ShowGridLines;
+bool LoadAtStartUp;
+bool SeperateDays;
+bool DisplayBillWindow;
+bool UseStandardToolbar;
+bool ShowSplashFormSetting;
+bool AutoWebUpdate;
+bool PromptOnExit;
+bool OverrideCurrency;
+QString OverrideCurrencyString;
+bool DisconnectOnExit;
+bool AllowToBeExited;
+bool DisableDialUp;
+bool AdminSettingsLockOut;
+bool AlwaysPromptPassword;
+bool DontBackupDatabase;
+bool CheckClockTamper;
+bool ShowTaskBarWindow;
+int TaskBarWindowX = 0;
+int TaskBarWindowY = 0;
+bool AutoLogonLastUser;
+int ModemDetectionType;
+bool AutoOpenSession;
+bool ProgramRunOnFullConnect;
+bool ShowCostsBeforeTime;
+bool ShowFloatingWindow;
+int ModemCorrectionFactor;
+bool SessionChargesStartTimeZone;
+bool ShowMonitorSessionCost;
+bool ShowMonitorSessionTime;
+bool ShowMonitorDailyCost;
+bool ShowMonitorAccountCost;
+bool ShowMonitorReceived;
+bool ShowMonitorTransmitted;
+int SessionMonitorFontSize;
+bool SessionMonitorFontBold;
+bool AutoClockCorrect;
+QString NTPClockServer;
+bool PlaySoundOnConnect;
+bool PlaySoundOnDisconnect;
+QString ConnectionSound;
+QString DisconnectionSound;
+bool AutoHangupConnection;
+int HangupMinimumBytes;
+int HangupTime;
+int StartGraphColor;
+int FinishGraphColor;
+int GraphSeriesColor;
+bool DisplayGraphAs3D;
+bool ShowValueMarkers;
+bool AnimatedZoom;
+bool FillGraphBackground;
+bool ShowTipForm;
+
+QString CurrentTimezonePresetName;
+QString AppDirectory;
+QString OriginalCurrencyString;
+int SavedCurrencyDecimals = 2;
+
+const QStringList PresetTimeServers = {
+    QStringLiteral("pool.ntp.org"),           QStringLiteral("europe.pool.ntp.org"),
+    QStringLiteral("north-america.pool.ntp.org"), QStringLiteral("asia.pool.ntp.org"),
+    QStringLiteral("oceania.pool.ntp.org"),
+};
+
+namespace {
+
+using Target = std::variant<bool*, int*, QString*>;
+using Default = std::variant<bool, int, const char*>;
+
+struct Setting {
+    const char* name;
+    Target target;
+    Default initial;
+};
+
+constexpr const char* General = "General";
+constexpr const char* Properties = "Properties";
+
+// Rows 3 to 56 of the settings table, in the order they are read.
+const Setting properties[] = {
+    {"DeletePrompt", &DeletePrompt, true},
+    {"ShowGridLines", &ShowGridLines, true},
+    {"LoadAtStartUp", &LoadAtStartUp, true},
+    {"SeperateDays", &SeperateDays, true},
+    {"DisplayBillWindow", &DisplayBillWindow, true},
+    {"UseStandardToolbar", &UseStandardToolbar, false},
+    {"ShowSplashForm", &ShowSplashFormSetting, true},
+    {"AutoWebUpdate", &AutoWebUpdate, true},
+    {"PromptOnExit", &PromptOnExit, true},
+    {"OverrideCurrency", &OverrideCurrency, false},
+    {"OverrideCurrencyString", &OverrideCurrencyString, ""},
+    {"DisconnectOnExit", &DisconnectOnExit, false},
+    {"AllowToBeExited", &AllowToBeExited, true},
+    {"DisableDialUp", &DisableDialUp, false},
+    {"AdminSettingsLockOut", &AdminSettingsLockOut, true},
+    {"AlwaysPromptPassword", &AlwaysPromptPassword, false},
+    {"DontBackupDatabase", &DontBackupDatabase, false},
+    {"CheckClockTamper", &CheckClockTamper, false},
+    {"ShowTaskBarWindow", &ShowTaskBarWindow, true},
+    {"TaskBarWindowX", &TaskBarWindowX, 0},
+    {"TaskBarWindowY", &TaskBarWindowY, 0},
+    {"AutoLogonLastUser", &AutoLogonLastUser, true},
+    {"ModemDetectionType", &ModemDetectionType, 1},
+    {"AutoOpenSession", &AutoOpenSession, true},
+    {"ProgramRunOnFullConnect", &ProgramRunOnFullConnect, true},
+    {"ShowCostsBeforeTime", &ShowCostsBeforeTime, false},
+    {"ShowFloatingWindow", &ShowFloatingWindow, true},
+    {"ModemCorrectionFactor", &ModemCorrectionFactor, 10},
+    {"SessionChargesStartTimeZone", &SessionChargesStartTimeZone, true},
+    {"ShowMonitorSessionCost", &ShowMonitorSessionCost, true},
+    {"ShowMonitorSessionTime", &ShowMonitorSessionTime, true},
+    {"ShowMonitorDailyCost", &ShowMonitorDailyCost, true},
+    {"ShowMonitorAccountCost", &ShowMonitorAccountCost, true},
+    {"ShowMonitorReceived", &ShowMonitorReceived, false},
+    {"ShowMonitorTransmitted", &ShowMonitorTransmitted, false},
+    {"SessionMonitorFontSize", &SessionMonitorFontSize, 8},
+    {"SessionMonitorFontBold", &SessionMonitorFontBold, false},
+    {"AutoClockCorrect", &AutoClockCorrect, true},
+    {"NTPClockServer", &NTPClockServer, ""},
+    {"PlaySoundOnConnect", &PlaySoundOnConnect, true},
+    {"PlaySoundOnDisconnect", &PlaySoundOnDisconnect, true},
+    {"ConnectionSound", &ConnectionSound, ""},
+    {"DisconnectionSound", &DisconnectionSound, ""},
+    {"AutoHangupConnection", &AutoHangupConnection, false},
+    {"HangupMinimumBytes", &HangupMinimumBytes, 1000},
+    {"HangupTime", &HangupTime, 30},
+    {"StartGraphColor", &StartGraphColor, 16777088},
+    {"FinishGraphColor", &FinishGraphColor, 16777215},
+    {"GraphSeriesColor", &GraphSeriesColor, 13172661},
+    {"DisplayGraphAs3D", &DisplayGraphAs3D, true},
+    {"ShowValueMarkers", &ShowValueMarkers, false},
+    {"AnimatedZoom", &AnimatedZoom, false},
+    {"FillGraphBackground", &FillGraphBackground, true},
+    {"ShowTipForm", &ShowTipForm, true},
+};
+
+const Setting& property(const char* name) {
+    for (const Setting& s : properties)
+        if (qstrcmp(s.name, name) == 0)
+            return s;
+    Q_UNREACHABLE();
+}
+
+void readSetting(const Setting& s, const char* key) {
+    std::visit(
+        [&](auto* target) {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, bool>)
+                ReadRegBool(s.name, key, *target);
+            else if constexpr (std::is_same_v<T, int>)
+                ReadRegInteger(s.name, key, *target);
+            else
+                ReadRegString(s.name, key, *target);
+        },
+        s.target);
+}
+
+void writeSetting(const Setting& s, const char* key) {
+    std::visit(
+        [&](auto* target) {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, bool>)
+                WriteRegBool(s.name, key, *target);
+            else if constexpr (std::is_same_v<T, int>)
+                WriteRegInteger(s.name, key, *target);
+            else
+                WriteRegString(s.name, key, *target);
+        },
+        s.target);
+}
+
+} // namespace
+
+void SetDefaultSettings() {
+    NumberOfUsers = 0;
+    PreviousUser = 0;
+    for (const Setting& s : properties) {
+        const QString name = QLatin1String(s.name);
+        if (name == "TaskBarWindowX" || name == "TaskBarWindowY")
+            continue;
+        std::visit(
+            [&](auto* target) {
+                using T = std::remove_pointer_t<decltype(target)>;
+                if constexpr (std::is_same_v<T, QString>)
+                    *target = QString::fromUtf8(std::get<const char*>(s.initial));
+                else
+                    *target = std::get<T>(s.initial);
+            },
+            s.target);
+    }
+}
+
+namespace {
+// Built-in defaults hold from the start of the run.
+const bool defaultsSet = (SetDefaultSettings(), true);
+} // namespace
+
+void ReadSettingsFromDatabase() {
+    TRACK("Global Unit", "ReadSettingsFromDatabase");
+    ReadRegInteger("NumberOfUsers", General, NumberOfUsers);
+    ReadRegInteger("PreviousUser", General, PreviousUser);
+    for (const Setting& s : properties) {
+        readSetting(s, Properties);
+        if (s.target == Target(&OverrideCurrencyString))
+            Fmt().CurrencyString = OverrideCurrency ? OverrideCurrencyString : OriginalCurrencyString;
+        else if (s.target == Target(&NTPClockServer) && NTPClockServer.isEmpty())
+            NTPClockServer = PresetTimeServers.first();
+        else if (s.target == Target(&DisconnectionSound)) {
+            if (ConnectionSound.isEmpty())
+                ConnectionSound = AppDirectory + "Ringin.wav";
+            if (DisconnectionSound.isEmpty())
+                DisconnectionSound = AppDirectory + "Ringout.wav";
+        }
+    }
+}
+
+void WriteSettingsToDatabase() {
+    TRACK("Global Unit", "WriteSettingsToDatabase");
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    RegistryStore::Transaction t(*RegistryObject);
+    WriteRegInteger("NumberOfUsers", General, NumberOfUsers);
+    WriteRegInteger("PreviousUser", General, PreviousUser);
+    // The stored order differs from the read order: "SessionChargesStartTimeZone"
+    // comes before the three settings that precede it in the table, and the
+    // preset name between the sounds and the idle hang-up.
+    auto writeRange = [](const char* first, const char* last) {
+        bool on = false;
+        for (const Setting& s : properties) {
+            if (qstrcmp(s.name, first) == 0)
+                on = true;
+            if (on)
+                writeSetting(s, Properties);
+            if (qstrcmp(s.name, last) == 0)
+                break;
+        }
+    };
+    writeRange("DeletePrompt", "ProgramRunOnFullConnect");
+    writeSetting(property("SessionChargesStartTimeZone"), Properties);
+    writeRange("ShowCostsBeforeTime", "ModemCorrectionFactor");
+    writeRange("ShowMonitorSessionCost", "DisconnectionSound");
+    WriteRegString("CurrentTimezonePresetName", Properties, CurrentTimezonePresetName);
+    writeRange("AutoHangupConnection", "ShowTipForm");
+    t.commit();
+}

@@ -1,0 +1,214 @@
+#include "Startup.h"
+
+#include "AppWindows.h"
+#include "Dialogs.h"
+#include "Dialup.h"
+#include "Extended.h"
+#include "Registry.h"
+#include "Settings.h"
+#include "Users.h"
+#include "platform/Autostart.h"
+#include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+#include <unistd.h>
+
+const char* const BackupFileName = "Wendrel Backup Database.reg";
+const char* const PreviousFileName = "Previous Wendrel Database.Reg";
+
+namespace {
+
+AppWindows* appWindows = nullptr;
+std::unique_ptr<RegistryStore> openStore;
+bool tidiedUp = false;
+
+QString backupFile() { return AppDirectory + QLatin1String(BackupFileName); }
+
+QString programPath() {
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+} // namespace
+
+AppWindows* Windows() { return appWindows; }
+
+void setAppWindows(AppWindows* windows) { appWindows = windows; }
+
+bool OpenDatabase() {
+    AppDirectory = DataFolder::path() + '/';
+    try {
+        RegistryStore::OpenResult result = RegistryStore::open(DataFolder::databaseFile());
+        openStore = std::move(result.store);
+        RegistryObject = openStore.get();
+        if (!result.setAsideName.isEmpty())
+            MessageDlg(QStringLiteral("The Wendrel database was damaged and has been set aside as "
+                                      "%1. A new database has been started.")
+                           .arg(result.setAsideName),
+                       MsgDlgType::Warning, mbOK);
+    } catch (const std::exception& e) {
+        MessageDlg(QStringLiteral("The Wendrel database could not be opened.\r\r%1")
+                       .arg(QString::fromLocal8Bit(e.what())),
+                   MsgDlgType::Error, mbOK);
+        return false;
+    }
+    FormatSettings formats = FormatSettings::loadOrCreate(*RegistryObject);
+    formats.TwoDigitYearCenturyWindow = 50;
+    setFmt(formats);
+    return true;
+}
+
+void CloseDatabase() {
+    RegistryObject = nullptr;
+    openStore.reset();
+}
+
+bool OfferBackupRestore() {
+    ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
+    const QString backup = backupFile();
+    if (NumberOfUsers != 0 || !QFileInfo(backup).isFile())
+        return false;
+    const int answer = MessageDlg("Wendrel has detected a previous database\rWould you like to "
+                                  "restore previous settings, users and session information?",
+                                  MsgDlgType::Confirmation, mbYes | mbNo);
+    if (answer == mbYes) {
+        ShellExecuteOpen(QStringLiteral("wendrel-regedit"), '"' + backup + '"', AppDirectory,
+                         SW_SHOW);
+        MessageDlg("Wendrel will now be closed. Please reload wendrel for the new database to "
+                   "take effect.",
+                   MsgDlgType::Information, mbOK);
+        return true;
+    }
+    // Never replace an older declined backup, and never call a failed rename
+    // done: the user is told where the backup still lies.
+    const QString previous = AppDirectory + QLatin1String(PreviousFileName);
+    QString failure;
+    if (QFileInfo::exists(previous))
+        failure = QStringLiteral("a file of that name already exists");
+    else if (!QFile::rename(backup, previous))
+        failure = QStringLiteral("the file could not be renamed");
+    if (failure.isEmpty())
+        MessageDlg("If you want to restore the old database in the future, locate the file "
+                   "'Previous Wendrel Database.Reg' in the wendrel directory.",
+                   MsgDlgType::Information, mbOK);
+    else
+        MessageDlg(QStringLiteral("The previous database could not be kept as '%1': %2.\r\r"
+                                  "It is still in the file '%3'.")
+                       .arg(QLatin1String(PreviousFileName), failure, backup),
+                   MsgDlgType::Warning, mbOK);
+    return false;
+}
+
+void RegisterAsServiceProcess(int, int) {}
+
+void AddSystemTrayIcon() {
+    TRACK("Global Unit", "AddSystemTrayIcon");
+    if (appWindows)
+        appWindows->AddTrayIcon();
+}
+
+void InitialiseApplication() {
+    TRACK("Global Unit", "InitialiseApplication");
+    SavedCurrencyDecimals = Fmt().CurrencyDecimals;
+    LogOutUser();
+    if (AutoLogonLastUser && NumberOfUsers != 0) {
+        IsAdmin = PreviousUser == 1 && !AlwaysPromptPassword;
+        // A previous user beyond the users that exist is nobody to log in.
+        if (AlwaysPromptPassword || PreviousUser <= 0 || PreviousUser > NumberOfUsers) {
+            ShowLoginForm();
+        } else {
+            CurrentUser = PreviousUser;
+            LoginUser();
+        }
+    }
+    if (appWindows) {
+        const int width = appWindows->ScreenWidth();
+        const int height = appWindows->ScreenHeight();
+        if (!(width > TaskBarWindowX && height > TaskBarWindowY)) {
+            TaskBarWindowX = static_cast<int>(
+                std::nearbyint(width / 2.0 - appWindows->TaskBarWindowWidth() / 2.0));
+            TaskBarWindowY = 0;
+        }
+        appWindows->PlaceTaskBarWindow(TaskBarWindowX, TaskBarWindowY);
+    }
+    if (ShowSplashFormSetting)
+        ShowSplashForm();
+    if (NumberOfUsers == 0)
+        ShowWizardForm();
+}
+
+void CloseAppAndTidy() {
+    TRACK("Global Unit", "CloseAppAndTidy");
+    if (tidiedUp)
+        return;
+    tidiedUp = true;
+    // Each step stands alone: a database that refuses a write must not keep
+    // the backup from being made or the tray icon from going.
+    try {
+        WriteSettingsToDatabase();
+        const QString path = LoadAtStartUp ? programPath() : QString();
+        WriteRegStringAbsolute("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel",
+                               path);
+        if (!Autostart::apply(path))
+            MessageDlg(QStringLiteral("The start-up entry '%1' could not be written.")
+                           .arg(Autostart::entryFile()),
+                       MsgDlgType::Warning, mbOK);
+    } catch (const std::exception& e) {
+        MessageDlg(InternalErrorText(QString(), QString::fromLocal8Bit(e.what())),
+                   MsgDlgType::Error, mbOK);
+    }
+    if (DisconnectOnExit)
+        HangUpAllConnections();
+    if (!DontBackupDatabase)
+        ShellExecuteOpen(QStringLiteral("wendrel-regedit"),
+                         QStringLiteral("/E \"%1\" \"HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\"")
+                             .arg(backupFile()),
+                         QString(), SW_HIDE);
+    if (appWindows)
+        appWindows->RemoveTrayIcon();
+}
+
+void ResetTidyUp() { tidiedUp = false; }
+
+int RunProgram(const QStringList& arguments) {
+    // A copy started by a restart waits for the ending copy to let go.
+    InstanceLock lock;
+    const InstanceLock::State state = arguments.contains(QStringLiteral("QuitReload"))
+                                          ? lock.acquireWithin(10000)
+                                          : lock.acquire();
+    if (state == InstanceLock::State::HeldByOther)
+        return 0;
+    TRACK("Wendrel Main Unit", "N/A");
+    if (!OpenDatabase())
+        return 1;
+    DataFolder::seed();
+    OriginalCurrencyString = Fmt().CurrencyString;
+    if (appWindows) {
+        TaskBarWindowX =
+            static_cast<int>(std::nearbyint(appWindows->ScreenWidth() / 2.0 - 70.5));
+        TaskBarWindowY = 0;
+    }
+    if (OfferBackupRestore()) {
+        CloseDatabase();
+        return 0;
+    }
+    ReadSettingsFromDatabase();
+    if (!AllowToBeExited)
+        RegisterAsServiceProcess(static_cast<int>(getpid()), 1);
+    int exitCode = 0;
+    if (appWindows) {
+        appWindows->CreatePermanentWindows();
+        AddSystemTrayIcon();
+        InitialiseApplication();
+        exitCode = appWindows->RunMessageLoop();
+    }
+    CloseDatabase();
+    return exitCode;
+}

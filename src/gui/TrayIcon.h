@@ -1,0 +1,24 @@
+#pragma once
+// The icon in the notification area, with its tip and menu. Clicks arrive
+// through the activated signal.
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QMenu;
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent = nullptr);
+    void add();
+    void remove();
+    bool isShown() const;
+    QSystemTrayIcon* icon() { return &m_icon; }
+
+signals:
+    void activated(QSystemTrayIcon::ActivationReason reason);
+
+private:
+    QSystemTrayIcon m_icon;
+};

@@ -1,0 +1,56 @@
+#include "ProgramWindows.h"
+
+#include "MainApp.h"
+#include "PopUpMenu.h"
+#include "TaskBarWindow.h"
+#include "gui/TrayIcon.h"
+#include "reports/Bill.h"
+
+#include <QApplication>
+#include <QScreen>
+
+ProgramWindows::ProgramWindows() = default;
+
+// The windows go in the reverse order of their creation.
+ProgramWindows::~ProgramWindows() {
+    m_banner.reset();
+    m_bill.reset();
+    m_taskBar.reset();
+    m_main.reset();
+}
+
+void ProgramWindows::CreatePermanentWindows() {
+    m_main = std::make_unique<TMainAppForm>();
+    m_taskBar = std::make_unique<TTaskBarWindowForm>();
+    m_bill = std::make_unique<TBillForm>();
+    m_banner = std::make_unique<TPopupMenuForm>();
+}
+
+int ProgramWindows::ScreenWidth() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 0;
+}
+
+int ProgramWindows::ScreenHeight() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+int ProgramWindows::TaskBarWindowWidth() const { return m_taskBar ? m_taskBar->width() : 0; }
+
+void ProgramWindows::PlaceTaskBarWindow(int x, int y) {
+    if (m_taskBar)
+        m_taskBar->move(x, y);
+}
+
+void ProgramWindows::AddTrayIcon() {
+    if (m_main)
+        m_main->trayIcon()->add();
+}
+
+void ProgramWindows::RemoveTrayIcon() {
+    if (m_main)
+        m_main->trayIcon()->remove();
+}
+
+int ProgramWindows::RunMessageLoop() { return QApplication::exec(); }

@@ -1,0 +1,32 @@
+#pragma once
+// Guards against a second running copy: an exclusive flock on wendrel.lock in
+// $XDG_RUNTIME_DIR (else the data folder). The kernel releases it when the
+// process ends, even by a crash.
+
+#include <QString>
+
+class InstanceLock {
+public:
+    enum class State {
+        Acquired,   // we hold the lock
+        HeldByOther, // another copy runs
+        Unguarded,  // no lock file could be opened: run without the guard
+    };
+
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Tries to take the lock once.
+    State acquire();
+    // Tries again until the lock is ours or the time is up (used by the copy
+    // that a restart starts while the old one is still ending).
+    State acquireWithin(int milliseconds);
+    void release();
+
+    static QString lockFilePath();
+
+private:
+    int m_fd = -1;
+};

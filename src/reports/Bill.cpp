@@ -1,0 +1,8 @@
+#include "Bill.h"
+
+TBillForm* BillForm = nullptr;
+
+TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("BillForm"));
+    BillForm = this;
+}

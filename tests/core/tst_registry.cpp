@@ -1,0 +1,178 @@
+#include "core/Registry.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+// The database helpers over a real store in a temporary folder.
+class TestRegistry : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+    }
+    void cleanup() {
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+    }
+
+    void readsOfMissingValuesChangeNothingAndCreateNothing() {
+        int number = 42;
+        QVERIFY(!ReadRegInteger("NumberOfUsers", "General", number));
+        QCOMPARE(number, 42);
+        bool flag = true;
+        QVERIFY(!ReadRegBool("DeletePrompt", "Properties", flag));
+        QVERIFY(flag);
+        QString text = "left over";
+        ReadRegString("Login Name", "User7", text);
+        QCOMPARE(text, QString());
+        QVERIFY(!store->keyExists(ProductPath("User7")));
+        QVERIFY(!store->keyExists(ProductPath("General")));
+    }
+
+    void writesCreateTheKeyAndItsParents() {
+        WriteRegInteger("AlarmType", "User3\\Alarm1", 4);
+        QVERIFY(store->keyExists(ProductPath("User3")));
+        int type = 0;
+        QVERIFY(ReadRegInteger("AlarmType", "User3\\Alarm1", type));
+        QCOMPARE(type, 4);
+        WriteRegBool("AutoProgramClose", "User3\\Programs1", true);
+        bool close = false;
+        QVERIFY(ReadRegBool("AutoProgramClose", "User3\\Programs1", close));
+        QVERIFY(close);
+        QCOMPARE(store->readValue(ProductPath("User3\\Programs1"), "AutoProgramClose")->dword, 1);
+    }
+
+    void namesCompareWithoutCase() {
+        WriteRegInteger("Start Time", "User1\\Mon\\TimeZone1", 480);
+        int start = 0;
+        QVERIFY(ReadRegInteger("start time", "user1\\MON\\Timezone1", start));
+        QCOMPARE(start, 480);
+        WriteRegInteger("START TIME", "User1\\Mon\\TIMEZONE1", 540);
+        QCOMPARE(store->subKeys(ProductPath("User1\\Mon")), QStringList{"TimeZone1"});
+        QVERIFY(ReadRegInteger("Start Time", "User1\\Mon\\TimeZone1", start));
+        QCOMPARE(start, 540);
+    }
+
+    // A value of another type, or a string over 64 KiB, cannot be what the
+    // program wrote: it reads as missing.
+    void wrongTypesAndHugeStringsReadAsMissing() {
+        store->writeString(ProductPath("General"), "NumberOfUsers", "3");
+        int users = 9;
+        QVERIFY(!ReadRegInteger("NumberOfUsers", "General", users));
+        QCOMPARE(users, 9);
+        store->writeDword(ProductPath("User1"), "Login Name", 5);
+        QString name = "x";
+        ReadRegString("Login Name", "User1", name);
+        QCOMPARE(name, QString());
+        store->writeString(ProductPath("User1"), "Real Name",
+                           QString(RegistryStore::MaxStringLength + 1, 'a'));
+        ReadRegString("Real Name", "User1", name);
+        QCOMPARE(name, QString());
+        store->writeString(ProductPath("User1"), "Real Name",
+                           QString(RegistryStore::MaxStringLength, 'a'));
+        ReadRegString("Real Name", "User1", name);
+        QCOMPARE(name.size(), RegistryStore::MaxStringLength);
+    }
+
+    void absoluteWritesGoBelowTheMachineRoot() {
+        WriteRegStringAbsolute("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel",
+                               "/usr/bin/wendrel");
+        const auto v = store->readValue(
+            "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel");
+        QVERIFY(v);
+        QCOMPARE(v->text, QString("/usr/bin/wendrel"));
+    }
+
+    void sessionFieldsAndOutOfRangeFields() {
+        WriteToDataFile(2, "15/03/1999", 3, "12:00:01", sfStartTime);
+        WriteToDataFile(2, "15/03/1999", 3, "0.25", sfCost);
+        WriteToDataFile(2, "15/03/1999", 3, "ignored", 6);
+        QString value;
+        GetFromDataFile(2, "15/03/1999", 3, value, sfStartTime);
+        QCOMPARE(value, QString("12:00:01"));
+        QVERIFY(store->readValue(ProductPath("User2\\Session Info\\15/03/1999"), "Session3-Cost"));
+        QCOMPARE(store->values(ProductPath("User2\\Session Info\\15/03/1999")).size(), 2);
+        value = "kept";
+        GetFromDataFile(2, "15/03/1999", 3, value, -1);
+        QCOMPARE(value, QString("kept"));
+        GetFromDataFile(2, "16/03/1999", 3, value, sfEndTime);
+        QCOMPARE(value, QString());
+    }
+
+    void moveRenameAndDelete() {
+        WriteRegString("Filename", "User1\\Programs2", "/bin/true");
+        WriteRegString("Extra", "User1\\Programs2\\Sub", "x");
+        MoveRegKey("User1\\Programs2", "User1\\Programs1");
+        QVERIFY(!store->keyExists(ProductPath("User1\\Programs2")));
+        QString value;
+        ReadRegString("Extra", "User1\\Programs1\\Sub", value);
+        QCOMPARE(value, QString("x"));
+        RenameRegValue("User1\\Programs1", "Filename", "File");
+        ReadRegString("File", "User1\\Programs1", value);
+        QCOMPARE(value, QString("/bin/true"));
+        DeleteRegValue("User1\\Programs1", "File");
+        ReadRegString("File", "User1\\Programs1", value);
+        QCOMPARE(value, QString());
+        DeleteRegKey("User1");
+        QVERIFY(!store->keyExists(ProductPath("User1")));
+        DeleteRegKey("User1"); // a missing key is no error
+    }
+
+    void removingAListItemRenumbersTheRest_data() {
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("remaining"); // the old numbers, in new order
+        QTest::newRow("first") << 1 << QStringList{"2", "3", "4"};
+        QTest::newRow("second of four") << 2 << QStringList{"1", "3", "4"};
+        QTest::newRow("last") << 4 << QStringList{"1", "2", "3"};
+    }
+    void removingAListItemRenumbersTheRest() {
+        QFETCH(int, removed);
+        QFETCH(QStringList, remaining);
+        for (int i = 1; i <= 4; ++i) {
+            WriteRegString("CustomMessage", QString("User1\\Alarm%1").arg(i), QString::number(i));
+            WriteRegString(QString("Holiday%1").arg(i), "User1\\Holidays", QString::number(i));
+        }
+        WriteRegInteger("NumberOfAlarms", "User1", 4);
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 4);
+
+        RemoveNumberedKey("User1", "Alarm", "NumberOfAlarms", "User1", removed);
+        RemoveNumberedValue("User1\\Holidays", "Holiday", "NumberOfHolidays", removed);
+
+        int count = 0;
+        QVERIFY(ReadRegInteger("NumberOfAlarms", "User1", count));
+        QCOMPARE(count, 3);
+        QVERIFY(ReadRegInteger("NumberOfHolidays", "User1\\Holidays", count));
+        QCOMPARE(count, 3);
+        for (int i = 1; i <= 3; ++i) {
+            QString message, holiday;
+            ReadRegString("CustomMessage", QString("User1\\Alarm%1").arg(i), message);
+            ReadRegString(QString("Holiday%1").arg(i), "User1\\Holidays", holiday);
+            QCOMPARE(message, remaining[i - 1]);
+            QCOMPARE(holiday, remaining[i - 1]);
+        }
+        QVERIFY(!store->keyExists(ProductPath("User1\\Alarm4")));
+        QString gone = "x";
+        ReadRegString("Holiday4", "User1\\Holidays", gone);
+        QCOMPARE(gone, QString());
+    }
+
+    void removingAnItemOutsideTheListChangesNothing() {
+        WriteRegString("CustomMessage", "User1\\Alarm1", "1");
+        WriteRegInteger("NumberOfAlarms", "User1", 1);
+        RemoveNumberedKey("User1", "Alarm", "NumberOfAlarms", "User1", 2);
+        RemoveNumberedKey("User1", "Alarm", "NumberOfAlarms", "User1", 0);
+        int count = 0;
+        ReadRegInteger("NumberOfAlarms", "User1", count);
+        QCOMPARE(count, 1);
+        QVERIFY(store->keyExists(ProductPath("User1\\Alarm1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"

@@ -1,0 +1,194 @@
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "platform/Locale.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+
+    int count(const QString& key) { return store->values(ProductPath(key)).size(); }
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        SetDefaultSettings();
+        AppDirectory = home->path() + '/';
+        OriginalCurrencyString = QString::fromUtf8("£");
+        CurrentTimezonePresetName.clear();
+    }
+    void cleanup() {
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+    }
+
+    void anEmptyDatabaseLeavesTheDefaults() {
+        TaskBarWindowX = 330;
+        ReadSettingsFromDatabase();
+        QCOMPARE(NumberOfUsers, 0);
+        QCOMPARE(PreviousUser, 0);
+        QVERIFY(DeletePrompt && ShowGridLines && LoadAtStartUp && SeperateDays);
+        QVERIFY(!UseStandardToolbar && !OverrideCurrency && !DisconnectOnExit);
+        QVERIFY(AllowToBeExited && AdminSettingsLockOut && AutoLogonLastUser);
+        QCOMPARE(TaskBarWindowX, 330);
+        QCOMPARE(ModemDetectionType, 1);
+        QCOMPARE(ModemCorrectionFactor, 10);
+        QCOMPARE(SessionMonitorFontSize, 8);
+        QCOMPARE(HangupMinimumBytes, 1000);
+        QCOMPARE(HangupTime, 30);
+        QCOMPARE(StartGraphColor, 16777088);
+        QCOMPARE(FinishGraphColor, 16777215);
+        QCOMPARE(GraphSeriesColor, 13172661);
+        QVERIFY(ShowTipForm && FillGraphBackground && !AnimatedZoom);
+        QCOMPARE(NTPClockServer, PresetTimeServers.first());
+        QCOMPARE(ConnectionSound, AppDirectory + "Ringin.wav");
+        QCOMPARE(DisconnectionSound, AppDirectory + "Ringout.wav");
+        QCOMPARE(Fmt().CurrencyString, QString::fromUtf8("£"));
+        QVERIFY(!store->keyExists(ProductPath("Properties")));
+    }
+
+    // Every setting survives a save and a load: flip each from its default,
+    // save, put the defaults back, load, and find the flipped values.
+    void everySettingSurvivesASaveAndLoad() {
+        DeletePrompt = ShowGridLines = LoadAtStartUp = SeperateDays = DisplayBillWindow = false;
+        UseStandardToolbar = true;
+        ShowSplashFormSetting = AutoWebUpdate = PromptOnExit = false;
+        OverrideCurrency = true;
+        OverrideCurrencyString = "EUR";
+        DisconnectOnExit = true;
+        AllowToBeExited = false;
+        DisableDialUp = true;
+        AdminSettingsLockOut = false;
+        AlwaysPromptPassword = DontBackupDatabase = CheckClockTamper = true;
+        ShowTaskBarWindow = false;
+        TaskBarWindowX = -12;
+        TaskBarWindowY = 700;
+        AutoLogonLastUser = false;
+        ModemDetectionType = 2;
+        AutoOpenSession = ProgramRunOnFullConnect = false;
+        ShowCostsBeforeTime = true;
+        ShowFloatingWindow = false;
+        ModemCorrectionFactor = 3;
+        SessionChargesStartTimeZone = ShowMonitorSessionCost = ShowMonitorSessionTime = false;
+        ShowMonitorDailyCost = ShowMonitorAccountCost = false;
+        ShowMonitorReceived = ShowMonitorTransmitted = true;
+        SessionMonitorFontSize = 14;
+        SessionMonitorFontBold = true;
+        AutoClockCorrect = false;
+        NTPClockServer = "127.0.0.1";
+        PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+        ConnectionSound = "/tmp/in.wav";
+        DisconnectionSound = "/tmp/out.wav";
+        AutoHangupConnection = true;
+        HangupMinimumBytes = 5;
+        HangupTime = 999;
+        StartGraphColor = 1;
+        FinishGraphColor = 2;
+        GraphSeriesColor = 3;
+        DisplayGraphAs3D = false;
+        ShowValueMarkers = AnimatedZoom = true;
+        FillGraphBackground = ShowTipForm = false;
+        NumberOfUsers = 3;
+        PreviousUser = 2;
+        CurrentTimezonePresetName = "Cheap";
+
+        WriteSettingsToDatabase();
+        QCOMPARE(count("Properties"), 55);
+        QCOMPARE(count("General"), 2);
+
+        SetDefaultSettings();
+        ReadSettingsFromDatabase();
+        QVERIFY(!DeletePrompt && !ShowGridLines && !LoadAtStartUp && !SeperateDays);
+        QVERIFY(!DisplayBillWindow && UseStandardToolbar && !ShowSplashFormSetting);
+        QVERIFY(!AutoWebUpdate && !PromptOnExit && OverrideCurrency);
+        QCOMPARE(OverrideCurrencyString, QString("EUR"));
+        QVERIFY(DisconnectOnExit && !AllowToBeExited && DisableDialUp && !AdminSettingsLockOut);
+        QVERIFY(AlwaysPromptPassword && DontBackupDatabase && CheckClockTamper);
+        QVERIFY(!ShowTaskBarWindow);
+        QCOMPARE(TaskBarWindowX, -12);
+        QCOMPARE(TaskBarWindowY, 700);
+        QVERIFY(!AutoLogonLastUser);
+        QCOMPARE(ModemDetectionType, 2);
+        QVERIFY(!AutoOpenSession && !ProgramRunOnFullConnect && ShowCostsBeforeTime);
+        QVERIFY(!ShowFloatingWindow);
+        QCOMPARE(ModemCorrectionFactor, 3);
+        QVERIFY(!SessionChargesStartTimeZone && !ShowMonitorSessionCost);
+        QVERIFY(!ShowMonitorSessionTime && !ShowMonitorDailyCost && !ShowMonitorAccountCost);
+        QVERIFY(ShowMonitorReceived && ShowMonitorTransmitted);
+        QCOMPARE(SessionMonitorFontSize, 14);
+        QVERIFY(SessionMonitorFontBold && !AutoClockCorrect);
+        QCOMPARE(NTPClockServer, QString("127.0.0.1"));
+        QVERIFY(!PlaySoundOnConnect && !PlaySoundOnDisconnect);
+        QCOMPARE(ConnectionSound, QString("/tmp/in.wav"));
+        QCOMPARE(DisconnectionSound, QString("/tmp/out.wav"));
+        QVERIFY(AutoHangupConnection);
+        QCOMPARE(HangupMinimumBytes, 5);
+        QCOMPARE(HangupTime, 999);
+        QCOMPARE(StartGraphColor, 1);
+        QCOMPARE(FinishGraphColor, 2);
+        QCOMPARE(GraphSeriesColor, 3);
+        QVERIFY(!DisplayGraphAs3D && ShowValueMarkers && AnimatedZoom);
+        QVERIFY(!FillGraphBackground && !ShowTipForm);
+        QCOMPARE(NumberOfUsers, 3);
+        QCOMPARE(PreviousUser, 2);
+        // The preset name is written with the settings but belongs to the
+        // user record: it is never read back from here.
+        QString preset;
+        ReadRegString("CurrentTimezonePresetName", "Properties", preset);
+        QCOMPARE(preset, QString("Cheap"));
+        QVERIFY(store->readValue(ProductPath("Properties"), "SeperateDays"));
+        QVERIFY(!store->readValue(ProductPath("Properties"), "SeparateDays"));
+    }
+
+    void theStoredOrderKeepsTheSessionRateSettingEarly() {
+        WriteSettingsToDatabase();
+        QStringList names;
+        for (const RegValue& v : store->values(ProductPath("Properties")))
+            names << v.name;
+        QCOMPARE(names.indexOf("ProgramRunOnFullConnect") + 1,
+                 names.indexOf("SessionChargesStartTimeZone"));
+        QCOMPARE(names.indexOf("SessionChargesStartTimeZone") + 1,
+                 names.indexOf("ShowCostsBeforeTime"));
+        QCOMPARE(names.indexOf("DisconnectionSound") + 1,
+                 names.indexOf("CurrentTimezonePresetName"));
+        QCOMPARE(names.first(), QString("DeletePrompt"));
+        QCOMPARE(names.last(), QString("ShowTipForm"));
+    }
+
+    void theCurrencyOverrideTakesEffectAndIsUndone() {
+        WriteRegBool("OverrideCurrency", "Properties", true);
+        WriteRegString("OverrideCurrencyString", "Properties", "DM");
+        ReadSettingsFromDatabase();
+        QCOMPARE(Fmt().CurrencyString, QString("DM"));
+        QVERIFY(FormatCurrency(1.5).contains("DM"));
+
+        WriteRegBool("OverrideCurrency", "Properties", false);
+        ReadSettingsFromDatabase();
+        QCOMPARE(Fmt().CurrencyString, QString::fromUtf8("£"));
+
+        // Override on with no symbol: money is shown with none.
+        WriteRegBool("OverrideCurrency", "Properties", true);
+        DeleteRegValue("Properties", "OverrideCurrencyString");
+        ReadSettingsFromDatabase();
+        QCOMPARE(Fmt().CurrencyString, QString());
+    }
+
+    void emptyStoredTextsFallBackToTheirDefaults() {
+        WriteRegString("NTPClockServer", "Properties", "");
+        WriteRegString("ConnectionSound", "Properties", "");
+        WriteRegString("DisconnectionSound", "Properties", "/x/bye.wav");
+        ReadSettingsFromDatabase();
+        QCOMPARE(NTPClockServer, PresetTimeServers.first());
+        QCOMPARE(ConnectionSound, AppDirectory + "Ringin.wav");
+        QCOMPARE(DisconnectionSound, QString("/x/bye.wav"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

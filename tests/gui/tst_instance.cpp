@@ -1,0 +1,57 @@
+#include "platform/InstanceLock.h"
+#include "TestSupport.h"
+
+#include <QtTest>
+
+#include <csignal>
+
+// The real program, started twice.
+class TestInstance : public QObject {
+    Q_OBJECT
+
+    static QString program() { return qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel"; }
+
+    static bool lockHeld() {
+        InstanceLock probe;
+        return probe.acquire() == InstanceLock::State::HeldByOther;
+    }
+
+private slots:
+    void aSecondCopyEndsAtOnceAndAKilledCopyFreesTheLock() {
+        TempHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QProcess first;
+        first.start(program(), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
+
+        QProcess second;
+        QElapsedTimer timer;
+        timer.start();
+        second.start(program(), {});
+        QVERIFY(second.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 3000, "the second copy did not end at once");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(5000));
+        InstanceLock lock;
+        QCOMPARE(lock.acquire(), InstanceLock::State::Acquired);
+    }
+
+    void twoLocksInOneProcessConflict() {
+        TempHome home;
+        InstanceLock a, b;
+        QCOMPARE(a.acquire(), InstanceLock::State::Acquired);
+        QCOMPARE(b.acquire(), InstanceLock::State::HeldByOther);
+        a.release();
+        QCOMPARE(b.acquireWithin(1000), InstanceLock::State::Acquired);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstance)
+#include "tst_instance.moc"
