@@ -1,12 +1,7 @@
 #pragma once
-// The logged-in user.
+// Logging users in and out.
 
-#include <QString>
-
-extern int CurrentUser;   // number of the logged-in user; 0 = nobody
-extern QString LoginName; // the logged-in user's login name
-extern bool IsAdmin;      // the logged-in user is user 1
-extern bool LoggedIn;
+#include "State.h"
 
 // Logs CurrentUser in.
 void LoginUser();

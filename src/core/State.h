@@ -1,0 +1,57 @@
+#pragma once
+// The run-time state of the program: plain globals, one thread, read and
+// written by the core and the windows alike.
+
+#include <QString>
+#include <QStringList>
+
+// The logged-in user.
+extern int CurrentUser;          // number of the logged-in user; 0 = nobody
+extern QString LoginName;        // the logged-in user's login name
+extern bool IsAdmin;             // the logged-in user is the administrator
+extern bool LoggedIn;
+extern int Restrictions;         // TRestriction bit set of the logged-in user
+extern int AccountType;          // TAccountType 0 weekly .. 3 yearly
+extern QString AccountStartDate; // short date text of the current period's start
+extern QString AccountEndDate;   // short date text of the first day after it
+extern QString UserCreationDate; // short date text
+extern bool OnlineDetection;     // automatic online detection is on
+extern bool ManualSessionOpen;   // a session was opened by hand
+
+// The open session.
+extern bool SessionOpen;
+extern int SessionSeconds;
+extern int CurrentTimeZone;
+extern bool ProgramsRunning;
+extern bool ClockCorrected;
+extern bool NoTimeZoneWarned;
+
+// Totals.
+extern double AccountCost;
+extern int AccountSessions;
+extern int AccountTimeOnline;
+extern double DailyCost;
+extern int DailyTimeOnline;
+
+// Counts of the current lists (scratch, shared with the windows).
+extern int NumberOfPrograms;
+extern int NumberOfAlarms;
+extern int NumberOfTimeZones;
+extern int SessionCount;
+
+// The account window's selection.
+extern int DisplayedDayType;
+extern int SelectedTimeZone;
+extern int HighlightedTimeZone;
+
+// The connection monitor.
+extern bool RasOnline;
+extern bool RasConnected;
+extern bool RasDialing;
+extern qint64 BytesReceivedTotal;
+extern qint64 BytesTransmittedTotal;
+
+// TDayType 1..8: Monday .. Sunday and public holiday; also the names of the
+// tariff's keys. Index 0 is unused.
+extern const QStringList DayTypeNames;
+constexpr int PublicHoliday = 8;

@@ -1,0 +1,76 @@
+#pragma once
+// What the core changes in the windows goes through these small interfaces.
+// A window registers its implementation when it is created and clears it
+// when it goes; a null view means the window does not exist, and the core
+// then changes nothing on screen. Core tests register recorders.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The tray icon's menu.
+enum class TrayItem {
+    AccountDetails,
+    UserLogIn,
+    UserLogOut,
+    AutomaticOnlineDetection,
+    OpenSession,
+    CloseSession,
+    Settings,
+    Exit,
+};
+
+class TrayMenuView {
+public:
+    virtual ~TrayMenuView() = default;
+    virtual void SetTrayItemEnabled(TrayItem item, bool enabled) = 0;
+    virtual void SetTrayItemChecked(TrayItem item, bool checked) = 0;
+};
+
+// The account window. Components are named as the window names them
+// ("AccountComboBox", "Logout2", "ToolButton3", ...).
+class AccountWindowView {
+public:
+    virtual ~AccountWindowView() = default;
+    // StatusBar1's panels 0..3.
+    virtual void SetStatusPanel(int index, const QString& text) = 0;
+    // AccountComboBox: its items, and the one selected (-1: none).
+    virtual void SetAccountPeriodItems(const QStringList& items, int selected) = 0;
+    // UserNameCombo: the login names, and the one selected (-1: none).
+    virtual void SetUserNameItems(const QStringList& loginNames, int selected) = 0;
+    struct UserRow {
+        QString loginName, realName, accountType, creationDate;
+    };
+    // UsersListView: its rows, and the one selected and scrolled into view.
+    virtual void SetUsersRows(const QList<UserRow>& rows, int selected) = 0;
+    // Label6 and UserNameCombo.
+    virtual void SetUserSwitchVisible(bool visible) = 0;
+    // DayComboBox shows the day type (1..8).
+    virtual void SetDisplayedDay(int dayType) = 0;
+    // Makes the page (a TabSheet by name) the active one.
+    virtual void ShowPage(const QString& sheetName) = 0;
+    // Shows or hides the tabs of the pages TabSheet1..TabSheet5.
+    virtual void SetPageTabsVisible(bool visible) = 0;
+    // A menu item or tool button, by its component name.
+    virtual void SetCommandEnabled(const QString& name, bool enabled) = 0;
+    virtual void SetCommandChecked(const QString& name, bool checked) = 0;
+    // Closes the window (its close handler saves the settings and frees it).
+    virtual void CloseWindow() = 0;
+};
+
+// The bill window, which lives for the whole run.
+class BillView {
+public:
+    virtual ~BillView() = default;
+    virtual bool IsBillVisible() const = 0;
+    // Shows the bill modally with the notice "You have reached the end of
+    // your account period." visible.
+    virtual void ShowEndOfPeriodBill() = 0;
+};
+
+TrayMenuView* TrayMenu();
+void setTrayMenuView(TrayMenuView* view);
+AccountWindowView* AccountWindow();
+void setAccountWindowView(AccountWindowView* view);
+BillView* Bill();
+void setBillView(BillView* view);

@@ -1,0 +1,437 @@
+#include "platform/RegistryStore.h"
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+const QString Product = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel");
+
+QString key(const QString& sub) {
+    return Product + u'\\' + sub;
+}
+
+void exec(RegistryStore& store, const char* sql) {
+    QCOMPARE(sqlite3_exec(store.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+QString pragma(RegistryStore& store, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(store.handle(), sql, -1, &st, nullptr);
+    QString result;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return result;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(RegValue)
+
+class TestRegistryStore : public QObject {
+    Q_OBJECT
+private slots:
+    void namesIgnoreCaseAndKeepFirstCase() {
+        auto store = RegistryStore::openInMemory();
+        store->writeString(key("User1\\Alarm1"), "CustomMessage", "first");
+        store->writeString(key("USER1\\alarm1"), "CUSTOMMESSAGE", "second");
+        store->writeDword(key("user1\\ALARM1"), "Days", 3);
+
+        QCOMPARE(store->subKeys(key("user1")), QStringList{"Alarm1"});
+        QCOMPARE(store->subKeys(Product), QStringList{"User1"});
+        const QList<RegValue> values = store->values(key("User1\\Alarm1"));
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values[0].name, QString("CustomMessage"));
+        QCOMPARE(values[0].text, QString("second"));
+        QCOMPARE(values[1].name, QString("Days"));
+        // Doubled, leading and trailing backslashes name the same key.
+        QVERIFY(store->keyExists("\\hkey_local_machine\\\\SOFTWARE\\ostrafel\\wendrel\\user1\\"));
+        QCOMPARE(store->readValue(key("uSeR1\\aLaRm1"), "days")->dword, 3);
+    }
+
+    void readingCreatesNothing() {
+        auto store = RegistryStore::openInMemory();
+        store->createKey(Product);
+        QVERIFY(!store->readValue(key("User7\\Session Info\\1/2/2026"), "NumberOfSessions"));
+        QVERIFY(!store->readValue(Product, "Missing"));
+        QVERIFY(store->subKeys(key("User7")).isEmpty());
+        QVERIFY(store->values(key("User7")).isEmpty());
+        QVERIFY(!store->keyExists(key("User7")));
+        QVERIFY(!store->deleteValue(key("User7"), "x"));
+        QVERIFY(!store->renameValue(key("User7"), "x", "y"));
+        QVERIFY(store->subKeys(Product).isEmpty());
+        QVERIFY(store->keyExists(Product));
+    }
+
+    void valuesKeepTypeAndOrder_data() {
+        QTest::addColumn<RegValue>("value");
+        const auto make = [](const QString& name, RegType type, qint32 dword, const QString& text,
+                             const QByteArray& binary) {
+            RegValue v;
+            v.name = name;
+            v.type = type;
+            v.dword = dword;
+            v.text = text;
+            v.binary = binary;
+            return v;
+        };
+        QTest::newRow("dword min") << make("Cost", RegType::Dword, INT32_MIN, {}, {});
+        QTest::newRow("dword max") << make("Cost", RegType::Dword, INT32_MAX, {}, {});
+        QTest::newRow("dword -1") << make("Cost", RegType::Dword, -1, {}, {});
+        QTest::newRow("empty text") << make("Real Name", RegType::Sz, 0, "", {});
+        QTest::newRow("text") << make("Real Name", RegType::Sz, 0, "Zoë \"Ångström\" C:\\x\r\n",
+                                      {});
+        QTest::newRow("default value") << make("", RegType::Sz, 0, "default", {});
+        QTest::newRow("name with backslash") << make("a\\b", RegType::Sz, 0, "v", {});
+        QTest::newRow("empty binary") << make("Blob", RegType::Binary, 0, {}, {});
+        QTest::newRow("binary") << make("Blob", RegType::Binary, 0, {},
+                                        QByteArray("\0\xff\x01", 3));
+    }
+    void valuesKeepTypeAndOrder() {
+        QFETCH(RegValue, value);
+        auto store = RegistryStore::openInMemory();
+        const QString path = key("User2\\Mon\\TimeZone1");
+        store->writeString(path, "Before", "1");
+        store->writeDword(path, value.name, 12345); // replaced below, keeps its place
+        store->writeString(path, "After", "2");
+        store->writeValue(path, value);
+
+        QVERIFY(store->keyExists(key("User2\\Mon")));
+        const std::optional<RegValue> read = store->readValue(path, value.name);
+        QVERIFY(read);
+        QCOMPARE(read->type, value.type);
+        QCOMPARE(read->name, value.name);
+        switch (value.type) {
+        case RegType::Dword:
+            QCOMPARE(read->dword, value.dword);
+            break;
+        case RegType::Sz:
+            QCOMPARE(read->text, value.text);
+            break;
+        case RegType::Binary:
+            QCOMPARE(read->binary, value.binary);
+            break;
+        }
+        QStringList names;
+        for (const RegValue& v : store->values(path))
+            names << v.name;
+        QCOMPARE(names, (QStringList{"Before", value.name, "After"}));
+    }
+
+    void renameValue_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("moves down") << "Holiday3"
+                                    << "Holiday2" << true << QStringList{"Holiday1", "Holiday2"};
+        QTest::newRow("old missing") << "Holiday9"
+                                     << "Holiday2" << false << QStringList{"Holiday1", "Holiday3"};
+        QTest::newRow("new exists") << "Holiday3"
+                                    << "HOLIDAY1" << false << QStringList{"Holiday1", "Holiday3"};
+        QTest::newRow("case only") << "holiday3"
+                                   << "HOLIDAY3" << false << QStringList{"Holiday1", "Holiday3"};
+    }
+    void renameValue() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, renamed);
+        QFETCH(QStringList, names);
+        auto store = RegistryStore::openInMemory();
+        const QString path = key("User1\\Holidays");
+        store->writeString(path, "Holiday1", "1/1/2026");
+        store->writeString(path, "Holiday3", "25/12/2026");
+        QCOMPARE(store->renameValue(path, from, to), renamed);
+        QStringList got;
+        for (const RegValue& v : store->values(path))
+            got << v.name;
+        QCOMPARE(got, names);
+        QCOMPARE(store->readValue(path, names.last())->text, QString("25/12/2026"));
+    }
+
+    void deleteKeyRemovesSubtree() {
+        auto store = RegistryStore::openInMemory();
+        store->writeDword(key("User1\\Alarm1\\Deep"), "x", 1);
+        store->writeDword(key("User1\\Alarm1"), "Days", 1);
+        store->writeDword(key("User1\\Alarm2"), "Days", 2);
+        store->deleteKey(key("user1\\alarm1"));
+        store->deleteKey(key("User1\\Alarm9")); // missing: no error
+        QCOMPARE(store->subKeys(key("User1")), QStringList{"Alarm2"});
+        QVERIFY(!store->keyExists(key("User1\\Alarm1\\Deep")));
+        // A new key of the old name starts empty.
+        store->createKey(key("User1\\Alarm1"));
+        QVERIFY(store->values(key("User1\\Alarm1")).isEmpty());
+        QVERIFY(store->subKeys(key("User1\\Alarm1")).isEmpty());
+        QCOMPARE(store->subKeys(key("User1")), (QStringList{"Alarm2", "Alarm1"}));
+        QCOMPARE(pragma(*store, "SELECT count(*) FROM vals"), QString("1"));
+    }
+
+    void moveKeyToNewName() {
+        // Removing alarm 2 of 4 shifts 3 and 4 down.
+        auto store = RegistryStore::openInMemory();
+        for (int i = 1; i <= 4; ++i) {
+            store->writeDword(key(QString("User1\\Alarm%1").arg(i)), "AlarmType", i);
+            store->writeDword(key(QString("User1\\Alarm%1\\Sub").arg(i)), "x", i);
+        }
+        {
+            RegistryStore::Transaction t(*store);
+            store->deleteKey(key("User1\\Alarm2"));
+            store->moveKey(key("User1\\Alarm3"), key("User1\\Alarm2"));
+            store->moveKey(key("User1\\Alarm4"), key("User1\\Alarm3"));
+            t.commit();
+        }
+        QCOMPARE(store->subKeys(key("User1")), (QStringList{"Alarm1", "Alarm2", "Alarm3"}));
+        QCOMPARE(store->readValue(key("User1\\Alarm2"), "AlarmType")->dword, 3);
+        QCOMPARE(store->readValue(key("User1\\Alarm3\\Sub"), "x")->dword, 4);
+        QVERIFY(!store->keyExists(key("User1\\Alarm4")));
+
+        // Into a parent that does not exist yet, and a missing source.
+        store->moveKey(key("User1\\Alarm1"), key("User9\\Old\\Alarm1"));
+        QCOMPARE(store->readValue(key("User9\\Old\\Alarm1\\Sub"), "x")->dword, 1);
+        store->moveKey(key("User1\\Nothing"), key("User1\\Alarm7"));
+        QVERIFY(!store->keyExists(key("User1\\Alarm7")));
+        QVERIFY_THROWS_EXCEPTION(RegistryError,
+                                 store->moveKey(key("User1\\Alarm2"), key("user1\\alarm2\\x")));
+        QVERIFY(store->keyExists(key("User1\\Alarm2\\Sub")));
+    }
+
+    void moveKeyMergesIntoExisting() {
+        auto store = RegistryStore::openInMemory();
+        store->writeString(key("A"), "Kept", "a");
+        store->writeString(key("A"), "Shared", "old");
+        store->writeString(key("A\\Child"), "c1", "a");
+        store->writeString(key("B"), "shared", "new");
+        store->writeString(key("B\\CHILD"), "c2", "b");
+        store->writeString(key("B\\Other"), "o", "b");
+        store->moveKey(key("B"), key("a"));
+
+        QVERIFY(!store->keyExists(key("B")));
+        QCOMPARE(store->readValue(key("A"), "Kept")->text, QString("a"));
+        QCOMPARE(store->readValue(key("A"), "Shared")->text, QString("new"));
+        QCOMPARE(store->subKeys(key("A")), (QStringList{"Child", "Other"}));
+        QCOMPARE(store->values(key("A\\Child")).size(), 2);
+    }
+
+    void transactions() {
+        auto store = RegistryStore::openInMemory();
+        {
+            RegistryStore::Transaction t(*store);
+            store->writeDword(key("General"), "NumberOfUsers", 1);
+            {
+                RegistryStore::Transaction inner(*store);
+                store->writeDword(key("User1"), "Restrictions", 5);
+            } // inner rolled back alone
+            {
+                RegistryStore::Transaction inner(*store);
+                store->writeDword(key("User2"), "Restrictions", 6);
+                inner.commit();
+            }
+            t.commit();
+        }
+        QVERIFY(store->readValue(key("General"), "NumberOfUsers"));
+        QVERIFY(!store->keyExists(key("User1")));
+        QVERIFY(store->keyExists(key("User2")));
+        {
+            RegistryStore::Transaction t(*store);
+            store->writeDword(key("User3\\Alarm1"), "Days", 1);
+            QVERIFY(store->keyExists(key("User3\\Alarm1")));
+        }
+        // The keys created in the rolled-back transaction are gone, and
+        // no cached id of them is used again.
+        QVERIFY(!store->keyExists(key("User3\\Alarm1")));
+        store->writeDword(key("User3\\Alarm1"), "Days", 2);
+        QCOMPARE(store->readValue(key("User3\\Alarm1"), "Days")->dword, 2);
+        QCOMPARE(store->subKeys(Product), (QStringList{"General", "User2", "User3"}));
+    }
+
+    void refusedWriteThrowsAndRollsBack_data() {
+        QTest::addColumn<QByteArray>("refuse");
+        QTest::addColumn<QByteArray>("allow");
+        QTest::newRow("read-only")
+            << QByteArray("PRAGMA query_only = 1") << QByteArray("PRAGMA query_only = 0");
+        QTest::newRow("disk full") << QByteArray("PRAGMA max_page_count = 1")
+                                   << QByteArray("PRAGMA max_page_count = 1000000");
+    }
+    void refusedWriteThrowsAndRollsBack() {
+        QFETCH(QByteArray, refuse);
+        QFETCH(QByteArray, allow);
+        TempHome home;
+        auto store = RegistryStore::open(home.file("wendrel.db")).store;
+        store->writeString(key("General"), "Kept", "yes");
+        const QByteArray big(64 * 1024, 'x');
+
+        const QString sessions = key("User1\\Session Info\\1/2/2026");
+        exec(*store, refuse.constData());
+        QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeBinary(sessions, "Big", big));
+        QVERIFY(!store->keyExists(sessions));
+        exec(*store, allow.constData());
+        {
+            RegistryStore::Transaction t(*store);
+            QVERIFY(store->deleteValue(key("General"), "Kept"));
+            if (QTest::currentDataTag() == QByteArray("disk full"))
+                exec(*store, ("PRAGMA max_page_count = " + pragma(*store, "PRAGMA page_count"))
+                                 .toUtf8()
+                                 .constData());
+            else
+                exec(*store, refuse.constData());
+            QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeBinary(sessions, "Big", big));
+            // The transaction is over: later writes of it are refused too.
+            QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeDword(key("General"), "x", 1));
+            QVERIFY_THROWS_EXCEPTION(RegistryError, t.commit());
+        }
+        exec(*store, allow.constData());
+        QCOMPARE(store->readValue(key("General"), "Kept")->text, QString("yes"));
+        QVERIFY(!store->keyExists(sessions));
+        store->writeBinary(sessions, "Big", big);
+        QCOMPARE(store->readValue(sessions, "Big")->binary, big);
+    }
+
+    void openUsesWalAndKeepsData() {
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        {
+            RegistryStore::OpenResult r = RegistryStore::open(file);
+            QVERIFY(r.setAsideName.isEmpty());
+            QCOMPARE(pragma(*r.store, "PRAGMA journal_mode"), QString("wal"));
+            QCOMPARE(pragma(*r.store, "PRAGMA synchronous"), QString("2")); // FULL
+            r.store->writeDword(key("General"), "NumberOfUsers", 2);
+        }
+        RegistryStore::OpenResult r = RegistryStore::open(file);
+        QVERIFY(r.setAsideName.isEmpty());
+        QCOMPARE(r.store->readValue(key("General"), "NumberOfUsers")->dword, 2);
+    }
+
+    void damagedFileIsSetAside_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << "text";
+        QTest::newRow("broken pages") << "broken";
+        QTest::newRow("other program's database") << "foreign";
+    }
+    void damagedFileIsSetAside() {
+        QFETCH(QString, kind);
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        if (kind == "text") {
+            writeFile(file, "REGEDIT4\r\n\r\nnot a database at all\r\n");
+            writeFile(file + "-wal", "stale journal");
+        } else if (kind == "broken") {
+            {
+                auto store = RegistryStore::open(file).store;
+                RegistryStore::Transaction t(*store);
+                for (int i = 0; i < 200; ++i)
+                    store->writeString(key(QString("User%1").arg(i)), "Real Name",
+                                       QString(200, QChar('a' + i % 26)));
+                t.commit();
+            }
+            QByteArray bytes = readAll(file);
+            QVERIFY(bytes.size() > 3 * 4096);
+            for (qsizetype i = 4096; i < bytes.size() - 100; i += 4096)
+                bytes.replace(i, 64, QByteArray(64, '\x5a'));
+            writeFile(file, bytes);
+        } else {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            sqlite3_exec(db, "CREATE TABLE songs(title TEXT)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        const QByteArray original = readAll(file);
+
+        RegistryStore::OpenResult r = RegistryStore::open(file);
+        QVERIFY(r.store);
+        QVERIFY2(QRegularExpression("^wendrel\\.db\\.damaged-\\d{8}-\\d{6}$")
+                     .match(r.setAsideName)
+                     .hasMatch(),
+                 qPrintable(r.setAsideName));
+        QCOMPARE(readAll(home.file(r.setAsideName)), original);
+        if (kind == "text")
+            QCOMPARE(readAll(home.file(r.setAsideName + "-wal")), QByteArray("stale journal"));
+        QVERIFY(r.store->subKeys("HKEY_LOCAL_MACHINE").isEmpty());
+        r.store->writeDword(key("General"), "NumberOfUsers", 0);
+        r.store.reset();
+
+        // The new database is sound, and the set-aside file never replaced.
+        RegistryStore::OpenResult again = RegistryStore::open(file);
+        QVERIFY(again.setAsideName.isEmpty());
+        QVERIFY(again.store->readValue(key("General"), "NumberOfUsers"));
+        QCOMPARE(readAll(home.file(r.setAsideName)), original);
+    }
+
+    void strangeRowsReadSafely() {
+        auto store = RegistryStore::openInMemory();
+        store->createKey(key("General"));
+        exec(*store,
+             "INSERT INTO vals(key_id, seq, name, name_fold, type, data) SELECT id, 9, 'Odd', "
+             "'odd', 99, x'0102' FROM keys WHERE name = 'General'");
+        exec(*store,
+             "INSERT INTO vals(key_id, seq, name, name_fold, type, data) SELECT id, 9, 'Word', "
+             "'word', 4, 'twelve' FROM keys WHERE name = 'General'");
+        exec(*store,
+             "INSERT INTO vals(key_id, seq, name, name_fold, type, data) SELECT id, 9, 'Wide', "
+             "'wide', 4, 1099511627776 FROM keys WHERE name = 'General'");
+        exec(*store,
+             "INSERT INTO vals(key_id, seq, name, name_fold, type, data) SELECT id, 9, 'Big', "
+             "'big', 1, randomblob(3000000) FROM keys WHERE name = 'General'");
+        exec(*store,
+             "INSERT INTO vals(key_id, seq, name, name_fold, type, data) SELECT id, 9, 'Null', "
+             "'null', 1, NULL FROM keys WHERE name = 'General'");
+        for (const char* name : {"Odd", "Word", "Wide"})
+            QCOMPARE(store->readValue(key("General"), name)->type, RegType::Binary);
+        QCOMPARE(store->readValue(key("General"), "Odd")->binary, QByteArray("\x01\x02"));
+        const std::optional<RegValue> big = store->readValue(key("General"), "Big");
+        QCOMPARE(big->type, RegType::Sz);
+        QVERIFY(big->text.size() > RegistryStore::MaxStringLength);
+        QCOMPARE(store->readValue(key("General"), "Null")->text, QString());
+        QCOMPARE(store->values(key("General")).size(), 5);
+    }
+
+    void anotherConnectionsChangesAreSeen() {
+        // The registry editor may replace keys while the program runs.
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        auto mine = RegistryStore::open(file).store;
+        auto other = RegistryStore::open(file).store;
+        mine->writeString(key("User1"), "Real Name", "Ann");
+        mine->writeString(key("User2"), "Real Name", "Cy");
+        QCOMPARE(mine->readValue(key("User1"), "Real Name")->text, QString("Ann"));
+        QVERIFY(mine->keyExists(key("User2")));
+        // Deleted and made again elsewhere: the ids mine has seen now name
+        // other keys or none.
+        other->deleteKey(key("User1"));
+        other->deleteKey(key("User2"));
+        QVERIFY(!mine->keyExists(key("User2")));
+        other->writeString(key("Unrelated"), "x", "y");
+        other->writeString(key("User1"), "Real Name", "Bob");
+        QCOMPARE(mine->readValue(key("User1"), "Real Name")->text, QString("Bob"));
+        other->moveKey(key("User1"), key("User3"));
+        other->writeString(key("User1"), "Real Name", "Dee");
+        mine->writeDword(key("User1"), "Restrictions", 1);
+        QCOMPARE(other->values(key("User1")).size(), 2);
+        QCOMPARE(other->values(key("User3")).size(), 1);
+        {
+            RegistryStore::Transaction t(*mine, RegistryStore::Transaction::Read);
+            QCOMPARE(mine->readValue(key("User3"), "Real Name")->text, QString("Bob"));
+            other->deleteKey(key("User3"));
+            // A read transaction keeps its snapshot.
+            QCOMPARE(mine->readValue(key("User3"), "Real Name")->text, QString("Bob"));
+        }
+        QVERIFY(!mine->readValue(key("User3"), "Real Name"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistryStore)
+#include "tst_registrystore.moc"
