@@ -1,0 +1,18 @@
+#pragma once
+// The logged-in user's tariff: the day type of today, the zone in force and
+// the overlap test of new zones. Read from the database on every call, so an
+// edit counts from the next call. Each takes one clock reading; the forms
+// with an explicit moment judge that moment.
+
+#include <QDateTime>
+
+bool CheckIfInTimeZone(int StartMin, int EndMin);
+bool CheckIfInTimeZone(int StartMin, int EndMin, const QDateTime& Now);
+// TDayType of today: 1 Monday .. 7 Sunday, 8 public holiday.
+int CalculateCurrentDay();
+int CalculateCurrentDay(const QDate& Today);
+// Number of the zone in force, or -1.
+int DetermineCurrentTimeZone();
+int DetermineCurrentTimeZone(const QDateTime& Now);
+// The proposed band collides with a zone of DayType.
+bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);

@@ -1,0 +1,12 @@
+#pragma once
+// Daily and account-period totals from the session records.
+
+#include <QString>
+
+// Seconds as "hh:mm:ss", hours not wrapped at 24.
+QString OnlineIntegerToString(int Seconds);
+// DailyTimeOnline and DailyCost from today's records of CurrentUser.
+void CalculateDailyTotals();
+// AccountSessions, AccountTimeOnline and AccountCost for the days from
+// StartDate up to, not including, EndDate.
+void CalculateAccountTotals(const QString& StartDate, const QString& EndDate);
