@@ -34,7 +34,8 @@ public:
 
 class RegistryStore {
 public:
-    // Strings longer than this read as missing.
+    // Strings longer than this read as missing: the core's readers apply
+    // it; the store itself hands every value over whole.
     static constexpr int MaxStringLength = 64 * 1024;
 
     struct OpenResult {
@@ -58,10 +59,13 @@ public:
 
     QString filePath() const { return m_path; }
 
-    // Reading never creates anything.
+    // Reading never creates anything. A read the database cannot carry out
+    // (an I/O error, locked past the busy timeout) throws RegistryError
+    // rather than pass for a missing value.
     bool keyExists(const QString& path) const;
     std::optional<RegValue> readValue(const QString& path, const QString& name) const;
-    QStringList subKeys(const QString& path) const; // in creation order, stored case
+    // In creation order, stored case; an empty path lists the root keys.
+    QStringList subKeys(const QString& path) const;
     QList<RegValue> values(const QString& path) const; // in creation order
 
     // Each write is one transaction unless a Transaction is open. Writing
@@ -79,14 +83,21 @@ public:
     // Deletes the key with everything below it; a missing key is no error.
     void deleteKey(const QString& path);
     // Moves the key with all its values and subkeys to the new path (merging
-    // into an existing key there) and deletes the old key.
+    // into an existing key there) and deletes the old key. A missing key is
+    // no error; a move below itself throws RegistryError.
     void moveKey(const QString& oldPath, const QString& newPath);
 
     // Groups several writes into one transaction; nests. Rolls back when
-    // destroyed without commit().
+    // destroyed without commit(). A Read transaction only pins one snapshot
+    // for a long read (a report, an export) without holding the write lock;
+    // a Write transaction takes the write lock at once, so its writes never
+    // fail for another process having written meanwhile. After a refused
+    // write the whole transaction is rolled back and further writes in it
+    // throw.
     class Transaction {
     public:
-        explicit Transaction(RegistryStore& store);
+        enum Kind { Write, Read };
+        explicit Transaction(RegistryStore& store, Kind kind = Write);
         ~Transaction();
         void commit();
         Transaction(const Transaction&) = delete;

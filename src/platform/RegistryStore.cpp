@@ -1,0 +1,901 @@
+#include "RegistryStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QtDebug>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Keys form a tree through `parent` (0 for the root keys). Names keep the
+// case they were first written with; lookups go through the case-folded
+// name. Keys list in id order, which is creation order: SQLite gives a new
+// row a larger id than every row that exists. Values are found by their key
+// and folded name in one index seek (no rowid), and list in `seq` order.
+constexpr const char* SchemaSql = R"(
+CREATE TABLE keys(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    name_fold TEXT NOT NULL,
+    UNIQUE(parent, name_fold));
+CREATE TABLE vals(
+    key_id INTEGER NOT NULL,
+    name_fold TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    type INTEGER NOT NULL,
+    data BLOB,
+    PRIMARY KEY(key_id, name_fold)) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)";
+constexpr int SchemaVersion = 1;
+
+constexpr const char* SqlFindKey = "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2";
+constexpr const char* SqlInsertKey = "INSERT INTO keys(parent, name, name_fold) VALUES(?1, ?2, ?3)";
+constexpr const char* SqlSubKeys =
+    "SELECT id, name, name_fold FROM keys WHERE parent = ?1 ORDER BY id";
+constexpr const char* SqlReadValue =
+    "SELECT name, type, data FROM vals WHERE key_id = ?1 AND name_fold = ?2";
+constexpr const char* SqlValues =
+    "SELECT name, type, data FROM vals WHERE key_id = ?1 ORDER BY seq";
+constexpr const char* SqlValueExists = "SELECT 1 FROM vals WHERE key_id = ?1 AND name_fold = ?2";
+constexpr const char* SqlWriteValue =
+    "INSERT INTO vals(key_id, name, name_fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, "
+    "(SELECT coalesce(max(seq), 0) + 1 FROM vals WHERE key_id = ?1)) "
+    "ON CONFLICT(key_id, name_fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+constexpr const char* SqlDeleteValue = "DELETE FROM vals WHERE key_id = ?1 AND name_fold = ?2";
+constexpr const char* SqlRenameValue =
+    "UPDATE vals SET name = ?3, name_fold = ?4 WHERE key_id = ?1 AND name_fold = ?2";
+constexpr const char* SqlCopyValues =
+    "INSERT INTO vals(key_id, name, name_fold, type, data, seq) "
+    "SELECT ?2, name, name_fold, type, data, "
+    "(SELECT coalesce(max(seq), 0) FROM vals WHERE key_id = ?2) + seq "
+    "FROM vals WHERE key_id = ?1 ORDER BY seq "
+    "ON CONFLICT(key_id, name_fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+constexpr const char* SqlDeleteSubtreeValues =
+    "DELETE FROM vals WHERE key_id IN (WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL "
+    "SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) SELECT id FROM sub)";
+constexpr const char* SqlDeleteSubtreeKeys =
+    "DELETE FROM keys WHERE id IN (WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL "
+    "SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) SELECT id FROM sub)";
+constexpr const char* SqlNextKeyId = "SELECT coalesce(max(id), 0) + 1 FROM keys";
+constexpr const char* SqlReplaceKey =
+    "UPDATE keys SET id = ?2, parent = ?3, name = ?4, name_fold = ?5 WHERE id = ?1";
+constexpr const char* SqlReparentKeys = "UPDATE keys SET parent = ?2 WHERE parent = ?1";
+constexpr const char* SqlReparentValues = "UPDATE vals SET key_id = ?2 WHERE key_id = ?1";
+constexpr const char* SqlKeyById = "SELECT 1 FROM keys WHERE id = ?1";
+// Any read starts the snapshot of a deferred transaction.
+constexpr const char* SqlStartRead = "PRAGMA user_version";
+
+// Every statement, prepared at open: a database whose tables do not fit is
+// found then, not at the first write.
+constexpr const char* AllStatements[] = {
+    SqlFindKey,
+    SqlInsertKey,
+    SqlSubKeys,
+    SqlReadValue,
+    SqlValues,
+    SqlValueExists,
+    SqlWriteValue,
+    SqlDeleteValue,
+    SqlRenameValue,
+    SqlCopyValues,
+    SqlDeleteSubtreeValues,
+    SqlDeleteSubtreeKeys,
+    SqlNextKeyId,
+    SqlReplaceKey,
+    SqlReparentKeys,
+    SqlReparentValues,
+    SqlKeyById,
+    SqlStartRead,
+};
+
+QString sqliteMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+    throw RegistryError(QStringLiteral("The registry database could not %1: %2")
+                            .arg(QLatin1String(what), sqliteMessage(db))
+                            .toStdString());
+}
+
+// Names are nearly always ASCII, and QString::toCaseFolded is slow enough to
+// show in a long read.
+QString fold(const QString& name) {
+    const auto* p = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype n = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return name.toCaseFolded();
+        upper = upper || (p[i] >= u'A' && p[i] <= u'Z');
+    }
+    if (!upper)
+        return name;
+    QString result(n, Qt::Uninitialized);
+    auto* q = reinterpret_cast<char16_t*>(result.data());
+    for (qsizetype i = 0; i < n; ++i)
+        q[i] = (p[i] >= u'A' && p[i] <= u'Z') ? char16_t(p[i] + 32) : p[i];
+    return result;
+}
+
+bool isDamageCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+struct Key {
+    qint64 id;
+    QString name;
+    QString nameFold;
+};
+
+// The connection with its prepared statements, kept for reuse.
+struct Connection {
+    sqlite3* db;
+    QHash<const char*, sqlite3_stmt*> statements;
+
+    explicit Connection(sqlite3* handle) : db(handle) {}
+    ~Connection() {
+        for (sqlite3_stmt* st : std::as_const(statements))
+            sqlite3_finalize(st);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3_stmt* statement(const char* sql) {
+        sqlite3_stmt*& st = statements[sql];
+        if (!st &&
+            sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            st = nullptr;
+            statements.remove(sql);
+            fail(db, "prepare a statement");
+        }
+        return st;
+    }
+};
+
+// One use of a cached statement; resets it when done.
+class Query {
+public:
+    Query(Connection& c, const char* sql) : m_db(c.db), m_st(c.statement(sql)) {}
+    ~Query() {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(int i, qint64 v) {
+        sqlite3_bind_int64(m_st, i, v);
+        return *this;
+    }
+    Query& bind(int i, const QString& s) {
+        const QByteArray utf8 = s.toUtf8();
+        sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& bindBlob(int i, const QByteArray& b) {
+        if (b.isEmpty())
+            sqlite3_bind_zeroblob(m_st, i, 0);
+        else
+            sqlite3_bind_blob64(m_st, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& bindValue(int i, const RegValue& v) {
+        switch (v.type) {
+        case RegType::Dword:
+            return bind(i, qint64(v.dword));
+        case RegType::Sz:
+            return bind(i, v.text);
+        case RegType::Binary:
+            break;
+        }
+        return bindBlob(i, v.binary);
+    }
+
+    // True for a row, false when done; throws on an error.
+    bool next() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        fail(m_db, "be read or written");
+    }
+    void run() {
+        while (next()) {
+        }
+    }
+
+    qint64 int64(int col) const { return sqlite3_column_int64(m_st, col); }
+    QString text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
+    }
+    QByteArray blob(int col) const {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, col));
+        return p ? QByteArray(p, sqlite3_column_bytes(m_st, col)) : QByteArray();
+    }
+
+    // Columns name, type, data. Whatever a damaged or foreign file holds
+    // reads as some value: a type this store does not know, or a dword that
+    // is no 32-bit integer, reads as binary with the stored bytes.
+    RegValue value() const {
+        RegValue v;
+        v.name = text(0);
+        const qint64 type = int64(1);
+        const int storage = sqlite3_column_type(m_st, 2);
+        if (type == qint64(RegType::Sz)) {
+            v.type = RegType::Sz;
+            v.text = text(2);
+            return v;
+        }
+        if (type == qint64(RegType::Dword) && storage == SQLITE_INTEGER) {
+            const qint64 n = int64(2);
+            if (n >= std::numeric_limits<qint32>::min() &&
+                n <= std::numeric_limits<qint32>::max()) {
+                v.type = RegType::Dword;
+                v.dword = qint32(n);
+                return v;
+            }
+        }
+        v.type = RegType::Binary;
+        v.binary = blob(2);
+        return v;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_st;
+};
+
+} // namespace
+
+QStringList splitRegPath(const QString& path) {
+    return path.split(u'\\', Qt::SkipEmptyParts);
+}
+
+struct RegistryStore::Impl : Connection {
+    // Key ids by the exact path string asked for.
+    QHash<QString, qint64> byPath;
+    unsigned dataVersion = 0;
+    int depth = 0;
+    bool failed = false;
+
+    explicit Impl(sqlite3* handle) : Connection(handle) {}
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(db, "be written");
+    }
+
+    void forgetKeys() { byPath.clear(); }
+
+    void rollbackQuietly() {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        forgetKeys();
+        versionMoved();
+    }
+
+    // Another process (the registry editor) may delete or move keys, so
+    // cached ids are trusted only while the file has not changed. SQLite
+    // notes a change when a read transaction starts, so a read outside a
+    // transaction is run first and checked after: cheaper than asking
+    // before every read.
+    bool versionMoved() {
+        unsigned version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        if (version == dataVersion)
+            return false;
+        dataVersion = version;
+        return true;
+    }
+    void startSnapshot();
+    template <class F> auto read(F&& f) {
+        if (depth > 0)
+            return f();
+        for (int attempt = 0;; ++attempt) {
+            auto result = f();
+            if (!versionMoved() || attempt == 3)
+                return result;
+            forgetKeys();
+        }
+    }
+
+    // The key's id, 0 when missing (and not created).
+    qint64 findKey(const QString& path, bool create);
+    qint64 findKey(const QStringList& parts, bool create) {
+        return findKey(parts.join(u'\\'), create);
+    }
+    QList<Key> children(qint64 id);
+    void deleteSubtree(qint64 id);
+    void copyInto(qint64 from, qint64 to);
+
+    // Runs one write: its own transaction, or part of the open one. A
+    // refused write rolls the whole transaction back.
+    template <class F> auto write(F&& f) {
+        if (depth > 0) {
+            if (failed)
+                throw RegistryError("The registry database refused an earlier write of this "
+                                    "transaction; nothing more is written.");
+            try {
+                return f();
+            } catch (...) {
+                rollbackQuietly();
+                failed = true;
+                throw;
+            }
+        }
+        exec("BEGIN IMMEDIATE");
+        try {
+            if (versionMoved())
+                forgetKeys();
+            auto result = f();
+            exec("COMMIT");
+            versionMoved(); // our own change
+            return result;
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+};
+
+void RegistryStore::Impl::startSnapshot() {
+    Query q(*this, SqlStartRead);
+    q.next();
+    if (versionMoved())
+        forgetKeys();
+}
+
+qint64 RegistryStore::Impl::findKey(const QString& path, bool create) {
+    if (const auto it = byPath.constFind(path); it != byPath.constEnd())
+        return *it;
+    // The last name, and its parent found the same way: a day key of a long
+    // walk then costs one lookup below its cached parent.
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == u'\\')
+        --end;
+    if (end == 0)
+        return 0;
+    const qsizetype start = path.lastIndexOf(u'\\', end - 1) + 1;
+    qint64 parent = 0;
+    qsizetype parentEnd = start;
+    while (parentEnd > 0 && path[parentEnd - 1] == u'\\')
+        --parentEnd;
+    if (parentEnd > 0) {
+        parent = findKey(path.left(parentEnd), create);
+        if (parent == 0)
+            return 0;
+    }
+    const QString name = path.mid(start, end - start);
+    const QString nameFold = fold(name);
+    qint64 id = 0;
+    {
+        Query q(*this, SqlFindKey);
+        q.bind(1, parent).bind(2, nameFold);
+        if (q.next())
+            id = q.int64(0);
+    }
+    if (id == 0) {
+        if (!create)
+            return 0;
+        Query(*this, SqlInsertKey).bind(1, parent).bind(2, name).bind(3, nameFold).run();
+        id = sqlite3_last_insert_rowid(db);
+    }
+    if (byPath.size() >= 100000)
+        byPath.clear();
+    byPath.insert(path, id);
+    return id;
+}
+
+QList<Key> RegistryStore::Impl::children(qint64 id) {
+    QList<Key> result;
+    Query q(*this, SqlSubKeys);
+    q.bind(1, id);
+    while (q.next())
+        result.append({q.int64(0), q.text(1), q.text(2)});
+    return result;
+}
+
+void RegistryStore::Impl::deleteSubtree(qint64 id) {
+    Query(*this, SqlDeleteSubtreeValues).bind(1, id).run();
+    Query(*this, SqlDeleteSubtreeKeys).bind(1, id).run();
+    forgetKeys();
+}
+
+void RegistryStore::Impl::copyInto(qint64 from, qint64 to) {
+    Query(*this, SqlCopyValues).bind(1, from).bind(2, to).run();
+    for (const Key& child : children(from)) {
+        qint64 target = 0;
+        {
+            Query q(*this, SqlFindKey);
+            q.bind(1, to).bind(2, child.nameFold);
+            if (q.next())
+                target = q.int64(0);
+        }
+        if (target == 0) {
+            Query(*this, SqlInsertKey)
+                .bind(1, to)
+                .bind(2, child.name)
+                .bind(3, child.nameFold)
+                .run();
+            target = sqlite3_last_insert_rowid(db);
+        }
+        copyInto(child.id, target);
+    }
+}
+
+// ---- opening
+
+namespace {
+
+enum class Check { Good, Damaged };
+
+// The first line of a single-value pragma, or an empty string.
+QString pragmaText(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QString result;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK)
+        rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    return result;
+}
+
+[[noreturn]] void openFailed(sqlite3* db, const QString& path) {
+    const QString message = QStringLiteral("The registry database %1 cannot be opened: %2")
+                                .arg(path, sqliteMessage(db));
+    sqlite3_close_v2(db);
+    throw RegistryError(message.toStdString());
+}
+
+// Checks the file and readies it for use: WAL, synchronous writes, the
+// tables. Damaged when the file is no database, fails its check or holds
+// tables of some other program; throws when it cannot be used for another
+// reason (locked, unreadable), since such a file must not be moved aside.
+// Nothing is written before the checks pass: until then the connection does
+// not even checkpoint its journal into the file when closed.
+Check prepareDatabase(sqlite3* db, const QString& path) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    int rc = SQLITE_OK;
+    const QString check = pragmaText(db, "PRAGMA quick_check", rc);
+    if (isDamageCode(rc))
+        return Check::Damaged;
+    if (rc != SQLITE_OK)
+        openFailed(db, path);
+    if (check != QLatin1String("ok"))
+        return Check::Damaged;
+
+    const int version = pragmaText(db, "PRAGMA user_version", rc).toInt();
+    if (rc != SQLITE_OK)
+        openFailed(db, path);
+    if (version > SchemaVersion) {
+        const QString message =
+            QStringLiteral("The registry database %1 was made by a newer version of Wendrel.")
+                .arg(path);
+        sqlite3_close_v2(db);
+        throw RegistryError(message.toStdString());
+    }
+    if (version == 0) {
+        const QString tables = pragmaText(db, "SELECT count(*) FROM sqlite_master", rc);
+        if (rc != SQLITE_OK)
+            openFailed(db, path);
+        if (tables.toInt() != 0)
+            return Check::Damaged; // some other program's database
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
+    const QString mode = pragmaText(db, "PRAGMA journal_mode = WAL", rc);
+    if (rc != SQLITE_OK && !sqlite3_db_readonly(db, "main"))
+        openFailed(db, path);
+    if (mode != QLatin1String("wal") && mode != QLatin1String("memory"))
+        qWarning("Registry database %s runs in journal mode \"%s\", not WAL", qPrintable(path),
+                 qPrintable(mode));
+    if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        openFailed(db, path);
+
+    if (version == 0) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            openFailed(db, path);
+        if (sqlite3_exec(db, SchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            openFailed(db, path);
+        }
+    }
+    return Check::Good;
+}
+
+// A file that does not start as every SQLite database does is not opened at
+// all: SQLite would delete a journal lying beside it, which belongs to the
+// evidence set aside.
+bool isPlainlyNoDatabase(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    return file.read(16) != QByteArray("SQLite format 3", 16);
+}
+
+// Moves the damaged file and its WAL companions aside under a name that does
+// not exist yet; returns that name without its folder.
+QString setAside(const QString& path) {
+    const QString base = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + "-wal") ||
+                    QFileInfo::exists(target + "-shm");
+         ++n)
+        target = base + u'-' + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw RegistryError(QStringLiteral("The damaged registry database %1 could not be moved "
+                                           "aside, so no new database was started.")
+                                .arg(path)
+                                .toStdString());
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = path + QLatin1String(suffix);
+        // A stale journal beside a new database would be played into it.
+        if (QFileInfo::exists(companion) &&
+            !QFile::rename(companion, target + QLatin1String(suffix)) && !QFile::remove(companion))
+            throw RegistryError(QStringLiteral("The file %1 of the damaged registry database "
+                                               "could not be moved aside.")
+                                    .arg(companion)
+                                    .toStdString());
+    }
+    return QFileInfo(target).fileName();
+}
+
+} // namespace
+
+RegistryStore::RegistryStore(sqlite3* db, QString path)
+    : m_db(db), m_path(std::move(path)), d(std::make_unique<Impl>(db)) {}
+
+RegistryStore::~RegistryStore() {
+    d.reset(); // statements before the connection
+    sqlite3_close_v2(m_db);
+}
+
+RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
+    OpenResult result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 0 && isPlainlyNoDatabase(filePath)) {
+            result.setAsideName = setAside(filePath);
+            continue;
+        }
+        sqlite3* db = nullptr;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
+            SQLITE_OK) {
+            if (!db)
+                throw RegistryError("Out of memory opening the registry database.");
+            openFailed(db, filePath);
+        }
+        if (prepareDatabase(db, filePath) == Check::Good) {
+            std::unique_ptr<RegistryStore> store(new RegistryStore(db, filePath));
+            try {
+                for (const char* sql : AllStatements)
+                    store->d->statement(sql);
+                result.store = std::move(store);
+                return result;
+            } catch (const RegistryError&) {
+                // Tables of the right version but the wrong shape: not ours.
+                store.reset();
+                db = nullptr;
+            }
+        }
+        if (db)
+            sqlite3_close_v2(db);
+        if (attempt > 0)
+            break;
+        result.setAsideName = setAside(filePath);
+    }
+    throw RegistryError(
+        QStringLiteral("No registry database can be started at %1.").arg(filePath).toStdString());
+}
+
+std::unique_ptr<RegistryStore> RegistryStore::openInMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        openFailed(db, QStringLiteral(":memory:"));
+    if (prepareDatabase(db, QString()) != Check::Good) {
+        sqlite3_close_v2(db);
+        throw RegistryError("An in-memory registry database cannot be started.");
+    }
+    return std::unique_ptr<RegistryStore>(new RegistryStore(db, QString()));
+}
+
+// ---- reading
+
+namespace {
+bool hasKeyName(const QString& path) {
+    return std::any_of(path.cbegin(), path.cend(), [](QChar c) { return c != u'\\'; });
+}
+} // namespace
+
+bool RegistryStore::keyExists(const QString& path) const {
+    return d->read([&] {
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return false;
+        // Also for a cached id: the read lets a change by another process show.
+        Query q(*d, SqlKeyById);
+        q.bind(1, id);
+        return q.next();
+    });
+}
+
+std::optional<RegValue> RegistryStore::readValue(const QString& path, const QString& name) const {
+    return d->read([&]() -> std::optional<RegValue> {
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return std::nullopt;
+        Query q(*d, SqlReadValue);
+        q.bind(1, id).bind(2, fold(name));
+        if (!q.next())
+            return std::nullopt;
+        return q.value();
+    });
+}
+
+QStringList RegistryStore::subKeys(const QString& path) const {
+    return d->read([&] {
+        QStringList result;
+        const qint64 id = d->findKey(path, false);
+        if (id != 0 || !hasKeyName(path)) {
+            for (const Key& key : d->children(id))
+                result.append(key.name);
+        }
+        return result;
+    });
+}
+
+QList<RegValue> RegistryStore::values(const QString& path) const {
+    return d->read([&] {
+        QList<RegValue> result;
+        const qint64 id = d->findKey(path, false);
+        if (id != 0) {
+            Query q(*d, SqlValues);
+            q.bind(1, id);
+            while (q.next())
+                result.append(q.value());
+        }
+        return result;
+    });
+}
+
+// ---- writing
+
+namespace {
+[[noreturn]] void noKeyName() {
+    throw RegistryError("A registry key path may not be empty.");
+}
+} // namespace
+
+void RegistryStore::createKey(const QString& path) {
+    if (!hasKeyName(path))
+        noKeyName();
+    d->write([&] { return d->findKey(path, true); });
+}
+
+void RegistryStore::writeDword(const QString& path, const QString& name, qint32 value) {
+    RegValue v;
+    v.name = name;
+    v.type = RegType::Dword;
+    v.dword = value;
+    writeValue(path, v);
+}
+
+void RegistryStore::writeString(const QString& path, const QString& name, const QString& value) {
+    RegValue v;
+    v.name = name;
+    v.type = RegType::Sz;
+    v.text = value;
+    writeValue(path, v);
+}
+
+void RegistryStore::writeBinary(const QString& path, const QString& name, const QByteArray& value) {
+    RegValue v;
+    v.name = name;
+    v.type = RegType::Binary;
+    v.binary = value;
+    writeValue(path, v);
+}
+
+void RegistryStore::writeValue(const QString& path, const RegValue& value) {
+    if (!hasKeyName(path))
+        noKeyName();
+    d->write([&] {
+        const qint64 id = d->findKey(path, true);
+        Query q(*d, SqlWriteValue);
+        q.bind(1, id).bind(2, value.name).bind(3, fold(value.name)).bind(4, qint64(value.type));
+        q.bindValue(5, value).run();
+        return true;
+    });
+}
+
+bool RegistryStore::deleteValue(const QString& path, const QString& name) {
+    return d->write([&] {
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return false;
+        Query(*d, SqlDeleteValue).bind(1, id).bind(2, fold(name)).run();
+        return sqlite3_changes(m_db) > 0;
+    });
+}
+
+bool RegistryStore::renameValue(const QString& path, const QString& oldName,
+                                const QString& newName) {
+    return d->write([&] {
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return false;
+        const auto exists = [&](const QString& name) {
+            Query q(*d, SqlValueExists);
+            q.bind(1, id).bind(2, fold(name));
+            return q.next();
+        };
+        if (!exists(oldName) || exists(newName))
+            return false;
+        Query(*d, SqlRenameValue)
+            .bind(1, id)
+            .bind(2, fold(oldName))
+            .bind(3, newName)
+            .bind(4, fold(newName))
+            .run();
+        return true;
+    });
+}
+
+void RegistryStore::deleteKey(const QString& path) {
+    if (!hasKeyName(path))
+        return;
+    d->write([&] {
+        const qint64 id = d->findKey(path, false);
+        if (id != 0)
+            d->deleteSubtree(id);
+        return true;
+    });
+}
+
+void RegistryStore::moveKey(const QString& oldPath, const QString& newPath) {
+    const QStringList from = splitRegPath(oldPath);
+    const QStringList to = splitRegPath(newPath);
+    if (from.isEmpty())
+        return;
+    if (to.isEmpty())
+        noKeyName();
+    const QString fromFold = fold(from.join(u'\\'));
+    const QString toFold = fold(to.join(u'\\'));
+    if (fromFold == toFold)
+        return;
+    if (toFold.startsWith(fromFold + u'\\'))
+        throw RegistryError(
+            QStringLiteral("The key %1 cannot be moved below itself.").arg(oldPath).toStdString());
+    d->write([&] {
+        const qint64 source = d->findKey(from, false);
+        if (source == 0)
+            return true;
+        const qint64 target = d->findKey(to, false);
+        if (target != 0) {
+            d->copyInto(source, target);
+            d->deleteSubtree(source);
+            return true;
+        }
+        // No key there yet: hang the subtree under its new parent. The key
+        // gets a new id, so it lists as the newest key there, as if created
+        // now; the rows below it stay as they are.
+        const qint64 parent = d->findKey(to.mid(0, to.size() - 1), true);
+        qint64 newId = 0;
+        {
+            Query q(*d, SqlNextKeyId);
+            if (q.next())
+                newId = q.int64(0);
+        }
+        Query(*d, SqlReplaceKey)
+            .bind(1, source)
+            .bind(2, newId)
+            .bind(3, parent)
+            .bind(4, to.last())
+            .bind(5, fold(to.last()))
+            .run();
+        Query(*d, SqlReparentKeys).bind(1, source).bind(2, newId).run();
+        Query(*d, SqlReparentValues).bind(1, source).bind(2, newId).run();
+        d->forgetKeys();
+        return true;
+    });
+}
+
+// ---- transactions
+
+RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind) : m_store(store) {
+    Impl& d = *store.d;
+    if (d.depth == 0) {
+        d.exec(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        d.failed = false;
+        try {
+            d.startSnapshot();
+        } catch (...) {
+            d.rollbackQuietly();
+            throw;
+        }
+    } else if (!d.failed) {
+        const QByteArray sql = "SAVEPOINT s" + QByteArray::number(d.depth);
+        d.exec(sql.constData());
+    }
+    ++d.depth;
+}
+
+RegistryStore::Transaction::~Transaction() {
+    if (m_done)
+        return;
+    Impl& d = *m_store.d;
+    if (!d.failed) {
+        if (d.depth == 1) {
+            d.rollbackQuietly();
+        } else {
+            const QByteArray name = "s" + QByteArray::number(d.depth - 1);
+            const QByteArray sql = "ROLLBACK TO " + name + "; RELEASE " + name;
+            sqlite3_exec(d.db, sql.constData(), nullptr, nullptr, nullptr);
+            d.forgetKeys();
+        }
+    }
+    if (--d.depth == 0)
+        d.failed = false;
+}
+
+void RegistryStore::Transaction::commit() {
+    if (m_done)
+        return;
+    Impl& d = *m_store.d;
+    m_done = true;
+    const bool outermost = d.depth == 1;
+    const auto leave = [&] {
+        if (--d.depth == 0)
+            d.failed = false;
+    };
+    if (d.failed) {
+        leave();
+        throw RegistryError("The registry database refused a write of this transaction; "
+                            "nothing of it was kept.");
+    }
+    try {
+        if (outermost) {
+            d.exec("COMMIT");
+            d.versionMoved(); // our own change
+        } else {
+            const QByteArray sql = "RELEASE s" + QByteArray::number(d.depth - 1);
+            d.exec(sql.constData());
+        }
+    } catch (...) {
+        d.rollbackQuietly();
+        if (!outermost)
+            d.failed = true;
+        leave();
+        throw;
+    }
+    leave();
+}
