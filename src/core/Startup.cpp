@@ -21,6 +21,9 @@
 #include <memory>
 #include <unistd.h>
 
+// The shipped files live in a static library: register them before use.
+static void initCoreResources() { Q_INIT_RESOURCE(core); }
+
 const char* const BackupFileName = "Wendrel Backup Database.reg";
 const char* const PreviousFileName = "Previous Wendrel Database.Reg";
 
@@ -188,6 +191,7 @@ int RunProgram(const QStringList& arguments) {
     TRACK("Wendrel Main Unit", "N/A");
     if (!OpenDatabase())
         return 1;
+    initCoreResources();
     DataFolder::seed();
     OriginalCurrencyString = Fmt().CurrencyString;
     if (appWindows) {

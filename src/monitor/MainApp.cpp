@@ -8,7 +8,11 @@
 
 TMainAppForm* MainAppForm = nullptr;
 
+// The windows' resources live in a static library: register them before use.
+static void initGuiResources() { Q_INIT_RESOURCE(gui); }
+
 TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
+    initGuiResources();
     setObjectName(QStringLiteral("MainAppForm"));
     setWindowTitle(QStringLiteral("Wendrel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/wendrel.svg")));
