@@ -4,4 +4,6 @@
 
 // The dial-up layer comes with the session monitor; until then there is no
 // line to hang up.
-void HangUpAllConnections() { TRACK("Global Unit", "HangUpAllConnections"); }
+void HangUpAllConnections() {
+    TRACK("Global Unit", "HangUpAllConnections");
+}

@@ -103,7 +103,7 @@ void DeleteRegValue(const QString& SubKey, const QString& ValueName) {
 }
 
 QString SessionFieldSuffix(int Field) {
-    static const char* const suffixes[] = {"-Start Time", "-Start Date",   "-End Time",
+    static const char* const suffixes[] = {"-Start Time", "-Start Date",  "-End Time",
                                            "-End Date",   "-Time Online", "-Cost"};
     if (Field < 0 || Field > 5)
         return {};
@@ -138,8 +138,8 @@ QString child(const QString& parent, const QString& name) {
 }
 } // namespace
 
-void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix,
-                       const QString& CountName, const QString& CountSubKey, int Index) {
+void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const QString& CountName,
+                       const QString& CountSubKey, int Index) {
     RegistryStore& s = store();
     RegistryStore::Transaction t(s);
     int count = 0;

@@ -26,8 +26,7 @@ void ReadRegString(const QString& ValueName, const QString& SubKey, QString& Val
 void WriteRegInteger(const QString& ValueName, const QString& SubKey, int Value);
 void WriteRegBool(const QString& ValueName, const QString& SubKey, bool Value);
 void WriteRegString(const QString& ValueName, const QString& SubKey, const QString& Value);
-void WriteRegStringAbsolute(const QString& KeyPath, const QString& ValueName,
-                            const QString& Value);
+void WriteRegStringAbsolute(const QString& KeyPath, const QString& ValueName, const QString& Value);
 void MoveRegKey(const QString& OldSubKey, const QString& NewSubKey);
 void RenameRegValue(const QString& SubKey, const QString& OldName, const QString& NewName);
 void DeleteRegKey(const QString& SubKey);
@@ -54,8 +53,8 @@ void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
 // ("<Prefix><i>", i = 1 .. count): deletes it, moves every later item down
 // by one and writes the count one less. One transaction, so a crash never
 // leaves a gap or a doubled item under a count that does not match.
-void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix,
-                       const QString& CountName, const QString& CountSubKey, int Index);
+void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const QString& CountName,
+                       const QString& CountSubKey, int Index);
 // The same for numbered values of one key ("Holiday<i>").
 void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QString& CountName,
                          int Index);

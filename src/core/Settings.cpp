@@ -69,8 +69,10 @@ QString OriginalCurrencyString;
 int SavedCurrencyDecimals = 2;
 
 const QStringList PresetTimeServers = {
-    QStringLiteral("pool.ntp.org"),           QStringLiteral("europe.pool.ntp.org"),
-    QStringLiteral("north-america.pool.ntp.org"), QStringLiteral("asia.pool.ntp.org"),
+    QStringLiteral("pool.ntp.org"),
+    QStringLiteral("europe.pool.ntp.org"),
+    QStringLiteral("north-america.pool.ntp.org"),
+    QStringLiteral("asia.pool.ntp.org"),
     QStringLiteral("oceania.pool.ntp.org"),
 };
 
@@ -214,7 +216,8 @@ void ReadSettingsFromDatabase() {
     for (const Setting& s : properties) {
         readSetting(s, Properties);
         if (s.target == Target(&OverrideCurrencyString))
-            Fmt().CurrencyString = OverrideCurrency ? OverrideCurrencyString : OriginalCurrencyString;
+            Fmt().CurrencyString =
+                OverrideCurrency ? OverrideCurrencyString : OriginalCurrencyString;
         else if (s.target == Target(&NTPClockServer) && NTPClockServer.isEmpty())
             NTPClockServer = PresetTimeServers.first();
         else if (s.target == Target(&DisconnectionSound)) {

@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 // The shipped files live in a static library: register them before use.
-static void initCoreResources() { Q_INIT_RESOURCE(core); }
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
 
 const char* const BackupFileName = "Wendrel Backup Database.reg";
 const char* const PreviousFileName = "Previous Wendrel Database.Reg";
@@ -33,7 +35,9 @@ AppWindows* appWindows = nullptr;
 std::unique_ptr<RegistryStore> openStore;
 bool tidiedUp = false;
 
-QString backupFile() { return AppDirectory + QLatin1String(BackupFileName); }
+QString backupFile() {
+    return AppDirectory + QLatin1String(BackupFileName);
+}
 
 QString programPath() {
     return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
@@ -41,9 +45,13 @@ QString programPath() {
 
 } // namespace
 
-AppWindows* Windows() { return appWindows; }
+AppWindows* Windows() {
+    return appWindows;
+}
 
-void setAppWindows(AppWindows* windows) { appWindows = windows; }
+void setAppWindows(AppWindows* windows) {
+    appWindows = windows;
+}
 
 bool OpenDatabase() {
     AppDirectory = DataFolder::path() + '/';
@@ -170,15 +178,18 @@ void CloseAppAndTidy() {
     if (DisconnectOnExit)
         HangUpAllConnections();
     if (!DontBackupDatabase)
-        ShellExecuteOpen(QStringLiteral("wendrel-regedit"),
-                         QStringLiteral("/E \"%1\" \"HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\"")
-                             .arg(backupFile()),
-                         QString(), SW_HIDE);
+        ShellExecuteOpen(
+            QStringLiteral("wendrel-regedit"),
+            QStringLiteral("/E \"%1\" \"HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\"")
+                .arg(backupFile()),
+            QString(), SW_HIDE);
     if (appWindows)
         appWindows->RemoveTrayIcon();
 }
 
-void ResetTidyUp() { tidiedUp = false; }
+void ResetTidyUp() {
+    tidiedUp = false;
+}
 
 int RunProgram(const QStringList& arguments) {
     // A copy started by a restart waits for the ending copy to let go.
@@ -195,8 +206,7 @@ int RunProgram(const QStringList& arguments) {
     DataFolder::seed();
     OriginalCurrencyString = Fmt().CurrencyString;
     if (appWindows) {
-        TaskBarWindowX =
-            static_cast<int>(std::nearbyint(appWindows->ScreenWidth() / 2.0 - 70.5));
+        TaskBarWindowX = static_cast<int>(std::nearbyint(appWindows->ScreenWidth() / 2.0 - 70.5));
         TaskBarWindowY = 0;
     }
     if (OfferBackupRestore()) {

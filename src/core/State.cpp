@@ -40,7 +40,12 @@ bool RasDialing = false;
 qint64 BytesReceivedTotal = 0;
 qint64 BytesTransmittedTotal = 0;
 
-const QStringList DayTypeNames = {QString(),           QStringLiteral("Mon"), QStringLiteral("Tue"),
-                                  QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
-                                  QStringLiteral("Sat"), QStringLiteral("Sun"),
+const QStringList DayTypeNames = {QString(),
+                                  QStringLiteral("Mon"),
+                                  QStringLiteral("Tue"),
+                                  QStringLiteral("Wed"),
+                                  QStringLiteral("Thu"),
+                                  QStringLiteral("Fri"),
+                                  QStringLiteral("Sat"),
+                                  QStringLiteral("Sun"),
                                   QStringLiteral("Public Holiday")};

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The logged-in user.
-extern int CurrentUser;          // number of the logged-in user; 0 = nobody
-extern QString LoginName;        // the logged-in user's login name
-extern bool IsAdmin;             // the logged-in user is the administrator
+extern int CurrentUser;   // number of the logged-in user; 0 = nobody
+extern QString LoginName; // the logged-in user's login name
+extern bool IsAdmin;      // the logged-in user is the administrator
 extern bool LoggedIn;
 extern int Restrictions;         // TRestriction bit set of the logged-in user
 extern int AccountType;          // TAccountType 0 weekly .. 3 yearly

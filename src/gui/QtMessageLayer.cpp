@@ -76,4 +76,6 @@ QString QtMessageLayer::saveFileName(const QString& caption, const QString& fold
     return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
 }
 
-void QtMessageLayer::beep() { QApplication::beep(); }
+void QtMessageLayer::beep() {
+    QApplication::beep();
+}

@@ -11,8 +11,14 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, QObject* parent)
 
 // Without a tray host the icon simply does not show; nothing else depends on
 // it being there.
-void TrayIcon::add() { m_icon.show(); }
+void TrayIcon::add() {
+    m_icon.show();
+}
 
-void TrayIcon::remove() { m_icon.hide(); }
+void TrayIcon::remove() {
+    m_icon.hide();
+}
 
-bool TrayIcon::isShown() const { return m_icon.isVisible(); }
+bool TrayIcon::isShown() const {
+    return m_icon.isVisible();
+}

@@ -9,7 +9,9 @@
 TMainAppForm* MainAppForm = nullptr;
 
 // The windows' resources live in a static library: register them before use.
-static void initGuiResources() { Q_INIT_RESOURCE(gui); }
+static void initGuiResources() {
+    Q_INIT_RESOURCE(gui);
+}
 
 TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
     initGuiResources();

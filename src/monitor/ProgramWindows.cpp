@@ -36,7 +36,9 @@ int ProgramWindows::ScreenHeight() const {
     return screen ? screen->geometry().height() : 0;
 }
 
-int ProgramWindows::TaskBarWindowWidth() const { return m_taskBar ? m_taskBar->width() : 0; }
+int ProgramWindows::TaskBarWindowWidth() const {
+    return m_taskBar ? m_taskBar->width() : 0;
+}
 
 void ProgramWindows::PlaceTaskBarWindow(int x, int y) {
     if (m_taskBar)
@@ -53,4 +55,6 @@ void ProgramWindows::RemoveTrayIcon() {
         m_main->trayIcon()->remove();
 }
 
-int ProgramWindows::RunMessageLoop() { return QApplication::exec(); }
+int ProgramWindows::RunMessageLoop() {
+    return QApplication::exec();
+}

@@ -6,13 +6,21 @@ QDateTime Clock::toLocal(qint64 utcMs) const {
     return QDateTime::fromMSecsSinceEpoch(utcMs, zone());
 }
 
-QDateTime Clock::Now() const { return toLocal(nowUtcMs()); }
+QDateTime Clock::Now() const {
+    return toLocal(nowUtcMs());
+}
 
-QDate Clock::Today() const { return Now().date(); }
+QDate Clock::Today() const {
+    return Now().date();
+}
 
-qint64 SystemClock::nowUtcMs() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 SystemClock::nowUtcMs() const {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
-QTimeZone SystemClock::zone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::zone() const {
+    return QTimeZone::systemTimeZone();
+}
 
 bool SystemClock::setUtcMs(qint64 ms) {
     timespec ts{};
@@ -26,6 +34,10 @@ SystemClock systemClock;
 Clock* current = &systemClock;
 } // namespace
 
-Clock& TheClock() { return *current; }
+Clock& TheClock() {
+    return *current;
+}
 
-void setClock(Clock* clock) { current = clock ? clock : &systemClock; }
+void setClock(Clock* clock) {
+    current = clock ? clock : &systemClock;
+}

@@ -19,7 +19,9 @@ QString path() {
     return QDir(dir).absolutePath();
 }
 
-QString databaseFile() { return path() + "/wendrel.db"; }
+QString databaseFile() {
+    return path() + "/wendrel.db";
+}
 
 void seed() {
     const QString target = path();

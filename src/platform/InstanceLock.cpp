@@ -17,14 +17,16 @@ QString InstanceLock::lockFilePath() {
     return dir + "/wendrel.lock";
 }
 
-InstanceLock::~InstanceLock() { release(); }
+InstanceLock::~InstanceLock() {
+    release();
+}
 
 InstanceLock::State InstanceLock::acquire() {
     if (m_fd >= 0)
         return State::Acquired;
     // Close-on-exec, so session programs never inherit (and keep) the lock.
-    const int fd = ::open(QFile::encodeName(lockFilePath()).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(lockFilePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return State::Unguarded;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

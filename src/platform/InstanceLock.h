@@ -8,9 +8,9 @@
 class InstanceLock {
 public:
     enum class State {
-        Acquired,   // we hold the lock
+        Acquired,    // we hold the lock
         HeldByOther, // another copy runs
-        Unguarded,  // no lock file could be opened: run without the guard
+        Unguarded,   // no lock file could be opened: run without the guard
     };
 
     InstanceLock() = default;

@@ -20,9 +20,13 @@ MessageLayer* current = &silentLayer;
 
 } // namespace
 
-MessageLayer& Messages() { return *current; }
+MessageLayer& Messages() {
+    return *current;
+}
 
-void setMessageLayer(MessageLayer* layer) { current = layer ? layer : &silentLayer; }
+void setMessageLayer(MessageLayer* layer) {
+    current = layer ? layer : &silentLayer;
+}
 
 int MessageDlg(const QString& text, MsgDlgType type, int buttons, int helpContext) {
     return Messages().messageDlg(text, type, buttons, helpContext);

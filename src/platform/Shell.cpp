@@ -34,6 +34,10 @@ ProcessShell processShell;
 Shell* current = &processShell;
 } // namespace
 
-Shell& TheShell() { return *current; }
+Shell& TheShell() {
+    return *current;
+}
 
-void setShell(Shell* shell) { current = shell ? shell : &processShell; }
+void setShell(Shell* shell) {
+    current = shell ? shell : &processShell;
+}

@@ -1,5 +1,5 @@
-#include "core/Registry.h"
 #include "TestSupport.h"
+#include "core/Registry.h"
 
 #include <QtTest>
 

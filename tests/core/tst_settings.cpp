@@ -1,7 +1,7 @@
+#include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "platform/Locale.h"
-#include "TestSupport.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
+#include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "platform/Autostart.h"
 #include "platform/DataFolder.h"
 #include "platform/Locale.h"
 #include "platform/Shell.h"
-#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -213,7 +213,8 @@ private slots:
     }
 
     void aDamagedDatabaseIsSetAsideAndStartUpGoesOn() {
-        writeFile(DataFolder::databaseFile(), QByteArray("this is no database at all").repeated(200));
+        writeFile(DataFolder::databaseFile(),
+                  QByteArray("this is no database at all").repeated(200));
         writeFile(home->file("Wendrel Backup Database.reg"), "REGEDIT4\r\n\r\n");
         messages->answers = {mbOK, mbNo};
         QCOMPARE(RunProgram({}), 0);
@@ -298,9 +299,10 @@ private slots:
         TempHome other;
         QCOMPARE(QProcess::execute(bin + "/wendrel-regedit", {"/s", backup}), 0);
         const QString again = other.file("again.reg");
-        QCOMPARE(QProcess::execute(bin + "/wendrel-regedit",
-                                   {"/E", again, "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel"}),
-                 0);
+        QCOMPARE(
+            QProcess::execute(bin + "/wendrel-regedit",
+                              {"/E", again, "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel"}),
+            0);
         QCOMPARE(readFile(again), exported);
     }
 };

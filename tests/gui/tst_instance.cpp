@@ -1,5 +1,5 @@
-#include "platform/InstanceLock.h"
 #include "TestSupport.h"
+#include "platform/InstanceLock.h"
 
 #include <QtTest>
 

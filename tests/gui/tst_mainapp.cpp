@@ -1,8 +1,8 @@
+#include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "gui/TrayIcon.h"
 #include "monitor/MainApp.h"
 #include "platform/Shell.h"
-#include "TestSupport.h"
 
 #include <QMenu>
 #include <QtTest>

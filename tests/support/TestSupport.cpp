@@ -24,7 +24,9 @@ FakeClock::FakeClock(const QDateTime& start, const QTimeZone& zone)
     setClock(this);
 }
 
-FakeClock::~FakeClock() { setClock(nullptr); }
+FakeClock::~FakeClock() {
+    setClock(nullptr);
+}
 
 bool FakeClock::setUtcMs(qint64 ms) {
     setCalls.append(ms);
@@ -38,9 +40,13 @@ void FakeClock::setLocal(const QDate& date, const QTime& time) {
     m_now = QDateTime(date, time, m_zone).toMSecsSinceEpoch();
 }
 
-RecordingMessages::RecordingMessages() { setMessageLayer(this); }
+RecordingMessages::RecordingMessages() {
+    setMessageLayer(this);
+}
 
-RecordingMessages::~RecordingMessages() { setMessageLayer(nullptr); }
+RecordingMessages::~RecordingMessages() {
+    setMessageLayer(nullptr);
+}
 
 int RecordingMessages::messageDlg(const QString& text, MsgDlgType type, int buttons,
                                   int helpContext) {

@@ -30,7 +30,8 @@ private:
 // given zone (UTC unless set), never the machine's.
 class FakeClock final : public Clock {
 public:
-    explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc()),
+    explicit FakeClock(const QDateTime& start = QDateTime(QDate(2026, 3, 15), QTime(12, 0),
+                                                          QTimeZone::utc()),
                        const QTimeZone& zone = QTimeZone::utc());
     ~FakeClock() override;
     qint64 nowUtcMs() const override { return m_now; }
@@ -42,8 +43,8 @@ public:
     void advanceMs(qint64 ms) { m_now += ms; }
     void advanceSecs(qint64 s) { m_now += s * 1000; }
 
-    bool allowSet = true;      // what setUtcMs answers
-    QList<qint64> setCalls;    // every setUtcMs asked for
+    bool allowSet = true;   // what setUtcMs answers
+    QList<qint64> setCalls; // every setUtcMs asked for
 
 private:
     qint64 m_now;
