@@ -4,6 +4,8 @@ namespace {
 TrayMenuView* trayMenu = nullptr;
 AccountWindowView* accountWindow = nullptr;
 BillView* bill = nullptr;
+FloatingWindowView* floatingWindow = nullptr;
+MainWindowView* mainWindow = nullptr;
 } // namespace
 
 TrayMenuView* TrayMenu() {
@@ -23,4 +25,16 @@ BillView* Bill() {
 }
 void setBillView(BillView* view) {
     bill = view;
+}
+FloatingWindowView* FloatingWindow() {
+    return floatingWindow;
+}
+void setFloatingWindowView(FloatingWindowView* view) {
+    floatingWindow = view;
+}
+MainWindowView* MainWindow() {
+    return mainWindow;
+}
+void setMainWindowView(MainWindowView* view) {
+    mainWindow = view;
 }

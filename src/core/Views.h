@@ -68,9 +68,38 @@ public:
     virtual void ShowEndOfPeriodBill() = 0;
 };
 
+// The floating session window.
+class FloatingWindowView {
+public:
+    virtual ~FloatingWindowView() = default;
+    // Empties the caption, shows the window and keeps it above the others,
+    // without moving or sizing it.
+    virtual void ShowMonitor() = 0;
+    virtual void HideMonitor() = 0;
+    // A text control by name: "TimerFloatingText", "AccountText",
+    // "DailyText", "ReceivedText", "TransmittedText".
+    virtual void SetMonitorText(const QString& control, const QString& text) = 0;
+};
+
+// The hidden main window: its session-tick timer (Timer1) and the
+// application's place among the desktop's windows.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+    virtual void SetTickTimerEnabled(bool enabled) = 0;
+    virtual bool TickTimerEnabled() const = 0;
+    // Above all other windows (true) or merely at the top (false).
+    virtual void RaiseApplication(bool topmost) = 0;
+    virtual void SetApplicationTitle(const QString& title) = 0;
+};
+
 TrayMenuView* TrayMenu();
 void setTrayMenuView(TrayMenuView* view);
 AccountWindowView* AccountWindow();
 void setAccountWindowView(AccountWindowView* view);
 BillView* Bill();
 void setBillView(BillView* view);
+FloatingWindowView* FloatingWindow();
+void setFloatingWindowView(FloatingWindowView* view);
+MainWindowView* MainWindow();
+void setMainWindowView(MainWindowView* view);
