@@ -1,0 +1,310 @@
+#include "platform/TimeClient.h"
+
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <functional>
+#include <thread>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 NtpToUnixSecs = 2208988800LL;
+
+quint64 toNtp(qint64 unixMs) {
+    const quint64 secs = static_cast<quint64>(unixMs / 1000 + NtpToUnixSecs) & 0xffffffffu;
+    const quint64 frac = ((static_cast<quint64>(unixMs % 1000) << 32) + 999) / 1000;
+    return secs << 32 | frac;
+}
+
+void putTimestamp(QByteArray& packet, int at, quint64 v) {
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        packet[at + i] = static_cast<char>(v & 0xff);
+}
+
+qint64 msOf(const QDateTime& when) {
+    return when.toMSecsSinceEpoch();
+}
+
+// A well-formed server reply to the request: version 4, stratum 2, the
+// request's transmit timestamp echoed as originate.
+QByteArray goodReply(const QByteArray& request, qint64 receivedMs, qint64 transmittedMs) {
+    QByteArray reply(48, '\0');
+    reply[0] = static_cast<char>((4 << 3) | 4);
+    reply[1] = 2;
+    reply.replace(12, 4, "TEST");
+    reply.replace(24, 8, request.mid(40, 8));
+    putTimestamp(reply, 32, toNtp(receivedMs));
+    putTimestamp(reply, 40, toNtp(transmittedMs));
+    return reply;
+}
+
+int loopbackUdpSocket(sockaddr_in& bound) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    bound = sockaddr_in{};
+    bound.sin_family = AF_INET;
+    bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof bound;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        qFatal("no loopback UDP socket");
+    return fd;
+}
+
+// Answers one request on a loopback port. GetTimeFromHost blocks the test's
+// thread, so the server runs on a thread of its own with plain sockets.
+class FakeServer {
+public:
+    using Reply = std::function<QByteArray(const QByteArray& request)>;
+
+    explicit FakeServer(Reply reply, int delayMs = 0, bool fromOtherPort = false) {
+        sockaddr_in bound;
+        m_fd = loopbackUdpSocket(bound);
+        m_port = ntohs(bound.sin_port);
+        m_replyFd = fromOtherPort ? loopbackUdpSocket(bound) : m_fd;
+        m_thread = std::thread([this, reply, delayMs] {
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 5000) != 1)
+                return;
+            char buffer[512];
+            sockaddr_storage client{};
+            socklen_t clientLength = sizeof client;
+            const ssize_t n = recvfrom(m_fd, buffer, sizeof buffer, 0,
+                                       reinterpret_cast<sockaddr*>(&client), &clientLength);
+            if (n < 48)
+                return;
+            if (delayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            const QByteArray answer = reply(QByteArray(buffer, static_cast<int>(n)));
+            sendto(m_replyFd, answer.constData(), static_cast<size_t>(answer.size()), 0,
+                   reinterpret_cast<sockaddr*>(&client), clientLength);
+        });
+    }
+    ~FakeServer() {
+        m_thread.join();
+        if (m_replyFd != m_fd)
+            ::close(m_replyFd);
+        ::close(m_fd);
+    }
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_replyFd = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+enum Fault {
+    TooShort,
+    ClientMode,
+    Version5,
+    WrongOriginate,
+    FromOtherPort,
+    KissOfDeath,
+    Leap3,
+    Stratum16,
+    ZeroTransmit,
+};
+
+QByteArray faultyReply(Fault fault, const QByteArray& request) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QByteArray reply = goodReply(request, now, now);
+    switch (fault) {
+    case TooShort:
+        reply.truncate(47);
+        break;
+    case ClientMode:
+        reply[0] = static_cast<char>((4 << 3) | 3);
+        break;
+    case Version5:
+        reply[0] = static_cast<char>((5 << 3) | 4);
+        break;
+    case WrongOriginate:
+        reply[31] = static_cast<char>(reply[31] ^ 1);
+        break;
+    case KissOfDeath:
+        reply[1] = 0;
+        reply.replace(12, 4, "RATE");
+        break;
+    case Leap3:
+        reply[0] = static_cast<char>(reply[0] | (3 << 6));
+        break;
+    case Stratum16:
+        reply[1] = 16;
+        break;
+    case ZeroTransmit:
+        putTimestamp(reply, 40, 0);
+        break;
+    case FromOtherPort:
+        break;
+    }
+    return reply;
+}
+
+quint16 freeLoopbackPort() {
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::LocalHost, 0))
+        qFatal("no free loopback port");
+    return probe.localPort();
+}
+
+} // namespace
+
+class TestTimeClient : public QObject {
+    Q_OBJECT
+private slots:
+    // The fake picks the server's times; the result is the server's
+    // transmit time plus half the network part of the round trip.
+    void goodReplyGivesServerTime_data() {
+        QTest::addColumn<QDateTime>("serverTime");
+        QTest::addColumn<int>("busyMs");  // server's receive-to-transmit time
+        QTest::addColumn<int>("delayMs"); // how long the fake really waits
+        QTest::addColumn<int>("expectedShiftMs");
+
+        const QDateTime t(QDate(2030, 6, 1), QTime(12, 0, 0, 250), QTimeZone::utc());
+        QTest::newRow("immediate") << t << 0 << 0 << 0;
+        QTest::newRow("after the 2036 wrap")
+            << QDateTime(QDate(2040, 2, 29), QTime(23, 59, 59, 500), QTimeZone::utc()) << 0 << 0
+            << 0;
+        QTest::newRow("slow network") << t << 0 << 400 << 200;
+        QTest::newRow("slow server") << t << 400 << 400 << 400;
+    }
+    void goodReplyGivesServerTime() {
+        QFETCH(QDateTime, serverTime);
+        QFETCH(int, busyMs);
+        QFETCH(int, delayMs);
+        QFETCH(int, expectedShiftMs);
+
+        const qint64 t2 = msOf(serverTime);
+        FakeServer server([&](const QByteArray& r) { return goodReply(r, t2, t2 + busyMs); },
+                          delayMs);
+        const TimeResult result = GetTimeFromHost("127.0.0.1", server.port(), 3000);
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(result.error.isEmpty());
+        const qint64 shift = result.serverUtcMs - t2;
+        QVERIFY2(shift >= expectedShiftMs - 2 && shift < expectedShiftMs + 50,
+                 qPrintable(QString("shift %1 ms, expected %2").arg(shift).arg(expectedShiftMs)));
+    }
+
+    void badReplyFails_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("expected"); // part of the message
+
+        QTest::newRow("too short") << int(TooShort) << "too short";
+        QTest::newRow("client mode") << int(ClientMode) << "mode 3";
+        QTest::newRow("version 5") << int(Version5) << "version 5";
+        QTest::newRow("wrong originate") << int(WrongOriginate) << "originate";
+        QTest::newRow("from another port") << int(FromOtherPort) << "No answer";
+        QTest::newRow("kiss-o'-death") << int(KissOfDeath) << "kiss-o'-death RATE";
+        QTest::newRow("leap 3") << int(Leap3) << "not synchronised";
+        QTest::newRow("stratum 16") << int(Stratum16) << "stratum 16";
+        QTest::newRow("zero transmit") << int(ZeroTransmit) << "transmit timestamp";
+    }
+    void badReplyFails() {
+        QFETCH(int, fault);
+        QFETCH(QString, expected);
+
+        FakeServer server([&](const QByteArray& r) { return faultyReply(Fault(fault), r); }, 0,
+                          fault == FromOtherPort);
+        QElapsedTimer timer;
+        timer.start();
+        const TimeResult result = GetTimeFromHost("127.0.0.1", server.port(), 500);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(expected), qPrintable(result.error));
+        QVERIFY(timer.elapsed() < 1500);
+    }
+
+    void silentServerTimesOut() {
+        QUdpSocket silent;
+        QVERIFY(silent.bind(QHostAddress::LocalHost, 0));
+        QElapsedTimer timer;
+        timer.start();
+        const TimeResult result = GetTimeFromHost("127.0.0.1", silent.localPort(), 500);
+        const qint64 took = timer.elapsed();
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains("No answer"), qPrintable(result.error));
+        QVERIFY2(took >= 450 && took < 1500, qPrintable(QString::number(took)));
+    }
+
+    void unknownHostFailsQuickly() {
+        QElapsedTimer timer;
+        timer.start();
+        const TimeResult result = GetTimeFromHost("no-such-host.invalid", 123, 1000);
+        QVERIFY(!result.ok);
+        QVERIFY(result.error.contains("no-such-host.invalid"));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void defaultClientTakesPortFromEnvironment() {
+        const qint64 t = msOf(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+        FakeServer server([&](const QByteArray& r) { return goodReply(r, t, t); });
+        qputenv("WENDREL_NTP_PORT", QByteArray::number(server.port()));
+        const auto unset = qScopeGuard([] { qunsetenv("WENDREL_NTP_PORT"); });
+        const TimeResult result = TheTimeClient().GetTimeFromHost("127.0.0.1");
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QVERIFY(qAbs(result.serverUtcMs - t) < 50);
+    }
+
+    // chronyd serves this machine's clock (-x: it never sets it).
+    void realServerGivesCurrentTime() {
+        const QString chronyd = QStringLiteral("/usr/sbin/chronyd");
+        if (!QFileInfo::exists(chronyd))
+            QSKIP("chronyd is not installed (package chrony): no real time server to test against");
+        if (geteuid() != 0)
+            QSKIP("chronyd refuses to start without root: no real time server to test against");
+
+        TempHome home;
+        const quint16 port = freeLoopbackPort();
+        QFile conf(home.file("chrony.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QString("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
+                           "cmdport 0\npidfile %2\n")
+                       .arg(port)
+                       .arg(home.file("chronyd.pid"))
+                       .toUtf8());
+        conf.close();
+
+        QProcess chrony;
+        chrony.setProcessChannelMode(QProcess::MergedChannels);
+        chrony.start(chronyd, {"-x", "-d", "-f", conf.fileName(), "-u", "root"});
+        const auto stop = qScopeGuard([&] {
+            chrony.terminate();
+            if (!chrony.waitForFinished(3000)) {
+                chrony.kill();
+                chrony.waitForFinished(3000);
+            }
+        });
+        QVERIFY2(chrony.waitForStarted(), qPrintable(chrony.errorString()));
+
+        TimeResult result;
+        const QDeadlineTimer ready(10000);
+        while (chrony.state() == QProcess::Running && !ready.hasExpired()) {
+            result = GetTimeFromHost("127.0.0.1", port, 300);
+            if (result.ok)
+                break;
+            QThread::msleep(50);
+        }
+        QVERIFY2(result.ok, qPrintable(result.error + '\n' + chrony.readAll()));
+        const qint64 off = result.serverUtcMs - QDateTime::currentMSecsSinceEpoch();
+        QVERIFY2(qAbs(off) < 1500, qPrintable(QString("%1 ms off").arg(off)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimeClient)
+#include "tst_timeclient.moc"
