@@ -1,0 +1,231 @@
+#include "platform/DialupLine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fnmatch.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+bool DialupLine::hangUpAll() {
+    bool all = true;
+    for (const DialupConnection& connection : connections()) {
+        if (connection.state != DialupDisconnected && !hangUp(connection.name))
+            all = false;
+    }
+    return all;
+}
+
+quint64 CounterDelta(quint64 previous, quint64 current) {
+    return current >= previous ? current - previous : 0;
+}
+
+namespace {
+
+// The trimmed text of a small kernel or run file; empty when unreadable
+// (sysfs refuses "carrier" of an interface that is down).
+QString readSmallFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.read(4096)).trimmed();
+}
+
+// An interface name, never a path: names come from callers too.
+bool isPlainName(const QString& name) {
+    return !name.isEmpty() && !name.contains('/') && name != "." && name != "..";
+}
+
+bool processLives(qint64 pid) {
+    if (pid <= 0 || pid != static_cast<pid_t>(pid))
+        return false; // 0 and negatives would address process groups
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// A live pppd. Where /proc hides the process's name (hidepid) its being
+// alive has to do.
+bool isLivePppd(qint64 pid) {
+    if (!processLives(pid))
+        return false;
+    const QString comm = readSmallFile(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.isEmpty() || comm == QLatin1String("pppd");
+}
+
+struct PidFile {
+    qint64 pid = 0;
+    QString interfaceName; // second line of a link pid file, if any
+};
+
+PidFile readPidFile(const QString& path) {
+    const QStringList lines = readSmallFile(path).split('\n');
+    PidFile result;
+    bool ok = false;
+    result.pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok)
+        result.pid = 0;
+    result.interfaceName = lines.value(1).trimmed();
+    return result;
+}
+
+bool setInterfaceDown(const QString& name) {
+    const QByteArray raw = name.toLocal8Bit();
+    if (raw.size() >= IFNAMSIZ)
+        return false; // truncated, it could name another interface
+    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (sock < 0)
+        return false;
+    ifreq request{};
+    std::memcpy(request.ifr_name, raw.constData(), static_cast<size_t>(raw.size()));
+    bool done = false;
+    if (::ioctl(sock, SIOCGIFFLAGS, &request) == 0) {
+        request.ifr_flags = static_cast<short>(request.ifr_flags & ~IFF_UP);
+        done = ::ioctl(sock, SIOCSIFFLAGS, &request) == 0;
+    }
+    ::close(sock);
+    return done;
+}
+
+} // namespace
+
+QStringList SysfsDialupLine::linePatternsFromEnvironment() {
+    QStringList patterns;
+    for (const QString& part : qEnvironmentVariable("WENDREL_LINES").split(',')) {
+        const QString pattern = part.trimmed();
+        if (!pattern.isEmpty())
+            patterns.append(pattern);
+    }
+    if (patterns.isEmpty())
+        patterns.append(QStringLiteral("ppp*"));
+    return patterns;
+}
+
+SysfsDialupLine::SysfsDialupLine(QString sysClassNet, QStringList runDirs, QStringList patterns)
+    : m_sysClassNet(std::move(sysClassNet)), m_runDirs(std::move(runDirs)),
+      m_patterns(std::move(patterns)) {}
+
+bool SysfsDialupLine::isLine(const QString& interfaceName) const {
+    if (!isPlainName(interfaceName))
+        return false;
+    const QByteArray name = interfaceName.toLocal8Bit();
+    for (const QString& pattern : m_patterns) {
+        if (::fnmatch(pattern.toLocal8Bit().constData(), name.constData(), 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+QStringList SysfsDialupLine::lineInterfaces() const {
+    QStringList lines;
+    // Entries of /sys/class/net are symbolic links to the device folders.
+    const QStringList names =
+        QDir(m_sysClassNet).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (isLine(name))
+            lines.append(name);
+    }
+    return lines;
+}
+
+bool SysfsDialupLine::upAndRunning(const QString& interfaceName) const {
+    const QString folder = m_sysClassNet + '/' + interfaceName + '/';
+    bool ok = false;
+    const uint flags = readSmallFile(folder + "flags").toUInt(&ok, 0);
+    if (!ok || !(flags & IFF_UP))
+        return false;
+    // sysfs "flags" never carries IFF_RUNNING; the kernel derives it from the
+    // operational state, where point-to-point links such as ppp and tun
+    // stay "unknown" while they work.
+    const QString operstate = readSmallFile(folder + "operstate");
+    if (operstate != QLatin1String("up") && operstate != QLatin1String("unknown"))
+        return false;
+    return readSmallFile(folder + "carrier") != QLatin1String("0");
+}
+
+QMap<QString, qint64> SysfsDialupLine::pppdOwners() const {
+    QMap<QString, qint64> owners;
+    for (const QString& runDir : m_runDirs) {
+        for (const QString& folder : {runDir, runDir + QStringLiteral("/pppd")}) {
+            const QDir dir(folder);
+            const QStringList files =
+                dir.entryList({QStringLiteral("*.pid")}, QDir::Files, QDir::Name);
+            for (const QString& file : files) {
+                const QString stem = file.chopped(4);
+                const PidFile pidFile = readPidFile(dir.filePath(file));
+                QString name;
+                if (stem.startsWith(QLatin1String("ppp-"))) {
+                    // A link pid file: its interface once pppd has one.
+                    name = pidFile.interfaceName.isEmpty() ? stem : pidFile.interfaceName;
+                    if (!pidFile.interfaceName.isEmpty() && !isLine(name))
+                        continue;
+                } else if (isLine(stem)) {
+                    name = stem;
+                } else {
+                    continue;
+                }
+                if (!owners.contains(name) && isLivePppd(pidFile.pid))
+                    owners.insert(name, pidFile.pid);
+            }
+        }
+    }
+    return owners;
+}
+
+QList<DialupConnection> SysfsDialupLine::connections() const {
+    const QMap<QString, qint64> owners = pppdOwners();
+    QMap<QString, DialupState> states;
+    for (const QString& name : lineInterfaces()) {
+        if (upAndRunning(name))
+            states.insert(name, DialupConnected);
+        else
+            states.insert(name, owners.contains(name) ? DialupAuthenticating : DialupDisconnected);
+    }
+    for (auto it = owners.cbegin(); it != owners.cend(); ++it) {
+        if (!states.contains(it.key()))
+            states.insert(it.key(), DialupDialling);
+    }
+    QList<DialupConnection> result;
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        result.append({it.key(), it.value()});
+    return result;
+}
+
+bool SysfsDialupLine::hangUp(const QString& name) {
+    const qint64 pid = pppdOwners().value(name);
+    if (pid > 0)
+        return ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
+    // Only an interface of our own lines is ever set down.
+    if (!isLine(name) || !QFileInfo::exists(m_sysClassNet + '/' + name))
+        return false;
+    return setInterfaceDown(name);
+}
+
+DialupCounters SysfsDialupLine::counters() const {
+    DialupCounters sum;
+    for (const QString& name : lineInterfaces()) {
+        const QString statistics = m_sysClassNet + '/' + name + QStringLiteral("/statistics/");
+        sum.received += readSmallFile(statistics + "rx_bytes").toULongLong();
+        sum.transmitted += readSmallFile(statistics + "tx_bytes").toULongLong();
+    }
+    return sum;
+}
+
+namespace {
+DialupLine* current = nullptr;
+} // namespace
+
+DialupLine& TheDialupLine() {
+    if (current)
+        return *current;
+    static SysfsDialupLine system;
+    return system;
+}
+
+void setDialupLine(DialupLine* line) {
+    current = line;
+}
