@@ -7,3 +7,11 @@
 void HangUpAllConnections() {
     TRACK("Global Unit", "HangUpAllConnections");
 }
+
+bool ConnectionStatsValid = false;
+double ReceivedDelta = 0;
+double TransmittedDelta = 0;
+qint64 PrevBytesReceived = 0;
+qint64 PrevBytesTransmitted = 0;
+int IdleCheckSeconds = 0;
+qint64 IdleCheckBytes = 0;

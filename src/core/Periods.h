@@ -16,7 +16,12 @@ struct TAccountPeriod {
 // item 0 stands for all periods).
 extern QList<TAccountPeriod> AccountPeriods;
 
-// Days in a month, months 0..12 (0 is the December before January).
+// Days of months 0..12 in a common year; index 0 is the December before
+// January, so that "month - 1" of January needs no special case.
+extern const int DaysInMonth[13];
+
+// Days in a month, months 0..12 (0 is the December before January), by the
+// Gregorian rule for every year; 0 outside 0..12.
 int DaysPerMonth(int Month, int Year);
 int DaysPerYear(int Year);
 // "WEEKLY" 0, "MONTHLY" 1, "QUARTERLY" 2, "YEARLY" 3 (any case); else 0.
@@ -32,6 +37,25 @@ QString CalculateEndAccountDate(const QString& StartDate);
 // "Month 3 : 15 Mar 99 - 15 Apr 99" and so on. Empty, and AccountPeriods
 // untouched, when nobody is logged in.
 QStringList AccountPeriodItems();
+// The same rules on given values, for any reference day (no store, no
+// globals). BillDate is the stored "Bill Date" text; a day number out of
+// range counts as 1 (weekly outside 1..7, monthly below 1), a monthly day
+// past the month's end as its last day, and a quarterly or yearly text that
+// is no date as today's day and month.
+// The start of the period that contains Day. FirstPeriod: the start of the
+// first period of a user created on Day, where a monthly bill day after the
+// creation day steps back to the previous month.
+QDate AccountPeriodStart(int AccountType, const QString& BillDate, const QDate& Day,
+                         bool FirstPeriod = false);
+// The first day after the period that starts at Start.
+QDate AccountPeriodEnd(int AccountType, const QString& BillDate, const QDate& Start);
+// Every period from the one that contains Creation on; the last is the first
+// that ends on or after Until (at least one period).
+QList<TAccountPeriod> AccountPeriodList(int AccountType, const QString& BillDate,
+                                        const QDate& Creation, const QDate& Until);
+// "All Months", then "Month 1 : 15 Mar 99 - 15 Apr 99", ... for the periods.
+QStringList AccountPeriodTexts(int AccountType, const QList<TAccountPeriod>& Periods);
+
 // Fills the account window's AccountComboBox (when it exists) and selects
 // the current period.
 void FillAccountComboBox();

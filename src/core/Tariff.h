@@ -16,3 +16,8 @@ int DetermineCurrentTimeZone();
 int DetermineCurrentTimeZone(const QDateTime& Now);
 // The proposed band collides with a zone of DayType.
 bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
+
+// Bounds of a tariff: no day has more zones than minutes, and no sane list
+// of public holidays is longer. Larger stored counts are read as these.
+constexpr int MaxZonesPerDay = 1440;
+constexpr int MaxHolidays = 10000;

@@ -56,6 +56,19 @@ public:
     virtual void SetCommandChecked(const QString& name, bool checked) = 0;
     // Closes the window (its close handler saves the settings and frees it).
     virtual void CloseWindow() = 0;
+
+    // The open session's row of SessionInfoListView, on every pricing tick.
+    // The window updates it only while the current period is shown and the
+    // row (the last, or the one before the last with separator rows) is the
+    // session of DateText: it flips the row's highlight and focus, so the
+    // running session blinks, and sets its sub-items 1 to 6 to SubItems.
+    virtual void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
+        Q_UNUSED(DateText);
+        Q_UNUSED(SubItems);
+    }
+
+    // CurrentTimezoneLabel: the name of the user's time-zone preset.
+    virtual void SetTimezonePresetLabel(const QString& PresetName) { Q_UNUSED(PresetName); }
 };
 
 // The bill window, which lives for the whole run.

@@ -1,0 +1,176 @@
+#include "Alarms.h"
+
+#include "Dialup.h"
+#include "Extended.h"
+#include "Registry.h"
+#include "Session.h"
+#include "State.h"
+#include "Tariff.h"
+#include "Views.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+#include "platform/Sound.h"
+
+#include <algorithm>
+#include <optional>
+
+const QStringList AlarmTypeNames = {
+    QStringLiteral("Session time limit"), QStringLiteral("Session cost limit"),
+    QStringLiteral("Account cost limit"), QStringLiteral("Custom message time limit"),
+    QStringLiteral("Daily time limit"),   QStringLiteral("Daily cost limit"),
+};
+
+QList<int> AlarmFireCount;
+
+namespace {
+
+enum TAlarmType {
+    atSessionTime = 0,
+    atSessionCost = 1,
+    atAccountCost = 2,
+    atCustomMessage = 3,
+    atDailyTime = 4,
+    atDailyCost = 5,
+};
+
+struct Alarm {
+    int UseTimeZone = 0;
+    int StartTime = 0;
+    int EndTime = 0;
+    int Days = 0;
+    int AlarmType = 0;
+    int HangUpPhone = 0;
+    int AllowanceTime = 0;
+    double TotalCost = 0;
+    QString CustomMessage;
+    QString AlarmWaveFile;
+};
+
+QString userKey() {
+    return QStringLiteral("User%1").arg(CurrentUser);
+}
+
+Alarm readAlarm(int Index) {
+    const QString key = QStringLiteral("User%1\\Alarm%2").arg(CurrentUser).arg(Index);
+    Alarm alarm;
+    ReadRegInteger(QStringLiteral("Use TimeZone"), key, alarm.UseTimeZone);
+    ReadRegInteger(QStringLiteral("Start Time"), key, alarm.StartTime);
+    ReadRegInteger(QStringLiteral("End Time"), key, alarm.EndTime);
+    ReadRegInteger(QStringLiteral("Days"), key, alarm.Days);
+    ReadRegInteger(QStringLiteral("AlarmType"), key, alarm.AlarmType);
+    ReadRegInteger(QStringLiteral("HangUpPhone"), key, alarm.HangUpPhone);
+    ReadRegInteger(QStringLiteral("AllowanceTime"), key, alarm.AllowanceTime);
+    QString text;
+    ReadRegString(QStringLiteral("TotalCost"), key, text);
+    alarm.TotalCost = SafeStrToFloat(text);
+    ReadRegString(QStringLiteral("CustomMessage"), key, alarm.CustomMessage);
+    ReadRegString(QStringLiteral("AlarmWaveFile"), key, alarm.AlarmWaveFile);
+    return alarm;
+}
+
+// The stored count, bounded by the keys below the user, so a damaged count
+// cannot make every tick walk billions of missing alarms.
+int alarmCount() {
+    int count = 0;
+    ReadRegInteger(QStringLiteral("NumberOfAlarms"), userKey(), count);
+    if (count <= 0 || !RegistryObject)
+        return 0;
+    const auto keys = RegistryObject->subKeys(ProductPath(userKey())).size();
+    return int(std::min<qsizetype>(count, keys));
+}
+
+QString spentText(double Amount, const char* Limit) {
+    return "You have spent " + FormatFixed(Amount, 2, 6) + ". " + Limit + " exceeded!";
+}
+
+// The message when the alarm holds for its firing count c.
+std::optional<QString> alarmMessage(const Alarm& alarm, int c) {
+    const int minutesOnline = SessionSeconds / 60;
+    switch (alarm.AlarmType) {
+    case atSessionTime:
+        // An allowance of nothing would hold on every tick, each box letting
+        // the next tick open another.
+        if (alarm.AllowanceTime > 0 && minutesOnline >= qint64(c) * alarm.AllowanceTime)
+            return "You have been online for " + DecodeHoursMinutesString(c * alarm.AllowanceTime) +
+                   ". Limit exceeded!";
+        break;
+    case atSessionCost:
+        if (c == 1 && SessionCost >= alarm.TotalCost)
+            return spentText(SessionCost, "Limit");
+        break;
+    case atAccountCost:
+        if (c == 1 && AccountCost >= alarm.TotalCost)
+            return spentText(AccountCost, "Limit");
+        break;
+    case atCustomMessage:
+        if (c == 1 && minutesOnline >= alarm.AllowanceTime)
+            return alarm.CustomMessage;
+        break;
+    case atDailyTime:
+        if (c == 1 && DailyTimeOnline / 60 >= alarm.AllowanceTime)
+            return "You have been online for " + DecodeHoursMinutesString(alarm.AllowanceTime) +
+                   ". Daily limit exceeded!";
+        break;
+    case atDailyCost:
+        if (c == 1 && DailyCost >= alarm.TotalCost)
+            return spentText(DailyCost, "Daily limit");
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+void showAlarmBox(const QString& Message) {
+    // The tick runs on while the box is open, so the session stays priced.
+    if (MainWindowView* main = MainWindow()) {
+        main->RaiseApplication(true);
+        main->SetTickTimerEnabled(true);
+    }
+    MessageDlg(Message, MsgDlgType::Information, mbOK);
+    if (MainWindowView* main = MainWindow()) {
+        main->SetTickTimerEnabled(false);
+        main->RaiseApplication(false);
+    }
+}
+
+} // namespace
+
+void ResetAlarmFireCounts() {
+    AlarmFireCount = QList<int>(std::max<qsizetype>(AlarmFireCount.size(), NumberOfAlarms + 1), 1);
+}
+
+void CheckAlarms() {
+    TRACK("Global Unit", "CheckAlarms");
+    const QDateTime now = TheClock().Now();
+    const int weekdayBit = 1 << (DayOfWeekMondayFirst(now.date()) - 1);
+    const int count = alarmCount();
+    for (int i = 1; i <= count; ++i) {
+        const Alarm alarm = readAlarm(i);
+        if (alarm.UseTimeZone != 0) {
+            if (!CheckIfInTimeZone(alarm.StartTime, alarm.EndTime, now))
+                continue;
+            if (!(alarm.Days & weekdayBit))
+                continue;
+        }
+        // An alarm added during the session starts at 1, as at opening.
+        if (AlarmFireCount.size() <= i)
+            AlarmFireCount.resize(i + 1, 1);
+        const int c = AlarmFireCount[i];
+        const std::optional<QString> message = alarmMessage(alarm, c);
+        if (!message)
+            continue;
+
+        if (alarm.AlarmWaveFile != QLatin1String("None") && !alarm.AlarmWaveFile.isEmpty())
+            Sounds().playAsync(alarm.AlarmWaveFile);
+        // Raised before the box, so the ticks that run inside it do not fire
+        // it again for the same condition.
+        AlarmFireCount[i] = c + 1;
+        if (alarm.HangUpPhone == 1) {
+            HangUpAllConnections();
+            CloseSession();
+        }
+        showAlarmBox(*message);
+    }
+}

@@ -1,0 +1,331 @@
+#include "Presets.h"
+
+#include "Extended.h"
+#include "Lists.h"
+#include "Registry.h"
+#include "Settings.h"
+#include "State.h"
+#include "Tariff.h"
+#include "Views.h"
+#include "platform/IniFile.h"
+#include "platform/MessageLayer.h"
+
+#include <QDir>
+#include <QList>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+const QString PresetExtension = QStringLiteral(".tzp");
+const QString HolidaySection = QStringLiteral("Public Holidays");
+constexpr int LastMinute = 1439;
+
+QString UserKey() {
+    return QStringLiteral("User") + QString::number(CurrentUser);
+}
+
+struct PresetZone {
+    int startTime = 0;
+    int endTime = 0;
+    QString cost;
+    QString connectionFee;
+    int connectionFeeType = 0;
+};
+
+struct Preset {
+    QList<PresetZone> days[PublicHoliday + 1]; // index 1..8
+    QStringList holidays;
+};
+
+const char* const KeepsTariff = "Your time-zones have not been changed.";
+
+QString RefusedNameText(const QString& Name) {
+    return QStringLiteral("The preset name \"%1\" cannot be used: a preset name may not contain "
+                          "\"/\", \"\\\" or \"..\".")
+        .arg(Name);
+}
+
+QString NotReadText(const QString& FileName, const QString& Reason) {
+    return QStringLiteral("The time-zone preset file \"%1\" could not be read: %2.\r%3")
+        .arg(FileName, Reason, QLatin1String(KeepsTariff));
+}
+
+QString NotAPresetText(const QString& FileName, const QString& Reason) {
+    return QStringLiteral("The file \"%1\" is not a valid time-zone preset file: %2.\r%3")
+        .arg(FileName, Reason, QLatin1String(KeepsTariff));
+}
+
+// The reader of one preset file. Counts and minutes are the file's
+// structure: a value there that is no whole number or out of range makes the
+// file no preset file. A missing or empty count or fee type reads as 0, as
+// the save dialog's format has it. Money and dates are texts that the
+// registry keeps unchanged (money that is no number prices as 0).
+class PresetReader {
+public:
+    explicit PresetReader(const IniFile& Ini) : ini(Ini) {}
+    QString error; // why the file is no preset file
+
+    std::optional<Preset> read() {
+        bool anySection = ini.hasSection(HolidaySection);
+        for (int d = 1; d <= PublicHoliday; ++d)
+            anySection = anySection || ini.hasSection(DayTypeNames[d]);
+        if (!anySection) {
+            error = QStringLiteral("it has none of the time-zone sections");
+            return std::nullopt;
+        }
+        Preset preset;
+        for (int d = 1; d <= PublicHoliday; ++d) {
+            const QString& day = DayTypeNames[d];
+            int count = 0;
+            if (!integer(day, QStringLiteral("NumberOfTimeZones"), false, 0, MaxZonesPerDay, count))
+                return std::nullopt;
+            for (int i = 1; i <= count; ++i) {
+                const QString n = QString::number(i);
+                PresetZone zone;
+                if (!integer(day, "StartTime" + n, true, 0, LastMinute, zone.startTime) ||
+                    !integer(day, "EndTime" + n, true, 0, LastMinute, zone.endTime) ||
+                    !integer(day, "ConnectionFeeType" + n, false, INT_MIN, INT_MAX,
+                             zone.connectionFeeType))
+                    return std::nullopt;
+                zone.cost = ini.readString(day, "Cost" + n);
+                zone.connectionFee = ini.readString(day, "ConnectionFee" + n);
+                preset.days[d].append(zone);
+            }
+        }
+        int holidays = 0;
+        if (!integer(HolidaySection, QStringLiteral("NumberOfHolidays"), false, 0, MaxHolidays,
+                     holidays))
+            return std::nullopt;
+        for (int i = 1; i <= holidays; ++i)
+            preset.holidays.append(ini.readString(HolidaySection, "Holiday" + QString::number(i)));
+        return preset;
+    }
+
+private:
+    const IniFile& ini;
+
+    bool integer(const QString& Section, const QString& Key, bool Required, int Min, int Max,
+                 int& Value) {
+        const QString text = ini.readString(Section, Key).trimmed();
+        const QString where = QStringLiteral("\"%1\" in section [%2]").arg(Key, Section);
+        if (text.isEmpty()) {
+            if (Required)
+                error = QStringLiteral("the value of %1 is missing").arg(where);
+            Value = 0;
+            return !Required;
+        }
+        const std::optional<int> number = IniInteger(text);
+        if (!number) {
+            error = QStringLiteral("the value of %1 is not a whole number").arg(where);
+            return false;
+        }
+        if (*number < Min || *number > Max) {
+            error =
+                QStringLiteral("the value of %1 is outside %2 to %3").arg(where).arg(Min).arg(Max);
+            return false;
+        }
+        Value = *number;
+        return true;
+    }
+};
+
+QString ReadFailure(IniFile::Status Status) {
+    switch (Status) {
+    case IniFile::Status::Missing:
+        return QStringLiteral("the file does not exist");
+    case IniFile::Status::NotAFile:
+        return QStringLiteral("it is not a regular file");
+    case IniFile::Status::TooLarge:
+        return QStringLiteral("the file is larger than 1 MB");
+    case IniFile::Status::NotText:
+        return QStringLiteral("it is not a text file");
+    case IniFile::Status::ReadError:
+    case IniFile::Status::Ok:
+        break;
+    }
+    return QStringLiteral("the file could not be opened");
+}
+
+void ShowPresetName() {
+    if (AccountWindowView* window = AccountWindow())
+        window->SetTimezonePresetLabel(CurrentTimezonePresetName);
+}
+
+} // namespace
+
+bool IsValidPresetName(const QString& Name) {
+    return !Name.isEmpty() && !Name.contains('/') && !Name.contains('\\') &&
+           !Name.contains(QLatin1String("..")) && !Name.contains(QChar(0));
+}
+
+QStringList ListTimeZonePresets() {
+    // QDir::Files without QDir::System: regular files (and links to them)
+    // only, never a directory, pipe or device named like a preset.
+    const QFileInfoList entries =
+        QDir(AppDirectory)
+            .entryInfoList({QStringLiteral("*.tzp")}, QDir::Files | QDir::Readable,
+                           QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName().chopped(PresetExtension.size());
+        if (IsValidPresetName(name))
+            names.append(name);
+    }
+    return names;
+}
+
+bool LoadTimeZonePresets(const QString& FileName) {
+    TRACK("Global Unit", "LoadTimeZonePresets");
+    if (!IsValidPresetName(FileName)) {
+        MessageDlg(RefusedNameText(FileName), MsgDlgType::Error, mbOK);
+        return false;
+    }
+    if (CurrentUser < 1)
+        return false;
+
+    // The whole file is read and checked before the database is touched, so
+    // a file that cannot be read or is damaged changes nothing.
+    IniFile ini;
+    const IniFile::Status status = ini.load(AppDirectory + FileName);
+    if (status == IniFile::Status::NotText) {
+        MessageDlg(NotAPresetText(FileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
+        return false;
+    }
+    if (status != IniFile::Status::Ok) {
+        MessageDlg(NotReadText(FileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
+        return false;
+    }
+    PresetReader reader(ini);
+    const std::optional<Preset> preset = reader.read();
+    if (!preset) {
+        MessageDlg(NotAPresetText(FileName, reader.error), MsgDlgType::Error, mbOK);
+        return false;
+    }
+
+    // The preset's name is the file name without ".tzp", which is the
+    // caption of the preset list's row the callers load.
+    QString name = FileName;
+    if (name.endsWith(PresetExtension, Qt::CaseInsensitive))
+        name.chop(PresetExtension.size());
+
+    const QString user = UserKey();
+    try {
+        if (!RegistryObject)
+            throw RegistryError("The Wendrel database is not open.");
+        RegistryStore::Transaction transaction(*RegistryObject);
+        for (int d = 1; d <= PublicHoliday; ++d) {
+            const QString dayKey = user + '\\' + DayTypeNames[d];
+            const QList<PresetZone>& zones = preset->days[d];
+            WriteRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, int(zones.size()));
+            for (int i = 1; i <= zones.size(); ++i) {
+                const PresetZone& zone = zones[i - 1];
+                const QString zoneKey = dayKey + QStringLiteral("\\TimeZone") + QString::number(i);
+                WriteRegInteger(QStringLiteral("Start Time"), zoneKey, zone.startTime);
+                WriteRegInteger(QStringLiteral("End Time"), zoneKey, zone.endTime);
+                WriteRegString(QStringLiteral("Cost"), zoneKey, zone.cost);
+                WriteRegString(QStringLiteral("ConnectionFee"), zoneKey, zone.connectionFee);
+                WriteRegInteger(QStringLiteral("ConnectionFeeType"), zoneKey,
+                                zone.connectionFeeType);
+            }
+        }
+        const QString holidayKey = user + QStringLiteral("\\Holidays");
+        WriteRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey,
+                        int(preset->holidays.size()));
+        for (int i = 1; i <= preset->holidays.size(); ++i)
+            WriteRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey,
+                           preset->holidays[i - 1]);
+        WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, name);
+        transaction.commit();
+    } catch (const RegistryError& error) {
+        MessageDlg(QStringLiteral("The time-zone preset \"%1\" could not be loaded because the "
+                                  "database could not be written: %2\r%3")
+                       .arg(name, QString::fromLocal8Bit(error.what()), QLatin1String(KeepsTariff)),
+                   MsgDlgType::Error, mbOK);
+        return false;
+    }
+
+    CurrentTimezonePresetName = name;
+    if (AccountWindow()) {
+        ShowPresetName();
+        UpdateTimeZoneList();
+    }
+    return true;
+}
+
+bool SaveTimeZonePresets(const QString& PresetName) {
+    TRACK("Global Unit", "SaveTimeZonePresets");
+    if (PresetName.isEmpty())
+        return false;
+    if (!IsValidPresetName(PresetName)) {
+        MessageDlg(RefusedNameText(PresetName), MsgDlgType::Error, mbOK);
+        return false;
+    }
+    const QString fileName = PresetName + PresetExtension;
+    const QString path = AppDirectory + fileName;
+    IniFile ini;
+    const IniFile::Status status = ini.load(path);
+    if (status != IniFile::Status::Ok && status != IniFile::Status::Missing) {
+        MessageDlg(QStringLiteral("The time-zone preset file \"%1\" exists but could not be "
+                                  "read: %2.\rThe preset has not been saved.")
+                       .arg(fileName, ReadFailure(status)),
+                   MsgDlgType::Error, mbOK);
+        return false;
+    }
+
+    const QString user = UserKey();
+    {
+        std::optional<RegistryStore::Transaction> snapshot;
+        if (RegistryObject)
+            snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
+        for (int d = 1; d <= PublicHoliday; ++d) {
+            const QString& day = DayTypeNames[d];
+            const QString dayKey = user + '\\' + day;
+            NumberOfTimeZones = 0;
+            ReadRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, NumberOfTimeZones);
+            // Within the bounds the loader accepts, so every saved file loads.
+            const int count = qBound(0, NumberOfTimeZones, MaxZonesPerDay);
+            ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
+            for (int i = 1; i <= count; ++i) {
+                const QString n = QString::number(i);
+                const QString zoneKey = dayKey + QStringLiteral("\\TimeZone") + n;
+                int startTime = 0, endTime = 0, feeType = 0;
+                QString cost, fee;
+                ReadRegInteger(QStringLiteral("Start Time"), zoneKey, startTime);
+                ReadRegInteger(QStringLiteral("End Time"), zoneKey, endTime);
+                ReadRegString(QStringLiteral("Cost"), zoneKey, cost);
+                ReadRegString(QStringLiteral("ConnectionFee"), zoneKey, fee);
+                ReadRegInteger(QStringLiteral("ConnectionFeeType"), zoneKey, feeType);
+                ini.writeInteger(day, "StartTime" + n, startTime);
+                ini.writeInteger(day, "EndTime" + n, endTime);
+                ini.writeString(day, "Cost" + n, cost);
+                ini.writeString(day, "ConnectionFee" + n, fee);
+                ini.writeInteger(day, "ConnectionFeeType" + n, feeType);
+            }
+        }
+        const QString holidayKey = user + QStringLiteral("\\Holidays");
+        int holidays = 0;
+        ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey, holidays);
+        holidays = qBound(0, holidays, MaxHolidays);
+        ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
+        for (int i = 1; i <= holidays; ++i) {
+            QString holiday;
+            ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey, holiday);
+            ini.writeString(HolidaySection, QStringLiteral("Holiday") + QString::number(i),
+                            holiday);
+        }
+    }
+
+    if (!ini.save(path)) {
+        MessageDlg(QStringLiteral("The time-zone preset file \"%1\" could not be written.\rThe "
+                                  "preset has not been saved.")
+                       .arg(fileName),
+                   MsgDlgType::Error, mbOK);
+        return false;
+    }
+    CurrentTimezonePresetName = PresetName;
+    ShowPresetName();
+    WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, PresetName);
+    return true;
+}

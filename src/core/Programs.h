@@ -1,0 +1,28 @@
+#pragma once
+// The programs a user has started with each session: started when the
+// session opens (or the line is fully up) and, where the user ticked it,
+// told to quit when the session closes.
+
+#include "State.h"
+#include "platform/Processes.h"
+
+#include <memory>
+#include <vector>
+
+struct TProgramProcess {
+    qint64 ProcessId = 0; // 0: not started in this session
+    // The started process itself, so that it alone is ever told to quit.
+    std::unique_ptr<LaunchedProcess> Process;
+};
+
+// Entry i - 1 belongs to program i. Holds only what the current session
+// started: emptied when programs are run and when the session closes, and
+// grown to the user's number of programs (no fixed limit).
+extern std::vector<TProgramProcess> ProgramProcesses;
+
+// Starts the programs of CurrentUser; sets ProgramsRunning.
+void RunSessionPrograms();
+// The session-close half: sends each program whose "AutoProgramClose" is set
+// and which this session started a request to quit, when that process still
+// runs; then clears ProgramsRunning and the table. Waits for nothing.
+void CloseSessionPrograms();

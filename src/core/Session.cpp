@@ -1,0 +1,334 @@
+#include "Session.h"
+
+#include "Alarms.h"
+#include "Dialup.h"
+#include "Extended.h"
+#include "Lists.h"
+#include "Periods.h"
+#include "Programs.h"
+#include "Registry.h"
+#include "Settings.h"
+#include "Tariff.h"
+#include "Totals.h"
+#include "Views.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+#include "platform/Sound.h"
+
+#include <algorithm>
+#include <exception>
+
+qint64 SessionStartTime = 0;
+QDate SessionDate;
+int SessionStartDayType = 0;
+int SessionStartTimeZone = -1;
+double SessionCost = 0;
+int LastChargedSeconds = 0;
+qint64 LastUpdateTime = 0;
+bool ConnectionFeeCharged = false;
+double AccountCostAtSessionStart = 0;
+double DailyCostAtSessionStart = 0;
+int DailyTimeAtSessionStart = 0;
+QTime SessionEndTime;
+QDate SessionEndDate;
+
+namespace {
+
+const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
+
+QString dayKey(const QDate& Date) {
+    return QStringLiteral("User%1\\Session Info\\%2").arg(CurrentUser).arg(DateToStr(Date));
+}
+
+QString clockText(const QDateTime& Moment) {
+    return FormatDateTime(QStringLiteral("hh:nn:ss"), Moment);
+}
+
+// The session cost carries one decimal more than other money, so that it
+// visibly moves from second to second; a currency without decimals keeps
+// none.
+QString sessionCostText(double Cost) {
+    return FormatCurrency(Cost, SavedCurrencyDecimals == 0 ? 0 : SavedCurrencyDecimals + 1);
+}
+
+// Rewrites the open session's record (the number of its date key's last
+// session) as one transaction, so a crash leaves the whole record of one
+// moment and never a mix of two.
+void writeSessionRecord(const QDateTime& End) {
+    RegistryStore::Transaction transaction(*RegistryObject);
+    const QString dateText = DateToStr(SessionDate);
+    SessionCount = 0;
+    ReadRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+    const QDateTime start = TheClock().toLocal(SessionStartTime);
+    WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(start), sfStartTime);
+    WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(End), sfEndTime);
+    WriteToDataFile(CurrentUser, dateText, SessionCount, DateToStr(End.date()), sfEndDate);
+    WriteToDataFile(CurrentUser, dateText, SessionCount, QString::number(SessionSeconds),
+                    sfTimeOnline);
+    WriteToDataFile(CurrentUser, dateText, SessionCount, FloatToStr(SessionCost), sfCost);
+    transaction.commit();
+}
+
+struct Tariff {
+    int FeeType = 0;
+    double Cost = 0; // per minute
+    double Fee = 0;
+};
+
+// What was read before an error stays; the rest keeps its default.
+void readTariff(int DayType, int Zone, Tariff& Into) {
+    const QString key = QStringLiteral("User%1\\%2\\TimeZone%3")
+                            .arg(CurrentUser)
+                            .arg(DayTypeNames.value(DayType))
+                            .arg(Zone);
+    try {
+        ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, Into.FeeType);
+        QString text;
+        ReadRegString(QStringLiteral("Cost"), key, text);
+        Into.Cost = SafeStrToFloat(text);
+        ReadRegString(QStringLiteral("ConnectionFee"), key, text);
+        Into.Fee = SafeStrToFloat(text);
+    } catch (const std::exception&) {
+        // An unreadable tariff prices this tick at what was read.
+    }
+}
+
+} // namespace
+
+void OpenSession() {
+    TRACK("Global Unit", "OpenSession");
+    if (!LoggedIn)
+        return;
+    // One reading of the clock for the whole opening, so the zone, the day
+    // and the start all describe the same moment.
+    const qint64 nowMs = TheClock().nowUtcMs();
+    const QDateTime now = TheClock().toLocal(nowMs);
+
+    CurrentTimeZone = DetermineCurrentTimeZone(now);
+    if (CurrentTimeZone == -1) {
+        if (!NoTimeZoneWarned) {
+            NoTimeZoneWarned = true;
+            MessageDlg(QStringLiteral("There is no timezone defined for the current time. "
+                                      "Session cannot be opened."),
+                       MsgDlgType::Information, mbOK);
+        }
+        return;
+    }
+
+    if (ShowFloatingWindow) {
+        if (FloatingWindowView* floating = FloatingWindow())
+            floating->ShowMonitor();
+    }
+    ResetAlarmFireCounts();
+
+    CalculateDailyTotals();
+    CalculateAccountTotals(AccountStartDate, AccountEndDate);
+    SessionCost = 0;
+    AccountCostAtSessionStart = AccountCost;
+    DailyCostAtSessionStart = DailyCost;
+    DailyTimeAtSessionStart = DailyTimeOnline;
+
+    ConnectionStatsValid = false;
+    ReceivedDelta = 0;
+    PrevBytesReceived = 0;
+    // The sending side too, so the first ticks show no rate left over from
+    // the previous session.
+    TransmittedDelta = 0;
+    PrevBytesTransmitted = 0;
+    IdleCheckSeconds = 0;
+    IdleCheckBytes = 0;
+    LastChargedSeconds = 0;
+    LastUpdateTime = 0;
+
+    SessionStartTime = nowMs - qint64(ModemCorrectionFactor) * 1000;
+    SessionDate = now.date();
+    SessionStartDayType = CalculateCurrentDay(now.date());
+    // The zone found above: a second lookup could cross a minute boundary
+    // into a gap and price the whole session at nothing.
+    SessionStartTimeZone = CurrentTimeZone;
+    CalculateDailyTotals();
+    SessionOpen = true;
+
+    {
+        // The number and the first record together: a crash between them
+        // would leave a counted session without a record.
+        RegistryStore::Transaction transaction(*RegistryObject);
+        SessionCount = 0;
+        ReadRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+        ++SessionCount;
+        WriteRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+        UpdateSessionInformation();
+        transaction.commit();
+    }
+
+    if (TrayMenuView* tray = TrayMenu()) {
+        tray->SetTrayItemEnabled(TrayItem::OpenSession, false);
+        tray->SetTrayItemEnabled(TrayItem::CloseSession, true);
+        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
+    }
+    if (AccountWindowView* window = AccountWindow()) {
+        window->SetCommandEnabled(QStringLiteral("Opensession1"), false);
+        window->SetCommandEnabled(QStringLiteral("ToolButton3"), false);
+        window->SetCommandEnabled(QStringLiteral("CloseSession1"), true);
+        window->SetCommandEnabled(QStringLiteral("ToolButton6"), true);
+        window->SetCommandChecked(QStringLiteral("Disableautosessionopenclose2"), true);
+        if (SessionStartDayType == DisplayedDayType)
+            SelectTimeZone(SessionStartTimeZone);
+        UpdateSessionInfoList();
+    }
+
+    if (PlaySoundOnConnect)
+        Sounds().playAsync(ConnectionSound);
+    if (!ProgramRunOnFullConnect)
+        RunSessionPrograms();
+}
+
+void UpdateSessionInformation() {
+    TRACK("Global Unit", "UpdateSessionInformation");
+    qint64 nowMs = TheClock().nowUtcMs();
+
+    // Instants are UTC, so a daylight-saving change is no step here. A step
+    // of a minute or more, or any step back, puts the clock back to the
+    // previous update; the tick then goes on at that moment.
+    if (LastUpdateTime != 0 && CheckClockTamper) {
+        const qint64 step = nowMs - LastUpdateTime;
+        if (step < 0 || step >= 60 * 1000) {
+            if (TheClock().setUtcMs(LastUpdateTime))
+                nowMs = LastUpdateTime;
+            Messages().beep();
+        }
+    }
+    const QDateTime now = TheClock().toLocal(nowMs);
+    const int day = CalculateCurrentDay(now.date());
+
+    const qint64 elapsedMs = nowMs - SessionStartTime + 1000;
+    SessionSeconds = elapsedMs > 0 ? int(elapsedMs / 1000) : 0;
+    LastUpdateTime = nowMs;
+
+    Tariff tariff;
+    if (SessionChargesStartTimeZone)
+        readTariff(SessionStartDayType, SessionStartTimeZone, tariff);
+    else
+        readTariff(day, CurrentTimeZone, tariff);
+
+    const double rate = tariff.Cost / 60;
+    // A clock put back must never lower the cost.
+    const int newSeconds = std::max(0, SessionSeconds - LastChargedSeconds);
+    if (tariff.FeeType == 0) {
+        // A minimum charge: the fee until the time cost passes it.
+        if (rate * SessionSeconds > tariff.Fee || SessionCost > tariff.Fee) {
+            if (SessionCost == tariff.Fee && rate > 0) {
+                // Passing the fee now: the fee already paid for the seconds
+                // up to that point, however long this tick's gap (a
+                // suspended machine, a blocked tick).
+                const double covered = std::max<double>(LastChargedSeconds, tariff.Fee / rate);
+                SessionCost += rate * std::max(0.0, SessionSeconds - covered);
+            } else {
+                SessionCost += rate * newSeconds;
+            }
+        } else {
+            SessionCost = tariff.Fee;
+        }
+    } else {
+        // A base charge is added once per session, also when the session
+        // reaches its zone from a minimum-charge zone: what was already
+        // charged stays charged.
+        if (!ConnectionFeeCharged) {
+            SessionCost += tariff.Fee;
+            ConnectionFeeCharged = true;
+        }
+        SessionCost += rate * newSeconds;
+    }
+
+    LastChargedSeconds = SessionSeconds;
+    AccountCost = AccountCostAtSessionStart + SessionCost;
+    DailyCost = DailyCostAtSessionStart + SessionCost;
+    DailyTimeOnline = DailyTimeAtSessionStart + SessionSeconds;
+
+    if (AccountWindowView* window = AccountWindow()) {
+        window->SetStatusPanel(1, "Time online : " + OnlineIntegerToString(SessionSeconds));
+        window->SetStatusPanel(2, "Session Cost : " + sessionCostText(SessionCost));
+        window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
+    }
+
+    writeSessionRecord(now);
+
+    if (AccountWindowView* window = AccountWindow()) {
+        const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),
+                                      clockText(now),
+                                      OnlineIntegerToString(SessionSeconds),
+                                      sessionCostText(SessionCost),
+                                      FormatCurrency(DailyCost),
+                                      FormatCurrency(AccountCost)};
+        window->UpdateLiveSessionRow(DateToStr(SessionDate), subItems);
+    }
+
+    UpdateSessionMonitor();
+}
+
+void UpdateSessionMonitor() {
+    TRACK("Global Unit", "UpdateSessionMonitor");
+    if (!ShowTaskBarWindow)
+        return;
+    FloatingWindowView* floating = FloatingWindow();
+    if (!floating)
+        return;
+    const QString cost = FormatCurrency(SessionCost);
+    const QString time = OnlineIntegerToString(SessionSeconds);
+    floating->SetMonitorText(QStringLiteral("TimerFloatingText"),
+                             ShowCostsBeforeTime ? "Cost " + cost + "  Time " + time
+                                                 : "Time " + time + "  Cost " + cost);
+    if (ShowMonitorAccountCost)
+        floating->SetMonitorText(QStringLiteral("AccountText"),
+                                 "Account " + FormatCurrency(AccountCost));
+    if (ShowMonitorDailyCost)
+        floating->SetMonitorText(QStringLiteral("DailyText"), "Daily " + FormatCurrency(DailyCost));
+    if (ShowMonitorReceived)
+        floating->SetMonitorText(
+            QStringLiteral("ReceivedText"),
+            "Rec " + FormatFixed(ReceivedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+    if (ShowMonitorTransmitted)
+        floating->SetMonitorText(
+            QStringLiteral("TransmittedText"),
+            "Tran " + FormatFixed(TransmittedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+}
+
+void CloseSession() {
+    TRACK("Global Unit", "CloseSession");
+    if (!SessionOpen)
+        return;
+    SessionOpen = false;
+    ClockCorrected = false;
+    NoTimeZoneWarned = false;
+    ConnectionFeeCharged = false;
+
+    const QDateTime now = TheClock().Now();
+    SessionEndTime = now.time();
+    SessionEndDate = now.date();
+    // The figures of the last update: closing prices nothing more.
+    writeSessionRecord(now);
+
+    if (TrayMenuView* tray = TrayMenu()) {
+        tray->SetTrayItemEnabled(TrayItem::CloseSession, false);
+        tray->SetTrayItemEnabled(TrayItem::OpenSession, true);
+        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
+    }
+    if (AccountWindowView* window = AccountWindow()) {
+        window->SetCommandEnabled(QStringLiteral("CloseSession1"), false);
+        window->SetCommandEnabled(QStringLiteral("ToolButton6"), false);
+        window->SetCommandEnabled(QStringLiteral("Opensession1"), true);
+        window->SetCommandEnabled(QStringLiteral("ToolButton3"), true);
+        window->SetCommandChecked(QStringLiteral("Disableautosessionopenclose2"), true);
+        UpdateSessionInfoList();
+    }
+    if (FloatingWindowView* floating = FloatingWindow())
+        floating->HideMonitor();
+    if (MainWindowView* main = MainWindow())
+        main->SetApplicationTitle(QStringLiteral("Wendrel"));
+
+    CloseSessionPrograms();
+    if (PlaySoundOnDisconnect)
+        Sounds().playAsync(DisconnectionSound);
+    CheckEndOfAccountPeriod();
+}

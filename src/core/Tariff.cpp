@@ -1,0 +1,144 @@
+#include "Tariff.h"
+
+#include "Extended.h"
+#include "Registry.h"
+#include "State.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+
+#include <optional>
+
+namespace {
+
+QString UserKey() {
+    return QStringLiteral("User") + QString::number(CurrentUser);
+}
+
+QString DayKey(int DayType) {
+    return UserKey() + '\\' + DayTypeNames.value(DayType);
+}
+
+// Long reads (many holidays or zones) share one snapshot of the database;
+// nothing is written, so it is simply dropped at the end.
+class ReadSnapshot {
+public:
+    ReadSnapshot() {
+        if (RegistryObject)
+            m_transaction.emplace(*RegistryObject, RegistryStore::Transaction::Read);
+    }
+
+private:
+    std::optional<RegistryStore::Transaction> m_transaction;
+};
+
+// The zone's two minutes; false when either is missing, which makes it no
+// zone at all (0 for a missing minute would turn it into a whole-day zone).
+bool ReadZoneMinutes(const QString& ZoneKey, int& StartMin, int& EndMin) {
+    return ReadRegInteger(QStringLiteral("Start Time"), ZoneKey, StartMin) &&
+           ReadRegInteger(QStringLiteral("End Time"), ZoneKey, EndMin);
+}
+
+// Reads the scratch count of a day type, bounded so that a damaged count
+// cannot make a lookup walk billions of keys.
+int ReadZoneCount(int DayType) {
+    NumberOfTimeZones = 0;
+    if (DayType < 1 || DayType > PublicHoliday)
+        return 0;
+    ReadRegInteger(QStringLiteral("NumberOfTimeZones"), DayKey(DayType), NumberOfTimeZones);
+    return qMin(NumberOfTimeZones, MaxZonesPerDay);
+}
+
+} // namespace
+
+bool CheckIfInTimeZone(int StartMin, int EndMin) {
+    TRACK("Global Unit", "CheckIfInTimeZone");
+    return CheckIfInTimeZone(StartMin, EndMin, TheClock().Now());
+}
+
+bool CheckIfInTimeZone(int StartMin, int EndMin, const QDateTime& Now) {
+    TRACK("Global Unit", "CheckIfInTimeZone");
+    const QTime time = Now.time();
+    const int minute = time.hour() * 60 + time.minute();
+    if (StartMin < EndMin)
+        return StartMin <= minute && minute <= EndMin;
+    return minute >= StartMin || minute <= EndMin;
+}
+
+int CalculateCurrentDay() {
+    TRACK("Global Unit", "CalculateCurrentDay");
+    return CalculateCurrentDay(TheClock().Today());
+}
+
+int CalculateCurrentDay(const QDate& Today) {
+    TRACK("Global Unit", "CalculateCurrentDay");
+    int result = DayOfWeekMondayFirst(Today);
+    const QString holidays = UserKey() + QStringLiteral("\\Holidays");
+    int count = 0;
+    ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidays, count);
+    count = qMin(count, MaxHolidays);
+    if (count <= 0)
+        return result;
+    const QString today = DateToStr(Today);
+    const ReadSnapshot snapshot;
+    for (int i = 1; i <= count; ++i) {
+        QString holiday;
+        ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidays, holiday);
+        if (holiday == today) {
+            result = PublicHoliday;
+            break;
+        }
+    }
+    return result;
+}
+
+int DetermineCurrentTimeZone() {
+    TRACK("Global Unit", "DetermineCurrentTimeZone");
+    return DetermineCurrentTimeZone(TheClock().Now());
+}
+
+int DetermineCurrentTimeZone(const QDateTime& Now) {
+    TRACK("Global Unit", "DetermineCurrentTimeZone");
+    // The day type and the minute come from the same moment, so a tick at
+    // midnight never judges yesterday's zones by today's minute.
+    const int dayType = CalculateCurrentDay(Now.date());
+    const ReadSnapshot snapshot;
+    const int count = ReadZoneCount(dayType);
+    for (int i = 1; i <= count; ++i) {
+        int startMin = 0;
+        int endMin = 0;
+        if (!ReadZoneMinutes(DayKey(dayType) + QStringLiteral("\\TimeZone") + QString::number(i),
+                             startMin, endMin))
+            continue;
+        if (CheckIfInTimeZone(startMin, endMin, Now))
+            return i;
+    }
+    return -1;
+}
+
+bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType) {
+    TRACK("Global Unit", "CheckTimeZoneOverLap");
+    const ReadSnapshot snapshot;
+    const int count = ReadZoneCount(DayType);
+    for (int k = 1; k <= count; ++k) {
+        int zoneStart = 0;
+        int zoneEnd = 0;
+        if (!ReadZoneMinutes(DayKey(DayType) + QStringLiteral("\\TimeZone") + QString::number(k),
+                             zoneStart, zoneEnd))
+            continue;
+        // The proposed minutes StartMin .. EndMin - 1, wrapping at midnight;
+        // at most one whole day, so minutes outside 0..1439 cannot make the
+        // walk endless.
+        int m = StartMin;
+        for (int step = 0; step < 1440; ++step) {
+            const bool inside =
+                zoneEnd > zoneStart ? zoneStart < m && m < zoneEnd : m > zoneStart || m < zoneEnd;
+            if (inside)
+                return true;
+            if (++m == 1440)
+                m = 0;
+            if (m == EndMin)
+                break;
+        }
+    }
+    return false;
+}

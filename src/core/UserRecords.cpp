@@ -1,0 +1,78 @@
+#include "UserRecords.h"
+
+#include "Extended.h"
+#include "Lists.h"
+#include "Registry.h"
+#include "Settings.h"
+#include "State.h"
+#include "Views.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+
+namespace {
+QString userKey(int UserNumber) {
+    return QStringLiteral("User%1").arg(UserNumber);
+}
+
+QString userValue(const QString& Key, const char* ValueName) {
+    QString text;
+    ReadRegString(QLatin1String(ValueName), Key, text);
+    return text;
+}
+} // namespace
+
+bool AddEditUser(TUserInfo UserInfo) {
+    TRACK("Global Unit", "AddEditUser");
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    RegistryStore::Transaction transaction(*RegistryObject);
+
+    // The count in memory is raised only once the user is stored.
+    const int userCount = UserInfo.IsEdit ? NumberOfUsers : NumberOfUsers + 1;
+    const QString key = userKey(UserInfo.IsEdit ? UserInfo.UserNumber : userCount);
+    if (!UserInfo.IsEdit) {
+        WriteRegInteger(QStringLiteral("NumberOfTimeZones"), key, 0);
+        WriteRegInteger(QStringLiteral("NumberOfAlarms"), key, 0);
+        WriteRegInteger(QStringLiteral("NumberOfPrograms"), key, 0);
+        WriteRegString(QStringLiteral("CurrentTimezonePresetName"), key, QString());
+    }
+    WriteRegString(QStringLiteral("Bill Date"), key, UserInfo.BillDate);
+    WriteRegString(QStringLiteral("Login Name"), key, UserInfo.LoginName);
+    WriteRegString(QStringLiteral("Real Name"), key, UserInfo.RealName);
+    WriteRegString(QStringLiteral("Account Type"), key, UserInfo.AccountType);
+    if (!UserInfo.IsEdit)
+        WriteRegString(QStringLiteral("Creation Date"), key, DateToStr(TheClock().Today()));
+    WriteRegString(QStringLiteral("Password"), key, UserInfo.Password);
+    WriteRegInteger(QStringLiteral("Restrictions"), key, UserInfo.Restrictions);
+    WriteRegInteger(QStringLiteral("NumberOfUsers"), QStringLiteral("General"), userCount);
+
+    transaction.commit();
+    NumberOfUsers = userCount;
+    return true;
+}
+
+void UpdateUsersList() {
+    TRACK("Global Unit", "UpdateUsersList");
+    AccountWindowView* window = AccountWindow();
+    if (!window)
+        return;
+
+    QStringList loginNames;
+    for (int i = 1; i <= NumberOfUsers; ++i)
+        loginNames << userValue(userKey(i), "Login Name");
+    window->SetUserNameItems(loginNames, loginNames.isEmpty() ? -1 : 0);
+
+    // Logged out, the selector is there to pick a user; the list is not.
+    const bool listUsers = NumberOfUsers > 0 && LoggedIn;
+    QList<AccountWindowView::UserRow> rows;
+    if (listUsers) {
+        for (int i = 1; i <= NumberOfUsers; ++i) {
+            const QString key = userKey(i);
+            rows.append({userValue(key, "Login Name"), userValue(key, "Real Name"),
+                         userValue(key, "Account Type"), userValue(key, "Creation Date")});
+        }
+    }
+    window->SetUsersRows(rows, rows.isEmpty() ? -1 : 0);
+    if (listUsers)
+        CheckRestrictions();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The stored user accounts: writing one, and filling the account window's
+// user selector and users list from them.
+
+#include <QString>
+
+struct TUserInfo {
+    QString LoginName; // compared exactly at log-in
+    QString RealName;
+    QString Password;     // plain text; may be empty
+    QString AccountType;  // "Weekly", "Monthly", "Quarterly" or "Yearly"
+    QString BillDate;     // a day number, or a date text in 1998
+    int Restrictions = 0; // TRestriction bit set
+    int UserNumber = 0;   // the user to overwrite; ignored when adding
+    bool IsEdit = false;  // false: add a new user
+};
+
+// Writes a new user ("User<NumberOfUsers + 1>") or overwrites user
+// UserNumber, as one transaction: a refused write throws RegistryError and
+// leaves neither a partial user nor a raised NumberOfUsers. Validates
+// nothing; the caller does. Returns true.
+bool AddEditUser(TUserInfo UserInfo);
+// Fills UserNameCombo and, while someone is logged in, UsersListView from
+// the stored users (row r is user r + 1). Only while the account window
+// exists.
+void UpdateUsersList();

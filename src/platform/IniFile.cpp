@@ -1,0 +1,178 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+QString singleLine(QString text) {
+    text.replace('\r', ' ');
+    text.replace('\n', ' ');
+    return text;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::Status IniFile::load(const QString& filePath) {
+    m_preamble.clear();
+    m_sections.clear();
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return info.isSymLink() ? Status::NotAFile : Status::Missing;
+    // Only a regular file: a pipe or device could block or never end.
+    if (!info.isFile())
+        return Status::NotAFile;
+    if (info.size() > MaxFileSize)
+        return Status::TooLarge;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::ReadError;
+    const QByteArray data = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return Status::ReadError;
+    if (data.size() > MaxFileSize)
+        return Status::TooLarge;
+    if (data.contains('\0'))
+        return Status::NotText;
+    parse(data);
+    return Status::Ok;
+}
+
+void IniFile::parse(const QByteArray& data) {
+    m_preamble.clear();
+    m_sections.clear();
+    QByteArray bytes = data;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+
+    const QStringList lines = text.split('\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        QString raw = lines[n];
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        // The split leaves one empty piece after a final line break.
+        if (n == lines.size() - 1 && raw.isEmpty())
+            break;
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith('[')) {
+            const int close = trimmed.indexOf(']');
+            const QString name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+            m_sections.append(Section{name, {}});
+            continue;
+        }
+        Line line;
+        line.raw = raw;
+        const int eq = trimmed.indexOf('=');
+        if (eq > 0 && !trimmed.startsWith(';')) {
+            line.key = trimmed.left(eq).trimmed();
+            line.value = trimmed.mid(eq + 1).trimmed();
+        }
+        (m_sections.isEmpty() ? m_preamble : m_sections.last().lines).append(line);
+    }
+}
+
+QByteArray IniFile::toBytes() const {
+    QString out;
+    auto put = [&out](const QList<Line>& lines) {
+        for (const Line& line : lines)
+            out += (line.key.isEmpty() ? line.raw : line.key + '=' + line.value) + "\r\n";
+    };
+    put(m_preamble);
+    for (const Section& section : m_sections) {
+        out += '[' + section.name + "]\r\n";
+        put(section.lines);
+    }
+    return out.toUtf8();
+}
+
+bool IniFile::save(const QString& filePath) const {
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = toBytes();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+const IniFile::Section* IniFile::findSection(const QString& name) const {
+    for (const Section& section : m_sections)
+        if (sameName(section.name, name))
+            return &section;
+    return nullptr;
+}
+
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) != nullptr;
+}
+
+QStringList IniFile::sections() const {
+    QStringList names;
+    for (const Section& section : m_sections)
+        names.append(section.name);
+    return names;
+}
+
+std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
+    if (const Section* s = findSection(section))
+        for (const Line& line : s->lines)
+            if (!line.key.isEmpty() && sameName(line.key, key))
+                return line.value;
+    return std::nullopt;
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    return value(section, key).value_or(defaultValue);
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    const QString name = singleLine(section).trimmed();
+    const QString keyName = singleLine(key).trimmed();
+    const QString text = singleLine(value).trimmed();
+    Section* target = nullptr;
+    for (Section& s : m_sections)
+        if (sameName(s.name, name)) {
+            target = &s;
+            break;
+        }
+    if (!target) {
+        m_sections.append(Section{name, {}});
+        target = &m_sections.last();
+    }
+    for (Line& line : target->lines)
+        if (!line.key.isEmpty() && sameName(line.key, keyName)) {
+            line.value = text;
+            return;
+        }
+    // New keys go after the section's last entry, before trailing blank lines.
+    int at = target->lines.size();
+    while (at > 0 && target->lines[at - 1].key.isEmpty() &&
+           target->lines[at - 1].raw.trimmed().isEmpty())
+        --at;
+    target->lines.insert(at, Line{keyName, text, QString()});
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+std::optional<int> IniInteger(const QString& text) {
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}

@@ -1,0 +1,340 @@
+#include "TestSupport.h"
+#include "core/Alarms.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Tariff.h"
+#include "core/Views.h"
+#include "platform/Locale.h"
+#include "platform/Sound.h"
+
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+class RecordingSound final : public SoundPlayer {
+public:
+    RecordingSound() { setSoundPlayer(this); }
+    ~RecordingSound() override { setSoundPlayer(nullptr); }
+    void playAsync(const QString& fileName) override { played << fileName; }
+    QStringList played;
+};
+
+// The hidden main window: what is asked of it, in order, in one log that
+// the message boxes also write to.
+class RecordingMainWindow final : public MainWindowView {
+public:
+    explicit RecordingMainWindow(QStringList& log) : m_log(log) { setMainWindowView(this); }
+    ~RecordingMainWindow() override { setMainWindowView(nullptr); }
+    void SetTickTimerEnabled(bool enabled) override {
+        m_timer = enabled;
+        m_log << (enabled ? "timer on" : "timer off");
+    }
+    bool TickTimerEnabled() const override { return m_timer; }
+    void RaiseApplication(bool topmost) override { m_log << (topmost ? "topmost" : "top"); }
+    void SetApplicationTitle(const QString&) override {}
+
+private:
+    QStringList& m_log;
+    bool m_timer = false;
+};
+
+using Values = std::map<QString, QVariant>;
+
+// Appends an alarm; integers and texts as the alarm editor stores them.
+void addAlarm(const Values& values) {
+    int count = 0;
+    ReadRegInteger("NumberOfAlarms", "User1", count);
+    ++count;
+    const QString key = "User1\\Alarm" + QString::number(count);
+    Values all = {
+        {"Use TimeZone", 0},   {"Start Time", 0},        {"End Time", 0},      {"Days", 255},
+        {"AlarmType", 0},      {"HangUpPhone", 0},       {"AllowanceTime", 0}, {"TotalCost", "0"},
+        {"CustomMessage", ""}, {"AlarmWaveFile", "None"}};
+    for (const auto& [name, value] : values)
+        all[name] = value;
+    for (const auto& [name, value] : all) {
+        if (value.typeId() == QMetaType::Int)
+            WriteRegInteger(name, key, value.toInt());
+        else
+            WriteRegString(name, key, value.toString());
+    }
+    WriteRegInteger("NumberOfAlarms", "User1", count);
+}
+
+} // namespace
+
+class TestAlarms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<RecordingSound> sound;
+    std::unique_ptr<RecordingMainWindow> mainWindow;
+    QStringList log;
+
+    void setFigures(int seconds, double sessionCost, double accountCost, int dailySeconds,
+                    double dailyCost) {
+        SessionSeconds = seconds;
+        SessionCost = sessionCost;
+        AccountCost = accountCost;
+        DailyTimeOnline = dailySeconds;
+        DailyCost = dailyCost;
+    }
+
+    // A whole-day zone at a cent a second, and an open session.
+    void openSession() {
+        for (int day = 1; day <= 8; ++day) {
+            const QString dayKey = "User1\\" + DayTypeNames[day];
+            WriteRegInteger("NumberOfTimeZones", dayKey, 1);
+            WriteRegInteger("Start Time", dayKey + "\\TimeZone1", 0);
+            WriteRegInteger("End Time", dayKey + "\\TimeZone1", 0);
+            WriteRegInteger("ConnectionFeeType", dayKey + "\\TimeZone1", 1);
+            WriteRegString("Cost", dayKey + "\\TimeZone1", "0.6");
+        }
+        OpenSession();
+        QVERIFY(SessionOpen);
+    }
+
+    // The session tick's session part.
+    void tick() {
+        if (!SessionOpen)
+            return;
+        CurrentTimeZone = DetermineCurrentTimeZone();
+        UpdateSessionInformation();
+        CheckAlarms();
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        SetDefaultSettings();
+        ModemCorrectionFactor = 0;
+        PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+        clock = std::make_unique<FakeClock>(); // Sunday 15 March 2026, 12:00
+        messages = std::make_unique<RecordingMessages>();
+        messages->whileOpen = [this](const RecordingMessages::Box& box) { log << box.text; };
+        sound = std::make_unique<RecordingSound>();
+        log.clear();
+        mainWindow = std::make_unique<RecordingMainWindow>(log);
+        WriteRegInteger("NumberOfUsers", "", 1);
+        CurrentUser = 1;
+        LoggedIn = true;
+        AccountStartDate = DateToStr(QDate(2020, 1, 1));
+        AccountEndDate = DateToStr(QDate(2099, 1, 1));
+        SessionOpen = false;
+        NoTimeZoneWarned = false;
+        setFigures(0, 0, 0, 0, 0);
+        ResetAlarmFireCounts();
+    }
+    void cleanup() {
+        SessionOpen = false;
+        LoggedIn = false;
+        CurrentUser = 0;
+        mainWindow.reset();
+        sound.reset();
+        messages.reset();
+        clock.reset();
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+    }
+
+    void eachTypeFiresOnItsFigure_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("allowance");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<double>("sessionCost");
+        QTest::addColumn<double>("accountCost");
+        QTest::addColumn<int>("dailySeconds");
+        QTest::addColumn<double>("dailyCost");
+        QTest::addColumn<QString>("message"); // empty: does not fire
+        QTest::newRow("session time, a second short")
+            << 0 << 30 << "0" << 30 * 60 - 1 << 0.0 << 0.0 << 0 << 0.0 << "";
+        QTest::newRow("session time") << 0 << 30 << "0" << 30 * 60 << 0.0 << 0.0 << 0 << 0.0
+                                      << "You have been online for 00:30. Limit exceeded!";
+        QTest::newRow("session time, allowance 0")
+            << 0 << 0 << "0" << 600 << 0.0 << 0.0 << 0 << 0.0 << "";
+        QTest::newRow("session time, allowance below 0")
+            << 0 << -5 << "0" << 600 << 0.0 << 0.0 << 0 << 0.0 << "";
+        QTest::newRow("session cost short")
+            << 1 << 0 << "1.5" << 0 << 1.49 << 9.0 << 0 << 9.0 << "";
+        QTest::newRow("session cost") << 1 << 0 << "1.5" << 0 << 1.5 << 0.0 << 0 << 0.0
+                                      << "You have spent   1.50. Limit exceeded!";
+        QTest::newRow("account cost") << 2 << 0 << "10" << 0 << 0.0 << 12.5 << 0 << 0.0
+                                      << "You have spent  12.50. Limit exceeded!";
+        QTest::newRow("custom message")
+            << 3 << 10 << "0" << 600 << 0.0 << 0.0 << 0 << 0.0 << "Time for tea";
+        QTest::newRow("custom message early")
+            << 3 << 10 << "0" << 599 << 0.0 << 0.0 << 99999 << 0.0 << "";
+        QTest::newRow("daily time") << 4 << 90 << "0" << 0 << 0.0 << 0.0 << 5400 << 0.0
+                                    << "You have been online for 01:30. Daily limit exceeded!";
+        QTest::newRow("daily time short")
+            << 4 << 90 << "0" << 9999 << 0.0 << 0.0 << 5399 << 0.0 << "";
+        QTest::newRow("daily cost") << 5 << 0 << "3" << 0 << 0.0 << 0.0 << 0 << 3.2
+                                    << "You have spent   3.20. Daily limit exceeded!";
+    }
+    void eachTypeFiresOnItsFigure() {
+        QFETCH(int, type);
+        QFETCH(int, allowance);
+        QFETCH(QString, limit);
+        QFETCH(int, seconds);
+        QFETCH(double, sessionCost);
+        QFETCH(double, accountCost);
+        QFETCH(int, dailySeconds);
+        QFETCH(double, dailyCost);
+        QFETCH(QString, message);
+        addAlarm({{"AlarmType", type},
+                  {"AllowanceTime", allowance},
+                  {"TotalCost", limit},
+                  {"CustomMessage", "Time for tea"}});
+        setFigures(seconds, sessionCost, accountCost, dailySeconds, dailyCost);
+        CheckAlarms();
+        CheckAlarms(); // the same figures never fire twice
+        QCOMPARE(messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(messages->boxes.first().type, MsgDlgType::Information);
+    }
+
+    void theSessionTimeRepeatsEachAllowance() {
+        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 30}});
+        for (int minute = 0; minute <= 100; ++minute) {
+            SessionSeconds = minute * 60 + 30;
+            CheckAlarms();
+        }
+        QCOMPARE(messages->texts(),
+                 (QStringList{"You have been online for 00:30. Limit exceeded!",
+                              "You have been online for 01:00. Limit exceeded!",
+                              "You have been online for 01:30. Limit exceeded!"}));
+    }
+
+    void aCostAlarmFiresOncePerSession() {
+        addAlarm({{"AlarmType", 5}, {"TotalCost", "2"}});
+        setFigures(0, 0, 0, 0, 2.5);
+        CheckAlarms();
+        DailyCost = 3;
+        CheckAlarms();
+        QCOMPARE(messages->boxes.size(), 1);
+        ResetAlarmFireCounts(); // a new session of the same day
+        CheckAlarms();
+        QCOMPARE(messages->boxes.size(), 2);
+    }
+
+    // Monday to Friday, 09:00 to 17:00 inclusive.
+    void theWindowAndTheWeekdays_data() {
+        QTest::addColumn<int>("useTimeZone");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDateTime>("when");
+        QTest::addColumn<bool>("fires");
+        const QDate friday(2026, 3, 20), saturday(2026, 3, 21), monday(2026, 3, 16);
+        QTest::newRow("Friday noon") << 1 << 31 << QDateTime(friday, QTime(12, 0)) << true;
+        QTest::newRow("Monday 09:00") << 1 << 31 << QDateTime(monday, QTime(9, 0)) << true;
+        QTest::newRow("Friday 17:00") << 1 << 31 << QDateTime(friday, QTime(17, 0, 59)) << true;
+        QTest::newRow("Friday 17:01") << 1 << 31 << QDateTime(friday, QTime(17, 1)) << false;
+        QTest::newRow("Monday 08:59") << 1 << 31 << QDateTime(monday, QTime(8, 59)) << false;
+        QTest::newRow("Saturday noon") << 1 << 31 << QDateTime(saturday, QTime(12, 0)) << false;
+        QTest::newRow("Saturday, every day")
+            << 1 << 255 << QDateTime(saturday, QTime(12, 0)) << true;
+        QTest::newRow("no window") << 0 << 31 << QDateTime(saturday, QTime(20, 0)) << true;
+    }
+    void theWindowAndTheWeekdays() {
+        QFETCH(int, useTimeZone);
+        QFETCH(int, days);
+        QFETCH(QDateTime, when);
+        QFETCH(bool, fires);
+        clock->setLocal(when.date(), when.time());
+        addAlarm({{"AlarmType", 1},
+                  {"TotalCost", "1"},
+                  {"Use TimeZone", useTimeZone},
+                  {"Days", days},
+                  {"Start Time", 9 * 60},
+                  {"End Time", 17 * 60}});
+        SessionCost = 1;
+        CheckAlarms();
+        QCOMPARE(messages->boxes.size(), fires ? 1 : 0);
+    }
+
+    void alarmsPastTheTwoHundredAndFiftyFifthCount() {
+        {
+            RegistryStore::Transaction transaction(*store);
+            for (int i = 1; i < 300; ++i)
+                addAlarm({{"AlarmType", 1}, {"TotalCost", "100"}});
+            addAlarm({{"AlarmType", 0}, {"AllowanceTime", 1}});
+            transaction.commit();
+        }
+        SessionSeconds = 60;
+        CheckAlarms();
+        SessionSeconds = 120;
+        CheckAlarms();
+        CheckAlarms();
+        QCOMPARE(messages->boxes.size(), 2);
+        QCOMPARE(AlarmFireCount.value(300), 3);
+    }
+
+    void firingPlaysRaisesAndRunsTheTickDuringTheBox() {
+        addAlarm({{"AlarmType", 1}, {"TotalCost", "1"}, {"AlarmWaveFile", "None"}});
+        addAlarm({{"AlarmType", 5}, {"TotalCost", "1"}, {"AlarmWaveFile", "/sounds/Uh oh.wav"}});
+        setFigures(0, 1, 1, 0, 1);
+        CheckAlarms();
+        QCOMPARE(sound->played, QStringList{"/sounds/Uh oh.wav"});
+        const QString first = "You have spent   1.00. Limit exceeded!";
+        const QString second = "You have spent   1.00. Daily limit exceeded!";
+        QCOMPARE(log, (QStringList{"topmost", "timer on", first, "timer off", "top", "topmost",
+                                   "timer on", second, "timer off", "top"}));
+        // Without the main window the box is still shown.
+        mainWindow.reset();
+        ResetAlarmFireCounts();
+        CheckAlarms();
+        QCOMPARE(messages->boxes.size(), 4);
+    }
+
+    void aHangUpClosesTheSessionBeforeTheBox() {
+        openSession();
+        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 1}, {"HangUpPhone", 1}});
+        bool openDuringBox = true;
+        messages->whileOpen = [&](const RecordingMessages::Box&) { openDuringBox = SessionOpen; };
+        clock->advanceSecs(60);
+        tick();
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(!openDuringBox);
+        QVERIFY(!SessionOpen);
+    }
+
+    // The ticks that run inside an alarm's box check the alarms again: the
+    // alarm that is showing does not fire again for the same condition, but
+    // the next allowance opens a box of its own.
+    void ticksInsideTheBoxDoNotRepeatTheAlarm() {
+        openSession();
+        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 30}});
+        addAlarm({{"AlarmType", 1}, {"TotalCost", "5"}});
+        int depth = 0;
+        messages->whileOpen = [&](const RecordingMessages::Box&) {
+            if (++depth == 1) {
+                for (int i = 0; i < 4; ++i) {
+                    clock->advanceMs(500);
+                    tick();
+                }
+                clock->advanceSecs(30 * 60);
+                tick();
+            }
+            --depth;
+        };
+        clock->advanceSecs(30 * 60);
+        tick();
+        QCOMPARE(messages->texts(),
+                 (QStringList{"You have been online for 00:30. Limit exceeded!",
+                              "You have spent  18.01. Limit exceeded!",
+                              "You have been online for 01:00. Limit exceeded!"}));
+        QVERIFY(SessionOpen);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlarms)
+#include "tst_alarms.moc"

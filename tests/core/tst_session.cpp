@@ -1,0 +1,417 @@
+#include "TestSupport.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Tariff.h"
+#include "platform/Locale.h"
+#include "platform/Sound.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <signal.h>
+#include <sqlite3.h>
+
+namespace {
+
+class RecordingSound final : public SoundPlayer {
+public:
+    RecordingSound() { setSoundPlayer(this); }
+    ~RecordingSound() override { setSoundPlayer(nullptr); }
+    void playAsync(const QString& fileName) override { played << fileName; }
+    QStringList played;
+};
+
+// A zone of every day type; minutes as the tariff stores them.
+void writeZone(int zone, int start, int end, int feeType, const QString& fee, const QString& cost) {
+    for (int day = 1; day <= 8; ++day) {
+        const QString dayKey = "User1\\" + DayTypeNames[day];
+        WriteRegInteger("NumberOfTimeZones", dayKey, zone);
+        const QString key = dayKey + "\\TimeZone" + QString::number(zone);
+        WriteRegInteger("Start Time", key, start);
+        WriteRegInteger("End Time", key, end);
+        WriteRegInteger("ConnectionFeeType", key, feeType);
+        WriteRegString("ConnectionFee", key, fee);
+        WriteRegString("Cost", key, cost);
+    }
+}
+
+void logInUserOne() {
+    WriteRegInteger("NumberOfUsers", "", 1);
+    WriteRegString("Login Name", "User1", "ann");
+    CurrentUser = 1;
+    LoggedIn = true;
+    AccountStartDate = DateToStr(QDate(2020, 1, 1));
+    AccountEndDate = DateToStr(QDate(2099, 1, 1));
+}
+
+void resetSession() {
+    SessionOpen = false;
+    NoTimeZoneWarned = false;
+    ConnectionFeeCharged = false;
+    ProgramsRunning = false;
+    SessionCost = 0;
+    LastUpdateTime = 0;
+}
+
+QString field(const QDate& date, int field, int session = 1) {
+    QString value;
+    GetFromDataFile(1, DateToStr(date), session, value, field);
+    return value;
+}
+
+int sessionsOn(const QDate& date) {
+    int count = 0;
+    ReadRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(date), count);
+    return count;
+}
+
+// The session tick's part: the zone in force, then the update.
+void tick() {
+    CurrentTimeZone = DetermineCurrentTimeZone();
+    UpdateSessionInformation();
+}
+
+const char* ChildVariable = "WENDREL_SESSION_CHILD";
+
+// The crashing program: a session on the database at `path`, priced and
+// recorded as fast as it goes, each tick reported on stdout, until killed.
+int runSessionChild(const QString& path) {
+    auto store = RegistryStore::open(path).store;
+    RegistryObject = store.get();
+    SetDefaultSettings();
+    ModemCorrectionFactor = 0;
+    PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+    FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(9, 0), QTimeZone::utc()));
+    logInUserOne();
+    writeZone(1, 0, 0, 1, "0", "0.6"); // a cent a second
+    OpenSession();
+    for (int n = 1;; ++n) {
+        clock.advanceSecs(1);
+        tick();
+        printf("tick %d\n", n);
+        fflush(stdout);
+    }
+}
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<RecordingSound> sound;
+
+    void startClock(const QDate& date, const QTime& time,
+                    const QTimeZone& zone = QTimeZone::utc()) {
+        clock.reset(); // the old clock uninstalls itself as it goes
+        clock = std::make_unique<FakeClock>(QDateTime(date, time, zone), zone);
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        SetDefaultSettings();
+        ModemCorrectionFactor = 0;
+        CheckClockTamper = false;
+        messages = std::make_unique<RecordingMessages>();
+        sound = std::make_unique<RecordingSound>();
+        startClock(QDate(2026, 3, 16), QTime(12, 0));
+        resetSession();
+        logInUserOne();
+    }
+    void cleanup() {
+        resetSession();
+        LoggedIn = false;
+        CurrentUser = 0;
+        sound.reset();
+        messages.reset();
+        clock.reset();
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+    }
+
+    // Updates run after opening at the given steps (seconds); the modem
+    // correction is 0, so the first update counts 1 second.
+    void pricing_data() {
+        QTest::addColumn<int>("feeType");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("perMinute");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("minimum charge holds to 300 s")
+            << 0 << "0.1"
+            << "0.02" << QList<int>{1, 298} << 300 << 0.10;
+        QTest::newRow("minimum charge then per second")
+            << 0 << "0.1"
+            << "0.02" << QList<int>{299, 1, 119} << 420 << 0.14;
+        // The fee paid for the first 300 seconds also when the tick that
+        // passes it comes late.
+        QTest::newRow("minimum charge passed in one late tick")
+            << 0 << "0.1"
+            << "0.02" << QList<int>{1, 3598} << 3600 << 1.20;
+        QTest::newRow("base charge from the first second")
+            << 1 << "0.1"
+            << "0.02" << QList<int>{} << 1 << 0.10 + 0.02 / 60;
+        QTest::newRow("base charge grows per second") << 1 << "0.1"
+                                                      << "0.02" << QList<int>{59} << 60 << 0.12;
+        QTest::newRow("no price") << 0 << ""
+                                  << "" << QList<int>{100} << 101 << 0.0;
+    }
+    void pricing() {
+        QFETCH(int, feeType);
+        QFETCH(QString, fee);
+        QFETCH(QString, perMinute);
+        QFETCH(QList<int>, steps);
+        QFETCH(int, seconds);
+        QFETCH(double, cost);
+        writeZone(1, 0, 0, feeType, fee, perMinute);
+        OpenSession();
+        QVERIFY(SessionOpen);
+        for (int step : steps) {
+            clock->advanceSecs(step);
+            tick();
+        }
+        QCOMPARE(SessionSeconds, seconds);
+        QCOMPARE(SessionCost + 1, cost + 1);
+        QCOMPARE(field(QDate(2026, 3, 16), sfTimeOnline), QString::number(seconds));
+        QCOMPARE(SafeStrToFloat(field(QDate(2026, 3, 16), sfCost)) + 1, cost + 1);
+    }
+
+    void theFirstRecordCountsTheModemCorrection() {
+        writeZone(1, 0, 0, 0, "0", "1");
+        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\16/03/2026", 2);
+        ModemCorrectionFactor = 10;
+        PlaySoundOnConnect = true;
+        OpenSession();
+        const QDate day(2026, 3, 16);
+        QCOMPARE(sessionsOn(day), 3);
+        QCOMPARE(field(day, sfStartTime, 3), "11:59:50");
+        QCOMPARE(field(day, sfEndTime, 3), "12:00:00");
+        QCOMPARE(field(day, sfEndDate, 3), "16/03/2026");
+        QCOMPARE(field(day, sfTimeOnline, 3), "11");
+        QCOMPARE(sound->played, QStringList{ConnectionSound});
+    }
+
+    void aSessionPastMidnightAndPastADayStaysUnderItsDate() {
+        startClock(QDate(2026, 3, 16), QTime(23, 59));
+        writeZone(1, 0, 0, 0, "0", "0.6");
+        OpenSession();
+        const QDate start(2026, 3, 16), next(2026, 3, 17);
+        clock->advanceSecs(120);
+        tick();
+        QCOMPARE(field(start, sfEndTime), "00:01:00");
+        QCOMPARE(field(start, sfEndDate), "17/03/2026");
+        QCOMPARE(field(start, sfTimeOnline), "121");
+        clock->advanceSecs(30 * 3600);
+        tick();
+        QCOMPARE(SessionSeconds, 30 * 3600 + 121);
+        QCOMPARE(field(start, sfTimeOnline), QString::number(30 * 3600 + 121));
+        QCOMPARE(field(start, sfEndDate), "18/03/2026");
+        QCOMPARE(sessionsOn(start), 1);
+        QCOMPARE(sessionsOn(next), 0);
+    }
+
+    // London's clocks go forward at 01:00 UTC on 29 March 2026 and back at
+    // 01:00 UTC on 25 October; a session opened at 00:30 UTC lasts an hour
+    // either way, and the tamper guard sees no step.
+    void daylightSavingNeitherAddsNorRemovesAnHour_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("startTime");
+        QTest::addColumn<QString>("endTime");
+        QTest::newRow("spring") << QDate(2026, 3, 29) << "00:30:00"
+                                << "02:30:00";
+        QTest::newRow("autumn") << QDate(2026, 10, 25) << "01:30:00"
+                                << "01:30:00";
+    }
+    void daylightSavingNeitherAddsNorRemovesAnHour() {
+        QFETCH(QDate, date);
+        QFETCH(QString, startTime);
+        QFETCH(QString, endTime);
+        startClock(date, QTime(0, 30), QTimeZone("Europe/London"));
+        clock->set(QDateTime(date, QTime(0, 30), QTimeZone::utc()));
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        CheckClockTamper = true;
+        OpenSession();
+        for (int i = 0; i < 120; ++i) {
+            clock->advanceSecs(30);
+            tick();
+        }
+        QCOMPARE(SessionSeconds, 3601);
+        QCOMPARE(SessionCost, 36.01);
+        QCOMPARE(field(date, sfStartTime), startTime);
+        QCOMPARE(field(date, sfEndTime), endTime);
+        QVERIFY(clock->setCalls.isEmpty());
+        QCOMPARE(messages->beeps, 0);
+    }
+
+    void theClockTamperGuard_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("tampered");
+        QTest::newRow("two minutes forward") << 120 << true;
+        QTest::newRow("one minute forward") << 60 << true;
+        QTest::newRow("30 seconds forward") << 30 << false;
+        QTest::newRow("59 seconds forward") << 59 << false;
+        QTest::newRow("a second back") << -1 << true;
+    }
+    void theClockTamperGuard() {
+        QFETCH(int, step);
+        QFETCH(bool, tampered);
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        CheckClockTamper = true;
+        OpenSession();
+        clock->advanceSecs(10);
+        tick();
+        const qint64 previous = clock->nowUtcMs();
+        clock->advanceSecs(step);
+        tick();
+        if (tampered) {
+            QCOMPARE(clock->setCalls, QList<qint64>{previous});
+            QCOMPARE(clock->nowUtcMs(), previous);
+            QCOMPARE(messages->beeps, 1);
+            // The step is neither charged nor taken off.
+            QCOMPARE(SessionSeconds, 11);
+            QCOMPARE(SessionCost, 0.11);
+        } else {
+            QVERIFY(clock->setCalls.isEmpty());
+            QCOMPARE(messages->beeps, 0);
+            QCOMPARE(SessionSeconds, 11 + step);
+        }
+        // Off, the guard lets any step pass.
+        CheckClockTamper = false;
+        clock->advanceSecs(600);
+        tick();
+        QCOMPARE(messages->beeps, tampered ? 1 : 0);
+    }
+
+    // Zone 1 to 12:59 is a minimum charge, zone 2 from 13:00 a base charge
+    // of 0.50 and a cent a second. Opened at 12:55.
+    void theZoneThatPricesTheSession_data() {
+        QTest::addColumn<bool>("startZoneCharges");
+        QTest::addColumn<double>("at1300");
+        QTest::addColumn<double>("at1301");
+        QTest::newRow("the start zone's tariff") << true << 0.10 + 0.02 / 60 << 0.12;
+        // The base charge adds its fee to what was charged so far.
+        QTest::newRow("each zone's tariff") << false << 0.61 << 1.20;
+    }
+    void theZoneThatPricesTheSession() {
+        QFETCH(bool, startZoneCharges);
+        QFETCH(double, at1300);
+        QFETCH(double, at1301);
+        startClock(QDate(2026, 3, 16), QTime(12, 55));
+        writeZone(1, 0, 12 * 60 + 59, 0, "0.1", "0.02");
+        writeZone(2, 13 * 60, 23 * 60 + 59, 1, "0.5", "0.6");
+        SessionChargesStartTimeZone = startZoneCharges;
+        OpenSession();
+        clock->advanceSecs(299);
+        tick();
+        QCOMPARE(SessionCost, 0.10); // 300 seconds at the minimum charge
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(CurrentTimeZone, 2);
+        QCOMPARE(SessionCost + 1, at1300 + 1);
+        clock->advanceSecs(59);
+        tick();
+        QCOMPARE(SessionCost + 1, at1301 + 1);
+    }
+
+    void noZoneIsToldOnceAndOpensNothing() {
+        writeZone(1, 0, 60, 0, "0", "1"); // 00:00 to 01:00 only
+        OpenSession();
+        OpenSession();
+        QCOMPARE(messages->texts(),
+                 QStringList{"There is no timezone defined for the current time. Session cannot "
+                             "be opened."});
+        QVERIFY(!SessionOpen);
+        QCOMPARE(sessionsOn(QDate(2026, 3, 16)), 0);
+        LoggedIn = false;
+        OpenSession();
+        QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    void closingTwiceClosesOnce() {
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        OpenSession();
+        clock->advanceSecs(5);
+        tick();
+        clock->advanceSecs(5);
+        CloseSession();
+        QVERIFY(!SessionOpen);
+        const QDate day(2026, 3, 16);
+        QCOMPARE(field(day, sfEndTime), "12:00:10");
+        QCOMPARE(field(day, sfTimeOnline), "6"); // the figures of the last update
+        QCOMPARE(sound->played, (QStringList{ConnectionSound, DisconnectionSound}));
+        clock->advanceSecs(60);
+        CloseSession();
+        QCOMPARE(field(day, sfEndTime), "12:00:10");
+        QCOMPARE(sound->played.size(), 2);
+        QCOMPARE(sessionsOn(day), 1);
+    }
+
+    // A process killed in the middle of a session leaves the record of its
+    // last tick and a sound database.
+    void aKilledSessionLeavesItsLastTick() {
+        const QString path = home->file("crash.db");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildVariable, path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        int ticks = 0;
+        QByteArray output;
+        while (ticks < 30 && child.waitForReadyRead(10000)) {
+            output += child.readAllStandardOutput();
+            ticks = output.count('\n');
+        }
+        QVERIFY2(ticks >= 30, output.constData());
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        auto opened = RegistryStore::open(path);
+        QVERIFY(opened.setAsideName.isEmpty());
+        QString check;
+        char* error = nullptr;
+        sqlite3_exec(
+            opened.store->handle(), "PRAGMA integrity_check",
+            [](void* into, int, char** values, char**) {
+                *static_cast<QString*>(into) += QString::fromUtf8(values[0]);
+                return 0;
+            },
+            &check, &error);
+        sqlite3_free(error);
+        QCOMPARE(check, "ok");
+
+        RegistryObject = opened.store.get();
+        const QDate day(2026, 3, 16);
+        QCOMPARE(sessionsOn(day), 1);
+        const int online = field(day, sfTimeOnline).toInt();
+        // Every tick reported was committed: tick n counts n + 1 seconds.
+        QVERIFY2(online >= ticks + 1, qPrintable(QString::number(online)));
+        QCOMPARE(field(day, sfStartTime), "09:00:00");
+        QCOMPARE(field(day, sfEndDate), "16/03/2026");
+        const QTime end = QTime::fromString(field(day, sfEndTime), "HH:mm:ss");
+        QCOMPARE(QTime(9, 0).secsTo(end) + 1, online);
+        QCOMPARE(SafeStrToFloat(field(day, sfCost)), online * 0.01);
+        RegistryObject = store.get();
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(ChildVariable))
+        return runSessionChild(qEnvironmentVariable(ChildVariable));
+    QCoreApplication app(argc, argv);
+    TestSession test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_session.moc"

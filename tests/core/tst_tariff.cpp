@@ -1,0 +1,198 @@
+#include "TestSupport.h"
+#include "core/Registry.h"
+#include "core/State.h"
+#include "core/Tariff.h"
+#include "platform/Locale.h"
+
+#include <QtTest>
+
+namespace {
+
+// A clock that moves on by one millisecond at every reading, like a tick
+// that takes a while: a lookup that reads the clock twice sees two moments.
+class SteppingClock final : public Clock {
+public:
+    explicit SteppingClock(const QDateTime& start) : m_now(start.toMSecsSinceEpoch()) {
+        setClock(this);
+    }
+    ~SteppingClock() override { setClock(nullptr); }
+    qint64 nowUtcMs() const override { return m_now++; }
+    QTimeZone zone() const override { return QTimeZone::utc(); }
+    bool setUtcMs(qint64) override { return false; }
+
+private:
+    mutable qint64 m_now;
+};
+
+const QDate Monday(2026, 3, 16);
+const QDate Saturday(2026, 3, 21);
+
+} // namespace
+
+// The tariff of user 1 over a real store.
+class TestTariff : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+
+    // "Mon=480-1080,1080-1439;Tue=0-479": the zones of each day type.
+    static void writeZones(const QString& spec) {
+        for (const QString& day : spec.split(';', Qt::SkipEmptyParts)) {
+            const QStringList parts = day.split('=');
+            const QString dayKey = "User1\\" + parts[0];
+            const QStringList zones = parts.value(1).split(',', Qt::SkipEmptyParts);
+            WriteRegInteger("NumberOfTimeZones", dayKey, zones.size());
+            for (int i = 0; i < zones.size(); ++i) {
+                const QString zoneKey = dayKey + "\\TimeZone" + QString::number(i + 1);
+                WriteRegInteger("Start Time", zoneKey, zones[i].section('-', 0, 0).toInt());
+                WriteRegInteger("End Time", zoneKey, zones[i].section('-', 1, 1).toInt());
+            }
+        }
+    }
+    static void writeHolidays(const QStringList& holidays) {
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", holidays.size());
+        for (int i = 0; i < holidays.size(); ++i)
+            WriteRegString("Holiday" + QString::number(i + 1), "User1\\Holidays", holidays[i]);
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        setFmt(FormatSettings::defaults()); // "dd/MM/yyyy"
+        CurrentUser = 1;
+        NumberOfTimeZones = 99;
+    }
+    void cleanup() {
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+        CurrentUser = 0;
+    }
+
+    void theZoneInForce_data() {
+        QTest::addColumn<QString>("zones");
+        QTest::addColumn<QStringList>("holidays");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("dayType");
+        QTest::addColumn<int>("zone");
+        QTest::addColumn<int>("count");
+        const auto at = [](const QDate& d, int h, int m, int s = 0, int ms = 0) {
+            return QDateTime(d, QTime(h, m, s, ms), QTimeZone::utc());
+        };
+        const QString evening = "Mon=480-1080,1080-1439";
+        const QString night = "Mon=1320-360;Tue=1320-360";
+        QTest::newRow("no zone for the day")
+            << "Tue=0-0" << QStringList() << at(Monday, 12, 0) << 1 << -1 << 0;
+        QTest::newRow("shared minute: lower zone")
+            << evening << QStringList() << at(Monday, 18, 0) << 1 << 1 << 2;
+        QTest::newRow("minute after: next zone")
+            << evening << QStringList() << at(Monday, 18, 1) << 1 << 2 << 2;
+        QTest::newRow("before the first zone")
+            << evening << QStringList() << at(Monday, 7, 59) << 1 << -1 << 2;
+        QTest::newRow("across midnight, late")
+            << night << QStringList() << at(Monday, 23, 30) << 1 << 1 << 1;
+        QTest::newRow("across midnight, 00:00")
+            << night << QStringList() << at(Monday.addDays(1), 0, 0) << 2 << 1 << 1;
+        QTest::newRow("across midnight, end minute")
+            << night << QStringList() << at(Monday, 6, 0, 59, 999) << 1 << 1 << 1;
+        QTest::newRow("across midnight, minute after end")
+            << night << QStringList() << at(Monday, 6, 1) << 1 << -1 << 1;
+        QTest::newRow("whole day, 00:00")
+            << "Mon=600-600" << QStringList() << at(Monday, 0, 0) << 1 << 1 << 1;
+        QTest::newRow("whole day, 09:59")
+            << "Mon=600-600" << QStringList() << at(Monday, 9, 59) << 1 << 1 << 1;
+        QTest::newRow("gap between zones")
+            << "Mon=480-600,700-800" << QStringList() << at(Monday, 10, 30) << 1 << -1 << 2;
+        QTest::newRow("23:59:59.999 is still Monday") << "Mon=480-1439;Tue=0-479" << QStringList()
+                                                      << at(Monday, 23, 59, 59, 999) << 1 << 1 << 1;
+        QTest::newRow("public holiday on a Saturday")
+            << "Sat=0-0;Public Holiday=100-200,0-0" << QStringList{"01/01/2026", "21/03/2026"}
+            << at(Saturday, 12, 0) << 8 << 2 << 2;
+        QTest::newRow("holiday in another date format never matches")
+            << "Sat=0-0;Public Holiday=0-0" << QStringList{"2026-03-21", "21/3/2026"}
+            << at(Saturday, 12, 0) << 6 << 1 << 1;
+    }
+    void theZoneInForce() {
+        QFETCH(QString, zones);
+        QFETCH(QStringList, holidays);
+        QFETCH(QDateTime, now);
+        QFETCH(int, dayType);
+        QFETCH(int, zone);
+        QFETCH(int, count);
+        writeZones(zones);
+        writeHolidays(holidays);
+        QCOMPARE(CalculateCurrentDay(now.date()), dayType);
+        QCOMPARE(DetermineCurrentTimeZone(now), zone);
+        QCOMPARE(NumberOfTimeZones, count);
+        // The forms without a moment read the clock.
+        FakeClock clock(now);
+        QCOMPARE(CalculateCurrentDay(), dayType);
+        QCOMPARE(DetermineCurrentTimeZone(), zone);
+    }
+
+    // A tick that reads the clock once per step would take Monday as the day
+    // and Tuesday 00:00 as the minute, find no zone and close the session.
+    void aTickAcrossMidnightJudgesOneMoment() {
+        writeZones("Mon=480-1439;Tue=0-479");
+        SteppingClock clock(QDateTime(Monday, QTime(23, 59, 59, 999), QTimeZone::utc()));
+        QCOMPARE(DetermineCurrentTimeZone(), 1);
+        QCOMPARE(DetermineCurrentTimeZone(), 1); // now Tuesday 00:00:00.001
+        QCOMPARE(CalculateCurrentDay(), 2);
+    }
+
+    // Missing minutes must not read as 0 (a whole-day zone 0-0) nor as the
+    // previous zone's minutes.
+    void aZoneWithoutItsMinutesIsNoZone() {
+        writeZones("Mon=480-600,0-0,0-0");
+        DeleteRegValue("User1\\Mon\\TimeZone2", "Start Time");
+        DeleteRegValue("User1\\Mon\\TimeZone3", "End Time");
+        WriteRegInteger("NumberOfTimeZones", "User1\\Mon", 4);
+        WriteRegInteger("Start Time", "User1\\Mon\\TimeZone4", 700);
+        WriteRegInteger("End Time", "User1\\Mon\\TimeZone4", 800);
+        const QDateTime now(Monday, QTime(12, 0), QTimeZone::utc());
+        QCOMPARE(DetermineCurrentTimeZone(now), 4);
+        QCOMPARE(DetermineCurrentTimeZone(now.addSecs(-5 * 3600)), -1);
+        QVERIFY(!CheckTimeZoneOverLap(900, 1000, 1));
+        QVERIFY(CheckTimeZoneOverLap(750, 760, 1));
+    }
+
+    void theOverlapOfANewZone_data() {
+        QTest::addColumn<QString>("zones");
+        QTest::addColumn<int>("startMin");
+        QTest::addColumn<int>("endMin");
+        QTest::addColumn<bool>("collides");
+        const QString day = "Mon=480-1080";
+        QTest::newRow("no zones") << "Tue=0-0" << 0 << 0 << false;
+        QTest::newRow("18:00-20:00 after 08:00-18:00") << day << 1080 << 1200 << false;
+        QTest::newRow("06:00-08:00 before it") << day << 360 << 480 << false;
+        QTest::newRow("07:00-09:00 into its start") << day << 420 << 540 << true;
+        QTest::newRow("09:00-10:00 inside it") << day << 540 << 600 << true;
+        QTest::newRow("17:00-19:00 over its end") << day << 1020 << 1140 << true;
+        QTest::newRow("06:00-05:00 round it") << day << 360 << 300 << true;
+        QTest::newRow("whole-day zone: minute Z alone") << "Mon=600-600" << 600 << 601 << false;
+        QTest::newRow("whole-day zone: Z and the next") << "Mon=600-600" << 600 << 602 << true;
+        QTest::newRow("whole-day zone: a minute before Z") << "Mon=600-600" << 599 << 600 << true;
+        QTest::newRow("whole-day proposal") << day << 0 << 0 << true;
+        QTest::newRow("whole-day proposal, no interior") << "Mon=480-481" << 700 << 700 << false;
+        QTest::newRow("across midnight: before it") << "Mon=1320-360" << 1200 << 1320 << false;
+        QTest::newRow("across midnight: after it") << "Mon=1320-360" << 360 << 480 << false;
+        QTest::newRow("across midnight: late") << "Mon=1320-360" << 1380 << 1400 << true;
+        QTest::newRow("across midnight: early") << "Mon=1320-360" << 300 << 420 << true;
+        QTest::newRow("second zone collides") << "Mon=0-60,480-1080" << 500 << 510 << true;
+        QTest::newRow("end minute beyond the day ends") << "Mon=480-481" << 0 << 2000 << false;
+    }
+    void theOverlapOfANewZone() {
+        QFETCH(QString, zones);
+        QFETCH(int, startMin);
+        QFETCH(int, endMin);
+        QFETCH(bool, collides);
+        writeZones(zones);
+        QCOMPARE(CheckTimeZoneOverLap(startMin, endMin, 1), collides);
+        QCOMPARE(NumberOfTimeZones, zones.startsWith("Mon") ? zones.count(',') + 1 : 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTariff)
+#include "tst_tariff.moc"

@@ -1,0 +1,175 @@
+#include "TestSupport.h"
+#include "core/Registry.h"
+#include "core/State.h"
+#include "core/Totals.h"
+#include "core/Views.h"
+#include "platform/Locale.h"
+
+#include <QtTest>
+
+namespace {
+
+struct PanelRecorder final : AccountWindowView {
+    QMap<int, QString> panels;
+    void SetStatusPanel(int index, const QString& text) override { panels[index] = text; }
+    void SetAccountPeriodItems(const QStringList&, int) override {}
+    void SetUserNameItems(const QStringList&, int) override {}
+    void SetUsersRows(const QList<UserRow>&, int) override {}
+    void SetUserSwitchVisible(bool) override {}
+    void SetDisplayedDay(int) override {}
+    void ShowPage(const QString&) override {}
+    void SetPageTabsVisible(bool) override {}
+    void SetCommandEnabled(const QString&, bool) override {}
+    void SetCommandChecked(const QString&, bool) override {}
+    void CloseWindow() override {}
+};
+
+// Sessions of user 2 on one day: (seconds text, cost text) each.
+void writeDay(const QString& date, const QList<QPair<QString, QString>>& sessions, int count = -1) {
+    WriteRegInteger("NumberOfSessions", "User2\\Session Info\\" + date,
+                    count < 0 ? int(sessions.size()) : count);
+    for (int k = 1; k <= sessions.size(); ++k) {
+        WriteToDataFile(2, date, k, "10:00:00", sfStartTime);
+        WriteToDataFile(2, date, k, sessions[k - 1].first, sfTimeOnline);
+        WriteToDataFile(2, date, k, sessions[k - 1].second, sfCost);
+    }
+}
+
+} // namespace
+
+class TestTotals : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<FakeClock> clock;
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        setFmt(FormatSettings::defaults());
+        clock = std::make_unique<FakeClock>();
+        clock->setLocal(QDate(2025, 3, 4), QTime(18, 0));
+        CurrentUser = 2;
+    }
+    void cleanup() {
+        setAccountWindowView(nullptr);
+        RegistryObject = nullptr;
+        clock.reset();
+        store.reset();
+        home.reset();
+        CurrentUser = 0;
+    }
+
+    void durationTexts_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0 << "00:00:00";
+        QTest::newRow("59 s") << 59 << "00:00:59";
+        QTest::newRow("1 h 2 min 5 s") << 3725 << "01:02:05";
+        QTest::newRow("a day, not wrapped") << 86400 << "24:00:00";
+        QTest::newRow("three-digit hours") << 360000 << "100:00:00";
+        QTest::newRow("largest") << 2147483647 << "596523:14:07";
+        QTest::newRow("negative: one sign") << -3725 << "-01:02:05";
+    }
+    void durationTexts() {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(OnlineIntegerToString(seconds), text);
+    }
+
+    // Today's key only; an empty or unreadable cost adds nothing, but its
+    // seconds still count.
+    void dailyTotalsComeFromTodaysKey() {
+        writeDay("03/03/2025", {{"1000", "9.99"}});
+        writeDay("04/03/2025", {{"60", "1.25"}, {"30", ""}, {"x", "0.5"}, {"15", "abc"}});
+        writeDay("05/03/2025", {{"1000", "9.99"}});
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 105);
+        QCOMPARE(DailyCost, 1.75);
+
+        clock->setLocal(QDate(2025, 3, 6), QTime(0, 5));
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 0);
+        QCOMPARE(DailyCost, 0.0);
+    }
+
+    void accountTotalsOverAPeriod_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("sessions");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("seven days, the end day excluded") << "01/03/2025"
+                                                          << "08/03/2025" << 5 << 5100 << 6.5;
+        QTest::newRow("the end day opens the next period") << "08/03/2025"
+                                                           << "15/03/2025" << 1 << 7000 << 7.0;
+        QTest::newRow("one day") << "02/03/2025"
+                                 << "03/03/2025" << 2 << 600 << 1.0;
+        QTest::newRow("end is start") << "01/03/2025"
+                                      << "01/03/2025" << 0 << 0 << 0.0;
+        QTest::newRow("end before start") << "08/03/2025"
+                                          << "01/03/2025" << 0 << 0 << 0.0;
+        QTest::newRow("end no date") << "01/03/2025"
+                                     << "never" << 0 << 0 << 0.0;
+        QTest::newRow("across the year") << "28/02/2025"
+                                         << "01/01/2026" << 6 << 12100 << 13.5;
+    }
+    void accountTotalsOverAPeriod() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(int, sessions);
+        QFETCH(int, seconds);
+        QFETCH(double, cost);
+        writeDay("28/02/2025", {{"500", "1.00"}}, 0); // count 0: nothing counts
+        writeDay("01/03/2025", {{"1200", "2.00"}});
+        writeDay("02/03/2025", {{"300", "0.40"}, {"300", "0.60"}});
+        // Sessions without a count count nothing, and do not stop the walk.
+        WriteToDataFile(2, "03/03/2025", 1, "999", sfTimeOnline);
+        WriteToDataFile(2, "03/03/2025", 1, "99", sfCost);
+        writeDay("05/03/2025", {{"2400", ""}}); // an empty cost, its seconds count
+        writeDay("07/03/2025", {{"900", "3.50"}});
+        writeDay("08/03/2025", {{"7000", "7.00"}});
+        AccountSessions = AccountTimeOnline = 99;
+        AccountCost = 99;
+        CalculateAccountTotals(start, end);
+        QCOMPARE(AccountSessions, sessions);
+        QCOMPARE(AccountTimeOnline, seconds);
+        QCOMPARE(AccountCost, cost);
+    }
+
+    // Only what the record procedures write counts: the count as an integer
+    // no larger than a day's seconds, the fields as strings of
+    // "Session<k>-..." with k up to the count, the names in any case.
+    void onlyWellFormedRecordsCount() {
+        const QString key = ProductPath("User2\\Session Info\\10/03/2025");
+        store->writeDword(key, "numberofsessions", 3);
+        store->writeString(key, "SESSION1-TIME ONLINE", "100");
+        store->writeString(key, "session1-cost", "1.5");
+        store->writeDword(key, "Session2-Time Online", 200); // wrong type
+        store->writeString(key, "Session2-Cost", "2");
+        store->writeString(key, "Session03-Time Online", "300"); // no such name
+        store->writeString(key, "Session4-Time Online", "400");  // beyond the count
+        store->writeString(key, "Session4-Cost", "4");
+        store->writeString(key, "Session3-Cost", QString(RegistryStore::MaxStringLength + 1, '1'));
+        store->writeDword(ProductPath("User2\\Session Info\\11/03/2025"), "NumberOfSessions",
+                          2000000000);
+        CalculateAccountTotals("10/03/2025", "12/03/2025");
+        QCOMPARE(AccountTimeOnline, 100);
+        QCOMPARE(AccountCost, 3.5);
+        QCOMPARE(AccountSessions, 3);
+    }
+
+    void theAccountCostPanelShowsTheTotal() {
+        writeDay("01/03/2025", {{"60", "1234.5"}});
+        PanelRecorder window;
+        setAccountWindowView(&window);
+        CalculateAccountTotals("01/03/2025", "02/03/2025");
+        QCOMPARE(window.panels,
+                 (QMap<int, QString>{{3, QString::fromUtf8("Account Cost : £1,234.50")}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTotals)
+#include "tst_totals.moc"
