@@ -57,7 +57,11 @@ public:
         day.sessions = count->dword;
         for (int k = 1; k <= day.sessions; ++k) {
             day.seconds += secondsText(text(path, k, sfTimeOnline));
-            day.cost += SafeStrToFloat(text(path, k, sfCost));
+            // A cost that cannot be read costs nothing; the walk goes on.
+            try {
+                day.cost += SafeStrToFloat(text(path, k, sfCost));
+            } catch (const RegistryError&) {
+            }
         }
         return day;
     }
@@ -111,10 +115,8 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
     const QDate end = StrToDate(EndDate);
     if (start.isValid() && end.isValid() && RegistryObject) {
         // One snapshot for the whole walk: consistent figures, and thousands
-        // of reads without a transaction each. It only reads, so it simply
-        // ends (rolls back) with the walk.
-        const RegistryStore::Transaction snapshot(*RegistryObject,
-                                                  RegistryStore::Transaction::Read);
+        // of reads without a transaction each.
+        RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
         DayReader reader(*RegistryObject);
         qint64 sessions = 0, seconds = 0;
         // Stepping by date, not by text: the walk always ends, and at once
@@ -125,6 +127,13 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
             sessions += totals.sessions;
             seconds += totals.seconds;
             AccountCost += totals.cost;
+        }
+        // Committed rather than rolled back, which would forget the store's
+        // cached key ids. Nothing was written, so a commit refused because
+        // an enclosing transaction failed loses nothing.
+        try {
+            snapshot.commit();
+        } catch (const RegistryError&) {
         }
         AccountSessions = saturated(sessions);
         AccountTimeOnline = saturated(seconds);
