@@ -1,9 +1,15 @@
 #include "MainApp.h"
 
-#include "core/Startup.h"
+#include "PopUpMenu.h"
+#include "core/GlobalUnit.h"
+#include "core/Monitor.h"
+#include "core/Session.h"
 #include "gui/TrayIcon.h"
+#include "platform/MessageLayer.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
 #include <QMenu>
 
 TMainAppForm* MainAppForm = nullptr;
@@ -13,26 +19,273 @@ static void initGuiResources() {
     Q_INIT_RESOURCE(gui);
 }
 
+namespace {
+
+struct MenuEntry {
+    TrayItem item;
+    const char* name;
+    const char* caption;
+    void (TMainAppForm::*handler)();
+};
+
+const MenuEntry menuEntries[] = {
+    {TrayItem::AccountDetails, "AccountInformation1", "Account Details",
+     &TMainAppForm::AccountInformation1Click},
+    {TrayItem::UserLogIn, "Logonasadifferentuser1", "User Log In",
+     &TMainAppForm::Logonasadifferentuser1Click},
+    {TrayItem::UserLogOut, "LogOut1", "User Log Out", &TMainAppForm::LogOut1Click},
+    {TrayItem::AutomaticOnlineDetection, "Disableautosessionopenclose1",
+     "Automatic Online Detection", &TMainAppForm::Disableautosessionopenclose1Click},
+    {TrayItem::OpenSession, "Opennewsession1", "Open Session.",
+     &TMainAppForm::Opennewsession1Click},
+    {TrayItem::CloseSession, "Closethissession1", "Close Session",
+     &TMainAppForm::Closethissession1Click},
+    {TrayItem::Settings, "Settings", "Settings", &TMainAppForm::SettingsClick},
+    {TrayItem::Exit, "Exit", "Exit", &TMainAppForm::ExitClick},
+};
+
+// The account window and the settings dialog come later: their items stay
+// visible but cannot be chosen until then.
+bool windowExistsFor(TrayItem item) {
+    return item != TrayItem::AccountDetails && item != TrayItem::Settings;
+}
+
+} // namespace
+
 TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
     initGuiResources();
     setObjectName(QStringLiteral("MainAppForm"));
-    setWindowTitle(QStringLiteral("Wendrel"));
+    setWindowTitle(QStringLiteral("Wendrel Main App Window"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/wendrel.svg")));
+
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* exit = m_menu->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("Exit1"));
-    connect(exit, &QAction::triggered, this, &TMainAppForm::ExitClick);
-    m_tray = new TrayIcon(windowIcon(), m_menu, this);
+    for (const MenuEntry& entry : menuEntries) {
+        if (entry.item == TrayItem::AutomaticOnlineDetection)
+            m_menu->addSeparator()->setObjectName(QStringLiteral("N7"));
+        if (entry.item == TrayItem::Settings)
+            m_menu->addSeparator()->setObjectName(QStringLiteral("N2"));
+        if (entry.item == TrayItem::Exit)
+            m_menu->addSeparator()->setObjectName(QStringLiteral("N1"));
+        QAction* action = m_menu->addAction(QLatin1String(entry.caption));
+        action->setObjectName(QLatin1String(entry.name));
+        connect(action, &QAction::triggered, this, entry.handler);
+        if (!windowExistsFor(entry.item))
+            action->setEnabled(false);
+    }
+    QAction* detection = item(TrayItem::AutomaticOnlineDetection);
+    detection->setCheckable(true);
+    detection->setChecked(true);
+
+    // FormCreate: the program can be left only when the settings allow it.
+    item(TrayItem::Exit)->setEnabled(AllowToBeExited);
+
+    // The menu is opened by hand, and only while users exist.
+    m_tray = new TrayIcon(windowIcon(), nullptr, this);
+    connect(m_tray, &TrayIcon::activated, this, &TMainAppForm::SystemTrayMessage);
+
+    m_timer1.setObjectName(QStringLiteral("Timer1"));
+    m_timer1.setInterval(500);
+    connect(&m_timer1, &QTimer::timeout, this, &TMainAppForm::Timer1Timer);
+    m_rasCheckTimer.setObjectName(QStringLiteral("RASCheckTimer"));
+    m_rasCheckTimer.setInterval(ConnectionPollIntervalMs);
+    connect(&m_rasCheckTimer, &QTimer::timeout, this, &TMainAppForm::RASCheckTimerTimer);
+
     MainAppForm = this;
+    setTrayMenuView(this);
+    setMainWindowView(this);
+    m_timer1.start();
+    m_rasCheckTimer.start();
 }
 
 TMainAppForm::~TMainAppForm() {
+    setTrayMenuView(nullptr);
+    setMainWindowView(nullptr);
     if (MainAppForm == this)
         MainAppForm = nullptr;
 }
 
+QAction* TMainAppForm::item(TrayItem which) const {
+    for (const MenuEntry& entry : menuEntries)
+        if (entry.item == which)
+            return m_menu->findChild<QAction*>(QLatin1String(entry.name));
+    return nullptr;
+}
+
+void TMainAppForm::SetTrayItemEnabled(TrayItem which, bool enabled) {
+    if (QAction* action = item(which))
+        action->setEnabled(enabled && windowExistsFor(which));
+}
+
+void TMainAppForm::SetTrayItemChecked(TrayItem which, bool checked) {
+    if (QAction* action = item(which))
+        action->setChecked(checked);
+}
+
+void TMainAppForm::SetTickTimerEnabled(bool enabled) {
+    if (enabled)
+        m_timer1.start();
+    else
+        m_timer1.stop();
+}
+
+bool TMainAppForm::TickTimerEnabled() const {
+    return m_timer1.isActive();
+}
+
+void TMainAppForm::RaiseApplication(bool topmost) {
+    if (QWidget* window = QApplication::activeWindow()) {
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        window->show();
+        window->raise();
+    }
+}
+
+void TMainAppForm::SetApplicationTitle(const QString& title) {
+    QApplication::setApplicationDisplayName(title);
+}
+
+void TMainAppForm::Timer1Timer() {
+    SessionTick();
+}
+
+void TMainAppForm::RASCheckTimerTimer() {
+    ConnectionPoll();
+}
+
+void TMainAppForm::SystemTrayMessage(QSystemTrayIcon::ActivationReason reason) {
+    TRACK("MainApp", "SystemTrayMessage");
+    if (NumberOfUsers == 0)
+        return;
+    if (reason == QSystemTrayIcon::Context) {
+        QPoint at = QCursor::pos();
+        if (at.y() > 100)
+            at.ry() -= 180;
+        if (PopupMenuForm) {
+            PopupMenuForm->move(at.x() - 212, at.y());
+            PopupMenuForm->show();
+            PopupMenuForm->raise();
+        }
+        m_menu->exec(at);
+        if (PopupMenuForm)
+            PopupMenuForm->close();
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        if ((PopupMenuForm && PopupMenuForm->isVisible()) || !NoDialogOpen())
+            return;
+        if (!LoggedIn)
+            ShowLoginForm();
+        if (LoggedIn)
+            ShowMainForm();
+    }
+}
+
+void TMainAppForm::AccountInformation1Click() {
+    TRACK("MainApp", "AccountInformation1Click");
+    if (!NoDialogOpen())
+        return;
+    if (!LoggedIn)
+        ShowLoginForm();
+    if (LoggedIn)
+        ShowMainForm();
+}
+
+void TMainAppForm::Logonasadifferentuser1Click() {
+    TRACK("MainApp", "Logonasadifferentuser1Click");
+    if (NoDialogOpen())
+        ShowLoginForm();
+}
+
+void TMainAppForm::LogOut1Click() {
+    TRACK("MainApp", "LogOut1Click");
+    if (NoDialogOpen())
+        LogOutUser();
+}
+
+void TMainAppForm::Disableautosessionopenclose1Click() {
+    TRACK("MainApp", "Disableautosessionopenclose1Click");
+    ToggleOnlineDetection();
+}
+
+void TMainAppForm::Opennewsession1Click() {
+    TRACK("MainApp", "Opennewsession1Click");
+    OpenSessionByHand();
+}
+
+void TMainAppForm::Closethissession1Click() {
+    TRACK("MainApp", "Closethissession1Click");
+    CloseSessionByHand();
+}
+
+void TMainAppForm::SettingsClick() {
+    TRACK("MainApp", "SettingsClick");
+    if (AdminSettingsLockOut && !IsAdmin) {
+        MessageDlg(QStringLiteral("Only the administrator can change settings!"),
+                   MsgDlgType::Information, mbOK);
+        return;
+    }
+    if (NoDialogOpen())
+        ShowSettingsForm();
+}
+
 void TMainAppForm::ExitClick() {
+    TRACK("MainApp", "ExitClick");
+    if (PromptOnExit &&
+        MessageDlg(QStringLiteral("Are you sure you want exit Wendrel?, doing so will mean "
+                                  "internet sessions will no longer be monitored"),
+                   MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
+        return;
+    CloseSession();
     CloseAppAndTidy();
+    EndProgram();
+}
+
+void TMainAppForm::Relaunch() {
+    // One new copy per close request; it waits for this one to let go of the
+    // single-instance lock.
+    if (m_relaunched)
+        return;
+    m_relaunched = true;
+    ShellExecuteOpen(QApplication::applicationFilePath(), QStringLiteral("QuitReload"), QString(),
+                     SW_SHOW);
+}
+
+void TMainAppForm::CloseWendrelMessage() {
+    TRACK("MainApp", "CloseWendrelMessage");
+    Messages().beep();
+    if (!AllowToBeExited)
+        Relaunch();
+    close();
+}
+
+void TMainAppForm::WindowsShutDown() {
+    TRACK("MainApp", "WindowsShutDown");
+    CloseSession();
+    CloseAppAndTidy();
+    close();
+}
+
+void TMainAppForm::closeEvent(QCloseEvent* event) {
+    TRACK("MainApp", "FormClose");
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    m_closing = true;
+    if (SessionOpen)
+        CloseSession();
+    CloseAppAndTidy();
+    if (!AllowToBeExited)
+        Relaunch();
+    event->accept();
+    EndProgram();
+}
+
+void TMainAppForm::EndProgram() {
+    m_timer1.stop();
+    m_rasCheckTimer.stop();
     QApplication::quit();
+}
+
+void GlobalErrorHandler(const QString& senderClassName, const QString& message) {
+    MessageDlg(InternalErrorText(senderClassName, message), MsgDlgType::Error, mbOK);
 }

@@ -1,12 +1,19 @@
 #pragma once
-// The hidden main window: never shown; it owns the tray icon and its menu.
+// The hidden main window: never shown. It owns the two timers that drive
+// everything (the session tick and the connection poll), the tray icon with
+// its menu, and the ways the program ends.
 
+#include "core/Views.h"
+
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QMenu;
 class TrayIcon;
 
-class TMainAppForm : public QWidget {
+class TMainAppForm : public QWidget, public TrayMenuView, public MainWindowView {
     Q_OBJECT
 public:
     explicit TMainAppForm(QWidget* parent = nullptr);
@@ -14,13 +21,55 @@ public:
 
     TrayIcon* trayIcon() const { return m_tray; }
     QMenu* PopupMenu1() const { return m_menu; }
+    QTimer* Timer1() { return &m_timer1; }
+    QTimer* RASCheckTimer() { return &m_rasCheckTimer; }
+
+    // TrayMenuView
+    void SetTrayItemEnabled(TrayItem item, bool enabled) override;
+    void SetTrayItemChecked(TrayItem item, bool checked) override;
+    // MainWindowView
+    void SetTickTimerEnabled(bool enabled) override;
+    bool TickTimerEnabled() const override;
+    void RaiseApplication(bool topmost) override;
+    void SetApplicationTitle(const QString& title) override;
+
+    // The tray icon was clicked.
+    void SystemTrayMessage(QSystemTrayIcon::ActivationReason reason);
+    // A close request (SIGTERM, SIGINT): may relaunch, then closes.
+    void CloseWendrelMessage();
+    // The end of the desktop session (SIGHUP, the session manager): closes
+    // the session and tidies up without asking, then closes.
+    void WindowsShutDown();
 
 public slots:
+    void Timer1Timer();
+    void RASCheckTimerTimer();
+    void AccountInformation1Click();
+    void Logonasadifferentuser1Click();
+    void LogOut1Click();
+    void Disableautosessionopenclose1Click();
+    void Opennewsession1Click();
+    void Closethissession1Click();
+    void SettingsClick();
     void ExitClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    QAction* item(TrayItem which) const;
+    void Relaunch();
+    void EndProgram();
+
     QMenu* m_menu = nullptr;
     TrayIcon* m_tray = nullptr;
+    QTimer m_timer1;
+    QTimer m_rasCheckTimer;
+    bool m_relaunched = false;
+    bool m_closing = false;
 };
 
 extern TMainAppForm* MainAppForm;
+
+// The text of the box for an error that nothing caught, shown once.
+void GlobalErrorHandler(const QString& senderClassName, const QString& message);

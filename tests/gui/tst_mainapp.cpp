@@ -8,41 +8,119 @@
 #include <QtTest>
 
 namespace {
-class NoShell final : public Shell {
+class RecordingShell final : public Shell {
 public:
-    bool startProgram(const QString&, const QStringList&, const QString&) override { return true; }
+    QStringList started;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString&) override {
+        started << program + ' ' + arguments.join(' ');
+        return true;
+    }
     bool openDocument(const QString&) override { return true; }
 };
 } // namespace
 
-// The hidden main window's tray icon and its Exit item.
+// The hidden main window: its tray menu and the ways the program ends.
 class TestMainApp : public QObject {
     Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RecordingShell> shell;
+
 private slots:
-    void theTrayMenuExitTidiesUp() {
-        TempHome home;
-        NoShell shell;
-        setShell(&shell);
+    void init() {
+        home = std::make_unique<TempHome>();
+        shell = std::make_unique<RecordingShell>();
+        setShell(shell.get());
         QVERIFY(OpenDatabase());
         SetDefaultSettings();
         ResetTidyUp();
-        {
-            TMainAppForm form;
-            QCOMPARE(form.trayIcon()->icon()->toolTip(), QString("Wendrel"));
-            QVERIFY(!form.trayIcon()->icon()->icon().isNull());
-            QCOMPARE(form.trayIcon()->icon()->contextMenu(), form.PopupMenu1());
-            QAction* exit = form.findChild<QAction*>("Exit1");
-            QVERIFY(exit);
-            QCOMPARE(exit->text(), QString("Exit"));
-            QVERIFY(form.PopupMenu1()->actions().contains(exit));
-            HangupTime = 12;
-            exit->trigger();
-        }
-        int stored = 0;
-        QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
-        QCOMPARE(stored, 12);
+    }
+    void cleanup() {
         CloseDatabase();
         setShell(nullptr);
+        shell.reset();
+        home.reset();
+    }
+
+    void theTrayMenuHasItsItemsInOrder() {
+        TMainAppForm form;
+        QCOMPARE(form.windowTitle(), QString("Wendrel Main App Window"));
+        QCOMPARE(form.trayIcon()->icon()->toolTip(), QString("Wendrel"));
+        QVERIFY(!form.trayIcon()->icon()->icon().isNull());
+        QStringList items;
+        for (QAction* action : form.PopupMenu1()->actions())
+            items << (action->isSeparator() ? QString("-")
+                                            : action->objectName() + '=' + action->text());
+        QCOMPARE(items,
+                 (QStringList{"AccountInformation1=Account Details",
+                              "Logonasadifferentuser1=User Log In", "LogOut1=User Log Out", "-",
+                              "Disableautosessionopenclose1=Automatic Online Detection",
+                              "Opennewsession1=Open Session.", "Closethissession1=Close Session",
+                              "-", "Settings=Settings", "-", "Exit=Exit"}));
+        QVERIFY(form.findChild<QAction*>("Disableautosessionopenclose1")->isChecked());
+        // The windows these open do not exist yet: the items cannot be chosen.
+        form.SetTrayItemEnabled(TrayItem::Settings, true);
+        QVERIFY(!form.findChild<QAction*>("Settings")->isEnabled());
+        QVERIFY(!form.findChild<QAction*>("AccountInformation1")->isEnabled());
+        QCOMPARE(form.Timer1()->interval(), 500);
+        QCOMPARE(form.RASCheckTimer()->interval(), 2000);
+        QVERIFY(form.Timer1()->isActive() && form.RASCheckTimer()->isActive());
+    }
+
+    void exitIsEnabledOnlyWhenTheProgramMayBeLeft() {
+        AllowToBeExited = false;
+        TMainAppForm form;
+        QVERIFY(!form.findChild<QAction*>("Exit")->isEnabled());
+    }
+
+    void exitAsksAndTidiesUp() {
+        RecordingMessages messages;
+        const QString question = "Are you sure you want exit Wendrel?, doing so will mean "
+                                 "internet sessions will no longer be monitored";
+        TMainAppForm form;
+        HangupTime = 12;
+        messages.answers = {mbNo};
+        form.findChild<QAction*>("Exit")->trigger();
+        QCOMPARE(messages.texts(), QStringList{question});
+        int stored = 0;
+        QVERIFY(!ReadRegInteger("HangupTime", "Properties", stored));
+
+        messages.answers = {mbYes};
+        form.findChild<QAction*>("Exit")->trigger();
+        QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
+        QCOMPARE(stored, 12);
+        QVERIFY(!form.Timer1()->isActive());
+    }
+
+    void settingsAreForTheAdministratorWhenLockedOut() {
+        RecordingMessages messages;
+        TMainAppForm form;
+        IsAdmin = false;
+        form.SettingsClick();
+        QCOMPARE(messages.texts(), QStringList{"Only the administrator can change settings!"});
+    }
+
+    // A close request relaunches the program once when it may not be left,
+    // however many handlers ask for it.
+    void aCloseRequestRelaunchesOnce() {
+        AllowToBeExited = false;
+        TMainAppForm form;
+        form.CloseWendrelMessage();
+        QCOMPARE(shell->started.size(), 2); // the backup export and one relaunch
+        QCOMPARE(shell->started.filter(QRegularExpression(" QuitReload$")).size(), 1);
+        QCOMPARE(shell->started.filter(QRegularExpression("^wendrel-regedit /E")).size(), 1);
+    }
+
+    void theEndOfTheDesktopSessionTidiesUpWithoutAsking() {
+        RecordingMessages messages;
+        TMainAppForm form;
+        HangupTime = 7;
+        form.WindowsShutDown();
+        QVERIFY(messages.boxes.isEmpty());
+        int stored = 0;
+        QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
+        QCOMPARE(stored, 7);
+        QCOMPARE(shell->started.size(), 1); // tidied up once, no relaunch
     }
 };
 
