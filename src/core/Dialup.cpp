@@ -1,12 +1,19 @@
 #include "Dialup.h"
 
 #include "Extended.h"
+#include "Lists.h"
+#include "Registry.h"
+#include "Session.h"
+#include "State.h"
+#include "Views.h"
+#include "platform/Clock.h"
+#include "platform/DialupLine.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+#include "platform/TimeClient.h"
 
-// The dial-up layer comes with the session monitor; until then there is no
-// line to hang up.
-void HangUpAllConnections() {
-    TRACK("Global Unit", "HangUpAllConnections");
-}
+#include <exception>
+#include <limits>
 
 bool ConnectionStatsValid = false;
 double ReceivedDelta = 0;
@@ -15,3 +22,140 @@ qint64 PrevBytesReceived = 0;
 qint64 PrevBytesTransmitted = 0;
 int IdleCheckSeconds = 0;
 qint64 IdleCheckBytes = 0;
+bool HangUpPending = false;
+
+namespace {
+
+bool matches(int Mode, DialupState State) {
+    if (State == DialupDisconnected)
+        return false;
+    switch (Mode) {
+    case RasTestPasswordCheck:
+        return State >= DialupAuthenticating;
+    case RasTestDialling:
+        return State >= DialupDialling;
+    case RasTestConnected:
+        return State == DialupConnected;
+    default:
+        return false;
+    }
+}
+
+// Counters are unsigned 64-bit; beyond the signed range they stay at its top
+// rather than turn negative.
+qint64 sample(quint64 Counter) {
+    return Counter > quint64(std::numeric_limits<qint64>::max())
+               ? std::numeric_limits<qint64>::max()
+               : qint64(Counter);
+}
+
+double delta(qint64 Previous, qint64 Current) {
+    if (!ConnectionStatsValid)
+        return 0;
+    return double(CounterDelta(quint64(Previous), quint64(Current))) * 0.88;
+}
+
+// A clock within this of the server's needs no setting.
+constexpr qint64 ClockToleranceMs = 1000;
+
+const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
+
+QString sessionDayKey(const QDate& Date) {
+    return QStringLiteral("User%1\\Session Info\\%2").arg(CurrentUser).arg(DateToStr(Date));
+}
+
+// Moves the open session's record by the days the clock stepped: counted
+// off its date key (its values stay there, beyond the count) and onto the
+// new one. One transaction, so the session is never counted on both dates
+// or on neither.
+void moveSessionByDays(qint64 Days) {
+    RegistryStore::Transaction transaction(*RegistryObject);
+    SessionCount = 0;
+    ReadRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount);
+    WriteRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount - 1);
+    SessionDate = SessionDate.addDays(Days);
+    SessionCount = 0;
+    ReadRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount);
+    WriteRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount + 1);
+    UpdateSessionInformation();
+    transaction.commit();
+}
+
+} // namespace
+
+bool RasTest(int Mode) {
+    TRACK("Global Unit", "RasTest");
+    const QList<DialupConnection> connections = TheDialupLine().connections();
+    for (const DialupConnection& connection : connections) {
+        if (matches(Mode, connection.state))
+            return true;
+    }
+    return false;
+}
+
+void HangUpAllConnections() {
+    TRACK("Global Unit", "HangUpAllConnections");
+    HangUpPending = true;
+    // A hang-up that fails is not reported: the line stays up and the next
+    // tick decides again.
+    TheDialupLine().hangUpAll();
+}
+
+void GetConnectionStats() {
+    TRACK("Global Unit", "GetConnectionStats");
+    const DialupCounters counters = TheDialupLine().counters();
+    const qint64 received = sample(counters.received);
+    const qint64 transmitted = sample(counters.transmitted);
+    ReceivedDelta = delta(PrevBytesReceived, received);
+    PrevBytesReceived = received;
+    BytesReceivedTotal = received;
+    TransmittedDelta = delta(PrevBytesTransmitted, transmitted);
+    PrevBytesTransmitted = transmitted;
+    BytesTransmittedTotal = transmitted;
+    ConnectionStatsValid = true;
+}
+
+void GetTimeFromServer(const QString& Host) {
+    TRACK("Global Unit", "GetTimeFromServer");
+    ClockCorrected = true;
+
+    TimeResult result;
+    try {
+        result = TheTimeClient().GetTimeFromHost(Host);
+    } catch (const std::exception&) {
+        result.ok = false;
+    }
+
+    bool corrected = false;
+    if (result.ok) {
+        const qint64 beforeMs = TheClock().nowUtcMs();
+        const QDate beforeDate = TheClock().toLocal(beforeMs).date();
+        const qint64 stepMs = result.serverUtcMs - beforeMs;
+        if (qAbs(stepMs) < ClockToleranceMs) {
+            corrected = true; // already right
+        } else if (TheClock().setUtcMs(result.serverUtcMs)) {
+            corrected = true;
+            const qint64 nowMs = TheClock().nowUtcMs();
+            // The tamper guard takes the previous update as its base; the
+            // step is ours, not tampering.
+            LastUpdateTime = nowMs;
+            if (SessionOpen) {
+                // Instants are UTC, so the step is exactly what the clock
+                // moved: the time already online stays the same.
+                SessionStartTime += nowMs - beforeMs;
+                const QDate today = TheClock().toLocal(nowMs).date();
+                if (today != beforeDate) {
+                    moveSessionByDays(beforeDate.daysTo(today));
+                    if (AccountWindow())
+                        UpdateSessionInfoList();
+                }
+            }
+        }
+    }
+    if (!corrected) {
+        Messages().beep();
+        MessageDlg(QStringLiteral("Failed to connect to internet time server. The server might "
+                                  "be down, please check your clock correction server settings"),
+                   MsgDlgType::Information, mbOK);
+    }
+}

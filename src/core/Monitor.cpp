@@ -1,0 +1,166 @@
+#include "Monitor.h"
+
+#include "Alarms.h"
+#include "Dialogs.h"
+#include "Dialup.h"
+#include "Extended.h"
+#include "Lists.h"
+#include "Programs.h"
+#include "Session.h"
+#include "Settings.h"
+#include "State.h"
+#include "Tariff.h"
+#include "Views.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+
+#include <QScopeGuard>
+
+#include <exception>
+
+namespace {
+
+// An error of the tick has been reported and no tick has run cleanly since:
+// a fault that lasts (a store that refuses writes) gives one box, not one
+// every half second.
+bool TickErrorReported = false;
+
+void setTickTimer(bool Enabled) {
+    if (MainWindowView* main = MainWindow())
+        main->SetTickTimerEnabled(Enabled);
+}
+
+// A box shown from the tick runs with the tick timer on, so the session
+// goes on being watched while it is open.
+void tickMessage(const QString& Text) {
+    setTickTimer(true);
+    MessageDlg(Text, MsgDlgType::Information, mbOK);
+    setTickTimer(false);
+}
+
+void checkIdleLine() {
+    const qint64 total = BytesReceivedTotal + BytesTransmittedTotal;
+    if (total < IdleCheckBytes) {
+        // The counters were reset (the line was re-created): count from the
+        // new start, and a fresh line is no idle one.
+        IdleCheckSeconds = SessionSeconds;
+        IdleCheckBytes = total;
+    } else if (total - IdleCheckBytes > HangupMinimumBytes) {
+        IdleCheckSeconds = SessionSeconds;
+        IdleCheckBytes = total;
+    } else if (qint64(SessionSeconds) - IdleCheckSeconds > qint64(HangupTime) * 60 &&
+               AutoHangupConnection) {
+        // The session closes at a later tick, once the line has dropped.
+        HangUpAllConnections();
+    }
+}
+
+void tickSteps() {
+    if (AccountWindowView* window = AccountWindow())
+        window->SetStatusPanel(4, TimeToStr(TheClock().Now().time()));
+
+    if (RasOnline && !SessionOpen && LoggedIn && !ManualSessionOpen && OnlineDetection &&
+        !HangUpPending)
+        OpenSession();
+
+    if (SessionOpen) {
+        CurrentTimeZone = DetermineCurrentTimeZone();
+        if (CurrentTimeZone == -1 && !NoTimeZoneWarned) {
+            NoTimeZoneWarned = true;
+            CloseSession();
+            tickMessage(QStringLiteral(
+                "There is no timezone defined for the current time. Session has been closed."));
+        }
+        if (CurrentTimeZone != -1) {
+            UpdateSessionInformation();
+            CheckAlarms();
+        }
+        if (!RasOnline && !ManualSessionOpen && OnlineDetection)
+            CloseSession();
+    }
+
+    if (DisableDialUp && !LoggedIn && RasDialing) {
+        RasDialing = false;
+        HangUpAllConnections();
+        tickMessage(QStringLiteral("Dial-up access has been disabled until you login to Wendrel."));
+        ShowLoginForm();
+    }
+
+    if (RasConnected && SessionOpen) {
+        checkIdleLine();
+        if (ProgramRunOnFullConnect && !ProgramsRunning)
+            RunSessionPrograms();
+        setTickTimer(true);
+        if (!ClockCorrected && AutoClockCorrect)
+            GetTimeFromServer(NTPClockServer);
+    }
+}
+
+} // namespace
+
+void SessionTick() {
+    TRACK("MainApp", "Timer1Timer");
+    setTickTimer(false);
+    // Whatever happens below, the tick runs again: an error must not stop
+    // the monitoring for the rest of the run.
+    const auto restart = qScopeGuard([] { setTickTimer(true); });
+    try {
+        tickSteps();
+        TickErrorReported = false;
+    } catch (const std::exception& e) {
+        if (!TickErrorReported) {
+            TickErrorReported = true;
+            MessageDlg(
+                InternalErrorText(QStringLiteral("TTimer"), QString::fromLocal8Bit(e.what())),
+                MsgDlgType::Error, mbOK);
+        }
+    } catch (...) {
+        if (!TickErrorReported) {
+            TickErrorReported = true;
+            MessageDlg(InternalErrorText(QStringLiteral("TTimer"), QStringLiteral("Unknown error")),
+                       MsgDlgType::Error, mbOK);
+        }
+    }
+}
+
+void ConnectionPoll() {
+    TRACK("MainApp", "RASCheckTimerTimer");
+    RasOnline = RasTest(ModemDetectionType);
+    RasConnected = RasTest(RasTestConnected);
+    RasDialing = RasTest(RasTestDialling);
+    if (!RasOnline)
+        HangUpPending = false;
+    if (SessionOpen)
+        GetConnectionStats();
+}
+
+void OpenSessionByHand() {
+    TRACK("MainApp", "Opennewsession1Click");
+    if (SessionOpen)
+        return;
+    ManualSessionOpen = true;
+    OpenSession();
+    // A session that did not open (no zone, nobody logged in) must not leave
+    // automatic opening and closing suspended.
+    if (!SessionOpen)
+        ManualSessionOpen = false;
+}
+
+void CloseSessionByHand() {
+    TRACK("MainApp", "Closethissession1Click");
+    if (!SessionOpen)
+        return;
+    CloseSession();
+    if (RasTest(ModemDetectionType)) {
+        if (OnlineDetection)
+            ToggleOnlineDetection();
+        MessageDlg(QStringLiteral("Manually closing a session whilst online will disable auto "
+                                  "online detection.\rTo re-enable auto online detection, select "
+                                  "it from the file menu or by right clicking on the system tray "
+                                  "icon."),
+                   MsgDlgType::Information, mbOK);
+    } else {
+        ManualSessionOpen = false;
+    }
+}

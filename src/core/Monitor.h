@@ -1,0 +1,25 @@
+#pragma once
+// The monitor's two loops and the session commands of the tray menu. The
+// hidden main window's timers and menu only call these: the session tick
+// every 500 ms, the connection poll every 2000 ms.
+
+// Opens, prices and closes sessions as the line and the tariff say, hangs
+// up an idle line or a dial-up nobody is logged in for, starts the session's
+// programs on a full connection and corrects the clock once per session.
+// Turns the main window's tick timer off while it runs (on again while its
+// message boxes are open, so ticks run nested inside them) and always on
+// again when it ends. An error it does not expect is reported once, not on
+// every tick while it lasts.
+void SessionTick();
+
+// Reads the line into RasOnline, RasConnected and RasDialing and, while a
+// session is open, samples the transfer counters.
+void ConnectionPoll();
+
+// "Open Session.": a session opened by hand, which the tick neither opens
+// nor closes by itself.
+void OpenSessionByHand();
+// "Close Session": closes the open session; while the line is still up this
+// also turns automatic online detection off, so the session does not open
+// again at once, and says so.
+void CloseSessionByHand();

@@ -1,0 +1,509 @@
+#include "LineDoubles.h"
+#include "RecordingViews.h"
+#include "TestSupport.h"
+#include "core/Dialogs.h"
+#include "core/Dialup.h"
+#include "core/Monitor.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/State.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/if_tun.h>
+#include <net/if.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NoZoneClosed =
+    "There is no timezone defined for the current time. Session has been closed.";
+const QString NoZoneCannotOpen =
+    "There is no timezone defined for the current time. Session cannot be opened.";
+const QString DialUpDisabled = "Dial-up access has been disabled until you login to Wendrel.";
+const QString ClosedWhileOnline =
+    "Manually closing a session whilst online will disable auto online detection.\rTo re-enable "
+    "auto online detection, select it from the file menu or by right clicking on the system tray "
+    "icon.";
+
+class RecordingMainWindow final : public MainWindowView {
+public:
+    RecordingMainWindow() { setMainWindowView(this); }
+    ~RecordingMainWindow() override { setMainWindowView(nullptr); }
+    void SetTickTimerEnabled(bool enabled) override { timerOn = enabled; }
+    bool TickTimerEnabled() const override { return timerOn; }
+    void RaiseApplication(bool) override {}
+    void SetApplicationTitle(const QString&) override {}
+    bool timerOn = true;
+};
+
+// The login dialog logs the user in, as if the password had been typed.
+class LoggingInDialogs final : public DialogHost {
+public:
+    LoggingInDialogs() { setDialogHost(this); }
+    ~LoggingInDialogs() override { setDialogHost(nullptr); }
+    void ShowDialog(DialogId id) override {
+        shown << int(id);
+        if (id == DialogId::Login)
+            LoggedIn = true;
+    }
+    bool NoDialogOpen() const override { return true; }
+    QList<int> shown;
+};
+
+void resetMonitorState() {
+    SessionOpen = false;
+    ManualSessionOpen = false;
+    OnlineDetection = true;
+    NoTimeZoneWarned = false;
+    ClockCorrected = false;
+    ProgramsRunning = false;
+    ConnectionFeeCharged = false;
+    HangUpPending = false;
+    RasOnline = RasConnected = RasDialing = false;
+    BytesReceivedTotal = BytesTransmittedTotal = 0;
+}
+
+void useQuietSettings() {
+    SetDefaultSettings();
+    ModemCorrectionFactor = 0;
+    PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+    CheckClockTamper = false;
+    AutoClockCorrect = false;
+}
+
+// ---- the copy that runs inside a private network namespace ----
+
+const char kTunChildVariable[] = "WENDREL_MONITOR_TUN_CHILD";
+
+QString findIp() {
+    QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+    if (ip.isEmpty())
+        ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {"/usr/sbin", "/sbin"});
+    return ip;
+}
+
+int openTun(const char* name) {
+    const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    ifreq request{};
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    if (::ioctl(fd, TUNSETIFF, &request) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A session watched on the kernel's own ppp0 (a tun device) as the monitor
+// watches it: the line's state after each step on stdout.
+int runTunChild(const QString& homeDir) {
+    QTextStream out(stdout);
+    const auto say = [&](const char* key, const QString& value) {
+        out << key << '=' << value << Qt::endl;
+    };
+    auto store = RegistryStore::open(homeDir + "/wendrel.db").store;
+    RegistryObject = store.get();
+    useQuietSettings();
+    resetMonitorState();
+    FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
+    RecordingMessages messages;
+    RecordingMainWindow mainWindow;
+    writeTariffedUser();
+    SysfsDialupLine line(QStringLiteral("/sys/class/net"), {homeDir}, {QStringLiteral("ppp*")});
+    setDialupLine(&line);
+    const auto pollAndTick = [&] {
+        ConnectionPoll();
+        SessionTick();
+    };
+
+    pollAndTick();
+    say("noLine", QString::number(SessionOpen));
+    const int tun = openTun("ppp0");
+    if (tun < 0) {
+        say("error", QString::fromLocal8Bit(strerror(errno)));
+        return 2;
+    }
+    pollAndTick();
+    say("down", QString::number(SessionOpen));
+    if (QProcess::execute(findIp(), {"link", "set", "ppp0", "up"}) != 0) {
+        say("error", "ip link set ppp0 up");
+        return 2;
+    }
+    pollAndTick();
+    say("up", QString::number(SessionOpen));
+    for (int i = 0; i < 20; ++i) { // ten seconds of ticks, a poll every fourth
+        clock.advanceMs(500);
+        if (i % 4 == 3)
+            ConnectionPoll();
+        SessionTick();
+    }
+    say("stillOpen", QString::number(SessionOpen));
+    ::close(tun);
+    pollAndTick();
+    say("gone", QString::number(SessionOpen));
+    const QDate day(2026, 3, 16);
+    say("sessions", QString::number(sessionsOn(day)));
+    say("record", QStringList{sessionField(day, 1, sfStartTime), sessionField(day, 1, sfEndTime),
+                              sessionField(day, 1, sfTimeOnline), sessionField(day, 1, sfCost)}
+                      .join(','));
+    say("boxes", messages.texts().join('|'));
+    setDialupLine(nullptr);
+    RegistryObject = nullptr;
+    return 0;
+}
+
+} // namespace
+
+class TestMonitor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<FakeLine> line;
+    std::unique_ptr<FakeTimeClient> timeServer;
+    std::unique_ptr<RecordingMainWindow> mainWindow;
+    std::unique_ptr<LoggingInDialogs> dialogs;
+    int halfSeconds = 0;
+
+    void pollAndTick() {
+        ConnectionPoll();
+        SessionTick();
+    }
+    // The two timers for a while: a tick every 500 ms, a poll every 2 s.
+    void run(int seconds) {
+        for (int i = 0; i < seconds * 2; ++i) {
+            clock->advanceMs(500);
+            if (++halfSeconds % 4 == 0)
+                ConnectionPoll();
+            SessionTick();
+            QVERIFY(mainWindow->timerOn);
+        }
+    }
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        store = RegistryStore::open(home->file("wendrel.db")).store;
+        RegistryObject = store.get();
+        useQuietSettings();
+        resetMonitorState();
+        clock = std::make_unique<FakeClock>(
+            QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
+        messages = std::make_unique<RecordingMessages>();
+        line = std::make_unique<FakeLine>();
+        timeServer = std::make_unique<FakeTimeClient>();
+        mainWindow = std::make_unique<RecordingMainWindow>();
+        dialogs = std::make_unique<LoggingInDialogs>();
+        writeTariffedUser();
+    }
+    void cleanup() {
+        sqlite3_exec(store->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+        CloseSession();
+        LoggedIn = false;
+        CurrentUser = 0;
+        dialogs.reset();
+        mainWindow.reset();
+        timeServer.reset();
+        line.reset();
+        messages.reset();
+        clock.reset();
+        RegistryObject = nullptr;
+        store.reset();
+        home.reset();
+    }
+
+    void aSessionFollowsTheLine() {
+        pollAndTick();
+        QVERIFY(!SessionOpen);
+
+        line->setState(DialupConnected);
+        ConnectionPoll();
+        QVERIFY(!SessionOpen);
+        SessionTick();
+        QVERIFY(SessionOpen);
+        QVERIFY(mainWindow->timerOn);
+
+        run(60);
+        QVERIFY(SessionOpen);
+        QCOMPARE(SessionSeconds, 61);
+
+        line->drop();
+        ConnectionPoll();
+        QVERIFY(SessionOpen); // until the next tick
+        SessionTick();
+        QVERIFY(!SessionOpen);
+        run(5);
+        QVERIFY(!SessionOpen);
+
+        const QDate day(2026, 3, 16);
+        QCOMPARE(sessionsOn(day), 1);
+        QCOMPARE(sessionField(day, 1, sfStartTime), "12:00:00");
+        QCOMPARE(sessionField(day, 1, sfEndTime), "12:01:00");
+        QCOMPARE(sessionField(day, 1, sfTimeOnline), "61");
+        QCOMPARE(SafeStrToFloat(sessionField(day, 1, sfCost)), 0.61); // 0.6 a minute
+        QVERIFY(messages->texts().isEmpty());
+    }
+
+    // After any hang-up the line may read as up for a poll or two; that is
+    // the old call, not a new one.
+    void noSessionOpensUntilTheLineWasSeenDown() {
+        line->setState(DialupConnected);
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        // An alarm's hang-up closes the session at once.
+        HangUpAllConnections();
+        CloseSession();
+        run(6);
+        QVERIFY(!SessionOpen);
+        QCOMPARE(sessionsOn(QDate(2026, 3, 16)), 1);
+
+        line->drop();
+        pollAndTick();
+        line->setState(DialupConnected);
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        QCOMPARE(sessionsOn(QDate(2026, 3, 16)), 2);
+    }
+
+    void dialingWhileLoggedOutIsHungUp() {
+        LoggedIn = false;
+        DisableDialUp = true;
+        line->setState(DialupDialling);
+        messages->whileOpen = [&](const RecordingMessages::Box&) {
+            QVERIFY(mainWindow->timerOn); // ticks go on inside the box
+            SessionTick();
+        };
+        pollAndTick();
+        QCOMPARE(line->hungUp, QStringList{"ppp0"});
+        QCOMPARE(messages->texts(), QStringList{DialUpDisabled});
+        QCOMPARE(dialogs->shown, QList<int>{int(DialogId::Login)});
+        QVERIFY(LoggedIn);
+        QVERIFY(mainWindow->timerOn);
+
+        // Logged in now, but the call that was refused must not become a
+        // session while it still reads as up.
+        line->setState(DialupConnected);
+        run(4);
+        QVERIFY(!SessionOpen);
+        QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    // The zone ends under the open session: closed and said once; the tick
+    // inside the box tries to open again and says that once too.
+    void aSessionOutOfEveryZoneIsClosed() {
+        writeTariffedUser(12 * 60, 12 * 60 + 10);
+        line->setState(DialupConnected);
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        int nestedTicks = 0;
+        messages->whileOpen = [&](const RecordingMessages::Box& box) {
+            if (box.text != NoZoneClosed)
+                return;
+            QVERIFY(mainWindow->timerOn);
+            for (int i = 0; i < 3; ++i, ++nestedTicks)
+                SessionTick();
+        };
+        clock->setLocal(QDate(2026, 3, 16), QTime(12, 11, 0));
+        SessionTick();
+        QVERIFY(nestedTicks >= 3);
+        QVERIFY(!SessionOpen);
+        QCOMPARE(messages->texts(), QStringList({NoZoneClosed, NoZoneCannotOpen}));
+        QVERIFY(mainWindow->timerOn);
+        run(5);
+        QCOMPARE(messages->boxes.size(), 2);
+        QCOMPARE(sessionsOn(QDate(2026, 3, 16)), 1);
+    }
+
+    // "AutoHangupConnection" with 1000 bytes in 30 minutes; traffic in
+    // bytes added every 10 minutes, and a counter reset (a re-created line)
+    // after the first 5 minutes where asked.
+    void idleLine_data() {
+        QTest::addColumn<int>("bytesPerTenMinutes");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("hungUp");
+        QTest::newRow("no traffic") << 0 << false << true;
+        QTest::newRow("1000 bytes in 30 minutes") << 333 << false << true;
+        QTest::newRow("busy line") << 2000 << false << false;
+        QTest::newRow("busy after a counter reset") << 2000 << true << false;
+    }
+    void idleLine() {
+        QFETCH(int, bytesPerTenMinutes);
+        QFETCH(bool, reset);
+        QFETCH(bool, hungUp);
+        AutoHangupConnection = true;
+        HangupTime = 30;
+        HangupMinimumBytes = 1000;
+        line->bytes = {50'000, 10'000};
+        line->setState(DialupConnected);
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        for (int second = 1; second <= 1810; ++second) {
+            clock->advanceSecs(1);
+            if (reset && second == 300)
+                line->bytes = {0, 0};
+            if (second % 600 == 0)
+                line->bytes.received += quint64(bytesPerTenMinutes);
+            if (second % 2 == 0)
+                ConnectionPoll();
+            SessionTick();
+        }
+        QCOMPARE(!line->hungUp.isEmpty(), hungUp);
+        QVERIFY(SessionOpen); // closed only once the line drops
+        if (hungUp) {
+            line->drop();
+            pollAndTick();
+            QVERIFY(!SessionOpen);
+        }
+    }
+
+    // One attempt per session, at the first tick on a full connection.
+    void theClockIsCorrectedOncePerSession() {
+        AutoClockCorrect = true;
+        NTPClockServer = "time.example";
+        timeServer->answer = {false, 0, "No answer"};
+        line->setState(DialupAuthenticating);
+        ModemDetectionType = RasTestPasswordCheck;
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        QVERIFY(timeServer->hosts.isEmpty());
+        line->setState(DialupConnected);
+        run(10);
+        QCOMPARE(timeServer->hosts, QStringList{"time.example"});
+        QCOMPARE(messages->boxes.size(), 1);
+        QCOMPARE(messages->beeps, 1);
+
+        line->drop();
+        pollAndTick();
+        line->setState(DialupConnected);
+        run(4);
+        QCOMPARE(timeServer->hosts.size(), 2);
+    }
+
+    // A store that refuses writes makes every pricing tick fail: one report,
+    // and the tick timer runs again each time.
+    void anErrorInTheTickIsReportedOnce() {
+        line->setState(DialupConnected);
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        QCOMPARE(sqlite3_exec(store->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        run(5);
+        QCOMPARE(messages->boxes.size(), 1);
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+        QVERIFY2(messages->boxes[0].text.startsWith("An internal error has occured in Wendrel."),
+                 qPrintable(messages->boxes[0].text));
+        QVERIFY(messages->boxes[0].text.contains("Class Name : TTimer"));
+        QVERIFY(mainWindow->timerOn);
+
+        QCOMPARE(sqlite3_exec(store->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        run(1);
+        QCOMPARE(messages->boxes.size(), 1);
+        QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");
+    }
+
+    void openingByHand() {
+        // No zone in force: nothing opens, and automatic opening stays on.
+        writeTariffedUser(8 * 60, 9 * 60);
+        OpenSessionByHand();
+        QVERIFY(!SessionOpen);
+        QVERIFY(!ManualSessionOpen);
+        QCOMPARE(messages->texts(), QStringList{NoZoneCannotOpen});
+
+        writeTariffedUser();
+        OpenSessionByHand();
+        QVERIFY(SessionOpen);
+        QVERIFY(ManualSessionOpen);
+        run(4); // the line is down, but a session opened by hand stays
+        QVERIFY(SessionOpen);
+    }
+
+    void closingByHand_data() {
+        QTest::addColumn<bool>("online");
+        QTest::newRow("line down") << false;
+        QTest::newRow("line up") << true;
+    }
+    void closingByHand() {
+        QFETCH(bool, online);
+        OpenSessionByHand();
+        QVERIFY(SessionOpen);
+        if (online)
+            line->setState(DialupConnected);
+        CloseSessionByHand();
+        QVERIFY(!SessionOpen);
+        QCOMPARE(OnlineDetection, !online);
+        QCOMPARE(ManualSessionOpen, online);
+        QCOMPARE(messages->texts(), online ? QStringList{ClosedWhileOnline} : QStringList{});
+        run(4);
+        QVERIFY(!SessionOpen);
+    }
+
+    // The kernel's own line: a tun device named ppp0 in a private network
+    // namespace, down, up and gone.
+    void realLineInNetworkNamespace() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to create a network namespace and a tun device");
+        const QString ip = findIp();
+        if (ip.isEmpty())
+            QSKIP("needs iproute2's ip");
+        if (!QFileInfo::exists("/dev/net/tun"))
+            QSKIP("needs /dev/net/tun");
+        const QString name = QStringLiteral("wendrel-mon-%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QRandomGenerator::global()->bounded(1'000'000));
+        QProcess add;
+        add.start(ip, {"netns", "add", name});
+        if (!add.waitForFinished() || add.exitCode() != 0)
+            QSKIP(qPrintable("cannot add a network namespace: " + add.readAllStandardError()));
+        const auto remove = qScopeGuard([&] { QProcess::execute(ip, {"netns", "del", name}); });
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kTunChildVariable, home->path());
+        child.setProcessEnvironment(environment);
+        child.start(ip, {"netns", "exec", name, QCoreApplication::applicationFilePath()});
+        const bool finished = child.waitForFinished(30000);
+        if (!finished) {
+            child.kill();
+            child.waitForFinished();
+        }
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(output + child.readAllStandardError()));
+        QMap<QString, QString> seen;
+        for (const QString& text : output.split('\n', Qt::SkipEmptyParts))
+            seen.insert(text.section('=', 0, 0), text.section('=', 1));
+        QCOMPARE(seen.value("noLine"), "0");
+        QCOMPARE(seen.value("down"), "0");
+        QCOMPARE(seen.value("up"), "1"); // one poll and one tick
+        QCOMPARE(seen.value("stillOpen"), "1");
+        QCOMPARE(seen.value("gone"), "0");
+        QCOMPARE(seen.value("sessions"), "1");
+        QCOMPARE(seen.value("record"), "12:00:00,12:00:10,11,0.11");
+        QCOMPARE(seen.value("boxes"), "");
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kTunChildVariable))
+        return runTunChild(qEnvironmentVariable(kTunChildVariable));
+    TestMonitor test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_monitor.moc"
