@@ -39,48 +39,98 @@ struct DayTotals {
 };
 
 // Reads days' records as ReadRegInteger and GetFromDataFile do (a value of
-// another type, or an absurdly long one, is missing), with the path built
-// once per day and the value names once per walk: a ten-year walk makes
-// tens of thousands of reads, and building their texts cost as much as
-// the reads themselves.
+// another type, or an absurdly long one, is missing). A ten-year walk reads
+// tens of thousands of values, so each day's are fetched in one store read,
+// with the day keys' common start and the value names built once per walk.
 class DayReader {
 public:
-    explicit DayReader(const RegistryStore& Store) : m_store(Store) {}
+    explicit DayReader(const RegistryStore& Store)
+        : m_store(Store), m_prefix(ProductPath(dayKey(QString()))) {
+        growTogether(4);
+    }
 
     DayTotals read(const QString& DateText) {
+        const QString path = m_prefix + DateText;
+        try {
+            return readTogether(path);
+        } catch (const RegistryError&) {
+            // Value by value, so that a cost that cannot be read costs
+            // nothing while the rest of the day still counts.
+            return readEach(path);
+        }
+    }
+
+private:
+    // Sessions whose fields come with the day's count: as many as the
+    // busiest day so far, within reason; any further ones are read singly.
+    static constexpr int MaxTogether = 64;
+
+    DayTotals readTogether(const QString& Path) {
+        const auto values = m_store.readValues(Path, m_names);
+        const auto& count = values[0];
         DayTotals day;
-        const QString path = ProductPath(dayKey(DateText));
-        const auto count = m_store.readValue(path, QStringLiteral("NumberOfSessions"));
         if (!count || count->type != RegType::Dword || count->dword <= 0 ||
             count->dword > MaxSessionsPerDay)
             return day;
         day.sessions = count->dword;
+        const int together = sessionsTogether();
         for (int k = 1; k <= day.sessions; ++k) {
-            day.seconds += secondsText(text(path, k, sfTimeOnline));
-            // A cost that cannot be read costs nothing; the walk goes on.
-            try {
-                day.cost += SafeStrToFloat(text(path, k, sfCost));
-            } catch (const RegistryError&) {
+            if (k <= together) {
+                day.seconds += secondsText(text(values[2 * k - 1]));
+                day.cost += SafeStrToFloat(text(values[2 * k]));
+            } else {
+                addSingly(day, Path, k);
             }
         }
+        growTogether(day.sessions);
         return day;
     }
 
-private:
-    QString text(const QString& Path, int Session, int Field) {
-        QStringList& names = Field == sfCost ? m_costNames : m_timeNames;
-        while (names.size() < Session) {
-            names.append(
-                QStringLiteral("Session%1%2").arg(names.size() + 1).arg(SessionFieldSuffix(Field)));
+    DayTotals readEach(const QString& Path) {
+        DayTotals day;
+        const auto count = m_store.readValue(Path, m_names[0]);
+        if (!count || count->type != RegType::Dword || count->dword <= 0 ||
+            count->dword > MaxSessionsPerDay)
+            return day;
+        day.sessions = count->dword;
+        for (int k = 1; k <= day.sessions; ++k)
+            addSingly(day, Path, k);
+        return day;
+    }
+
+    void addSingly(DayTotals& Day, const QString& Path, int Session) {
+        Day.seconds += secondsText(text(m_store.readValue(Path, name(Session, sfTimeOnline))));
+        // A cost that cannot be read costs nothing; the walk goes on.
+        try {
+            Day.cost += SafeStrToFloat(text(m_store.readValue(Path, name(Session, sfCost))));
+        } catch (const RegistryError&) {
         }
-        const auto v = m_store.readValue(Path, names[Session - 1]);
-        if (!v || v->type != RegType::Sz || v->text.size() > RegistryStore::MaxStringLength)
+    }
+
+    static QString text(const std::optional<RegValue>& Value) {
+        if (!Value || Value->type != RegType::Sz ||
+            Value->text.size() > RegistryStore::MaxStringLength)
             return QString();
-        return v->text;
+        return Value->text;
+    }
+
+    static QString name(int Session, int Field) {
+        return QStringLiteral("Session%1%2").arg(Session).arg(SessionFieldSuffix(Field));
+    }
+
+    int sessionsTogether() const { return int(m_names.size() - 1) / 2; }
+
+    void growTogether(int Sessions) {
+        for (int k = sessionsTogether() + 1; k <= qMin(Sessions, MaxTogether); ++k) {
+            m_names.append(name(k, sfTimeOnline));
+            m_names.append(name(k, sfCost));
+        }
     }
 
     const RegistryStore& m_store;
-    QStringList m_timeNames, m_costNames;
+    const QString m_prefix;
+    // The count, then each session's time online and cost.
+    QStringList m_names{QStringLiteral("NumberOfSessions")};
 };
 
 } // namespace

@@ -158,19 +158,16 @@ void TMainAppForm::SystemTrayMessage(QSystemTrayIcon::ActivationReason reason) {
     if (NumberOfUsers == 0)
         return;
     if (reason == QSystemTrayIcon::Context) {
-        QPoint at = QCursor::pos();
-        if (at.y() > 100)
-            at.ry() -= 180;
-        if (PopupMenuForm) {
-            PopupMenuForm->move(at.x() - 212, at.y());
-            PopupMenuForm->show();
-            PopupMenuForm->raise();
-        }
-        m_menu->exec(at);
+        // The banner stands inside the menu, so it lines up with it wherever
+        // the desktop places the menu; the desktop's menu font counts as the
+        // default one, so it always shows.
         if (PopupMenuForm)
-            PopupMenuForm->close();
+            PopupMenuForm->ShowBeside(m_menu);
+        m_menu->exec(QCursor::pos());
+        if (PopupMenuForm)
+            PopupMenuForm->CloseBanner();
     } else if (reason == QSystemTrayIcon::Trigger) {
-        if ((PopupMenuForm && PopupMenuForm->isVisible()) || !NoDialogOpen())
+        if ((PopupMenuForm && PopupMenuForm->Menu()) || !NoDialogOpen())
             return;
         if (!LoggedIn)
             ShowLoginForm();

@@ -1,10 +1,245 @@
 #include "TaskBarWindow.h"
 
+#include "core/GlobalUnit.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRubberBand>
+#include <QScreen>
+
+#include <algorithm>
+
 TTaskBarWindowForm* TaskBarWindowForm = nullptr;
+
+namespace {
+// Each text keeps the size of its sample, so the window does not jump about
+// as the figures change. The pound sign stands whatever the currency.
+const QString TimerSample = QStringLiteral("Cost £0000.0000 Time 00:00:00");
+const QString AccountSample = QStringLiteral("Account £0000.0000");
+const QString DailySample = QStringLiteral("Daily £0000.0000");
+const QString ReceivedSample = QStringLiteral("Rec 000.00K/s");
+const QString TransmittedSample = QStringLiteral("Tran 000.00K/s");
+
+const QColor Silver(192, 192, 192);
+} // namespace
 
 TTaskBarWindowForm::TTaskBarWindowForm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("TaskBarWindowForm"));
-    resize(141, 20);
+    // A session opening must not take the focus from what the user is doing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setCursor(Qt::SizeAllCursor);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    TimerFloatingText = addText("TimerFloatingText");
+    AccountText = addText("AccountText");
+    DailyText = addText("DailyText");
+    ReceivedText = addText("ReceivedText");
+    TransmittedText = addText("TransmittedText");
+
+    // Without a parent the outline is a window of its own and can stand
+    // anywhere on the screen.
+    Outline = new QRubberBand(QRubberBand::Rectangle);
+    Outline->setObjectName(QStringLiteral("DragOutline"));
+
+    // Laid out from the start, so that start-up centres it by its true width.
+    ArrangeTaskBarWindow();
     TaskBarWindowForm = this;
+    setFloatingWindowView(this);
+}
+
+TTaskBarWindowForm::~TTaskBarWindowForm() {
+    delete Outline;
+    if (FloatingWindow() == this)
+        setFloatingWindowView(nullptr);
+    if (TaskBarWindowForm == this)
+        TaskBarWindowForm = nullptr;
+}
+
+QLabel* TTaskBarWindowForm::addText(const char* name) {
+    auto* text = new QLabel(this);
+    text->setObjectName(QString::fromLatin1(name));
+    text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    text->setLineWidth(1);
+    text->setAlignment(Qt::AlignCenter);
+    QPalette silver = text->palette();
+    silver.setColor(QPalette::Window, Silver);
+    text->setPalette(silver);
+    text->setAutoFillBackground(true);
+    text->setCursor(Qt::SizeAllCursor);
+    text->installEventFilter(this);
+    return text;
+}
+
+void TTaskBarWindowForm::ArrangeTaskBarWindow() {
+    TRACK("TaskBarWindow", "ArrangeTaskBarWindow");
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(std::max(1, SessionMonitorFontSize));
+    font.setBold(SessionMonitorFontBold);
+
+    const std::pair<QLabel*, const QString*> samples[] = {
+        {TimerFloatingText, &TimerSample},
+        {AccountText, &AccountSample},
+        {DailyText, &DailySample},
+        {ReceivedText, &ReceivedSample},
+        {TransmittedText, &TransmittedSample},
+    };
+    for (const auto& [text, sample] : samples) {
+        text->setFont(font);
+        text->setText(*sample);
+        text->resize(text->sizeHint());
+        text->move(text->x(), 0);
+    }
+
+    AccountText->hide();
+    DailyText->hide();
+    ReceivedText->hide();
+    TransmittedText->hide();
+    TimerFloatingText->move(0, 0);
+
+    int x = TimerFloatingText->width() + 1;
+    const std::pair<QLabel*, bool> optional[] = {
+        {AccountText, ShowMonitorAccountCost},
+        {DailyText, ShowMonitorDailyCost},
+        {ReceivedText, ShowMonitorReceived},
+        {TransmittedText, ShowMonitorTransmitted},
+    };
+    for (const auto& [text, shown] : optional) {
+        if (!shown)
+            continue;
+        text->move(x, 0);
+        x += text->width() + 1;
+        text->show();
+    }
+    resize(x, TransmittedText->height() + 1);
+}
+
+void TTaskBarWindowForm::ShowMonitor() {
+    setWindowTitle(QString());
+    if (isVisible())
+        raise();
+    else
+        show(); // raised on showing
+}
+
+void TTaskBarWindowForm::HideMonitor() {
+    hide();
+}
+
+void TTaskBarWindowForm::SetMonitorText(const QString& control, const QString& text) {
+    for (QLabel* label :
+         {TimerFloatingText, AccountText, DailyText, ReceivedText, TransmittedText}) {
+        if (label->objectName() == control) {
+            label->setText(text);
+            return;
+        }
+    }
+}
+
+void TTaskBarWindowForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    raise();
+    move(TaskBarWindowX, TaskBarWindowY);
+    ArrangeTaskBarWindow();
+}
+
+void TTaskBarWindowForm::hideEvent(QHideEvent* event) {
+    // A session that closes in the middle of a drag leaves no outline behind.
+    if (Dragging)
+        endDrag();
+    QWidget::hideEvent(event);
+}
+
+bool TTaskBarWindowForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* text = qobject_cast<QLabel*>(watched);
+    if (text && text->parentWidget() == this) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: // the second press of a double click
+            TimerFloatingTextMouseDown(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseMove:
+            TimerFloatingTextMouseMove(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            TimerFloatingTextMouseUp(static_cast<QMouseEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QPoint TTaskBarWindowForm::SnappedPosition(const QRect& window, const QPoint& delta,
+                                           const QRect& screen) {
+    const int width = window.width();
+    const int height = window.height();
+    const int screenLeft = screen.x();
+    const int screenTop = screen.y();
+    const int screenRight = screen.x() + screen.width();
+    const int screenBottom = screen.y() + screen.height();
+
+    int left = window.x() + delta.x();
+    int top = window.y() + delta.y();
+    if (left < screenLeft + SnapDistance)
+        left = screenLeft;
+    if (left + width > screenRight - SnapDistance)
+        left = screenRight - width;
+    if (top < screenTop + SnapDistance)
+        top = screenTop;
+    if (top + height > screenBottom - SnapDistance)
+        top = screenBottom - height;
+    return {left, top};
+}
+
+// The mouse stays with the pressed text until the button is let go (Qt's
+// implicit grab), so moves outside the window still arrive here.
+void TTaskBarWindowForm::TimerFloatingTextMouseDown(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    DragPoint = event->position().toPoint();
+    DragStartPoint = DragPoint;
+    FocusRect = geometry();
+    Outline->setGeometry(FocusRect);
+    Outline->show();
+    Dragging = true;
+}
+
+void TTaskBarWindowForm::TimerFloatingTextMouseMove(QMouseEvent* event) {
+    if (!Dragging)
+        return;
+    DragPoint = event->position().toPoint();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(pos(), size());
+    const QPoint target = SnappedPosition(geometry(), DragPoint - DragStartPoint, screenRect);
+    NewLeft = target.x();
+    NewTop = target.y();
+    NewRight = NewLeft + width();
+    NewBottom = NewTop + height();
+    FocusRect = QRect(NewLeft, NewTop, width(), height());
+    Outline->setGeometry(FocusRect);
+}
+
+void TTaskBarWindowForm::TimerFloatingTextMouseUp(QMouseEvent* event) {
+    // A release without our press (another button started it) must not
+    // move the window to an old outline.
+    if (event->button() != Qt::LeftButton || !Dragging)
+        return;
+    const QPoint target = FocusRect.topLeft();
+    endDrag();
+    move(target);
+    TaskBarWindowX = x();
+    TaskBarWindowY = y();
+}
+
+void TTaskBarWindowForm::endDrag() {
+    Outline->hide();
+    Dragging = false;
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QVarLengthArray>
 #include <QtDebug>
 
 #include <sqlite3.h>
@@ -46,6 +47,8 @@ constexpr const char* SqlReadValue =
     "SELECT name, type, data FROM vals WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlValues =
     "SELECT name, type, data FROM vals WHERE key_id = ?1 ORDER BY seq";
+constexpr const char* SqlKeyValues =
+    "SELECT name, type, data, name_fold FROM vals WHERE key_id = ?1";
 constexpr const char* SqlValueExists = "SELECT 1 FROM vals WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlWriteValue =
     "INSERT INTO vals(key_id, name, name_fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, "
@@ -78,24 +81,10 @@ constexpr const char* SqlStartRead = "PRAGMA user_version";
 // Every statement, prepared at open: a database whose tables do not fit is
 // found then, not at the first write.
 constexpr const char* AllStatements[] = {
-    SqlFindKey,
-    SqlInsertKey,
-    SqlSubKeys,
-    SqlReadValue,
-    SqlValues,
-    SqlValueExists,
-    SqlWriteValue,
-    SqlDeleteValue,
-    SqlRenameValue,
-    SqlCopyValues,
-    SqlDeleteSubtreeValues,
-    SqlDeleteSubtreeKeys,
-    SqlNextKeyId,
-    SqlReplaceKey,
-    SqlReparentKeys,
-    SqlReparentValues,
-    SqlKeyById,
-    SqlStartRead,
+    SqlFindKey,      SqlInsertKey,           SqlSubKeys,           SqlReadValue,   SqlValues,
+    SqlKeyValues,    SqlValueExists,         SqlWriteValue,        SqlDeleteValue, SqlRenameValue,
+    SqlCopyValues,   SqlDeleteSubtreeValues, SqlDeleteSubtreeKeys, SqlNextKeyId,   SqlReplaceKey,
+    SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,
 };
 
 QString sqliteMessage(sqlite3* db) {
@@ -221,6 +210,14 @@ public:
     QString text(int col) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
         return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_st, col)) : QString();
+    }
+    // The stored UTF-8 bytes of a text column, nullopt for any other
+    // storage: what `= ?` with a bound text would compare.
+    std::optional<QByteArrayView> textBytes(int col) const {
+        if (sqlite3_column_type(m_st, col) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
+        return QByteArrayView(p, sqlite3_column_bytes(m_st, col));
     }
     QByteArray blob(int col) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, col));
@@ -682,6 +679,71 @@ QList<RegValue> RegistryStore::values(const QString& path) const {
             q.bind(1, id);
             while (q.next())
                 result.append(q.value());
+        }
+        return result;
+    });
+}
+
+namespace {
+// Names folded to the bytes stored in name_fold, side by side in one buffer:
+// a read of a few values a day over years should not allocate per name.
+class FoldedNames {
+public:
+    explicit FoldedNames(const QStringList& names) {
+        m_ends.reserve(names.size());
+        for (const QString& name : names) {
+            const auto* p = reinterpret_cast<const char16_t*>(name.utf16());
+            if (std::all_of(p, p + name.size(), [](char16_t c) { return c < 0x80; })) {
+                const qsizetype start = m_bytes.size();
+                m_bytes.resize(start + name.size());
+                std::transform(p, p + name.size(), m_bytes.data() + start, [](char16_t c) {
+                    return char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+                });
+            } else {
+                m_bytes.append(fold(name).toUtf8());
+            }
+            m_ends.append(m_bytes.size());
+        }
+    }
+    qsizetype size() const { return m_ends.size(); }
+    QByteArrayView at(qsizetype i) const {
+        const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
+        return QByteArrayView(m_bytes.constData() + begin, m_ends[i] - begin);
+    }
+
+private:
+    QByteArray m_bytes;
+    QVarLengthArray<qsizetype, 64> m_ends;
+};
+} // namespace
+
+QList<std::optional<RegValue>> RegistryStore::readValues(const QString& path,
+                                                         const QStringList& names) const {
+    const FoldedNames wanted(names);
+    return d->read([&] {
+        QList<std::optional<RegValue>> result(wanted.size());
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return result;
+        // The key's rows unsorted, matched here: one statement instead of a
+        // seek per name, and only the wanted values decoded.
+        Query q(*d, SqlKeyValues);
+        q.bind(1, id);
+        qsizetype missing = wanted.size();
+        while (missing > 0 && q.next()) {
+            const std::optional<QByteArrayView> stored = q.textBytes(3);
+            if (!stored)
+                continue;
+            qsizetype first = -1;
+            for (qsizetype i = 0; i < wanted.size(); ++i) {
+                if (wanted.at(i) != *stored)
+                    continue;
+                if (first < 0)
+                    result[first = i] = q.value();
+                else
+                    result[i] = result[first];
+                --missing;
+            }
         }
         return result;
     });

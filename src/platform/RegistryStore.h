@@ -67,6 +67,10 @@ public:
     // In creation order, stored case; an empty path lists the root keys.
     QStringList subKeys(const QString& path) const;
     QList<RegValue> values(const QString& path) const; // in creation order
+    // The named values of one key in one read, each in the place of its name
+    // (nullopt when missing, all of them when the key is). Meant for a few
+    // names: every value of the key is compared with each of them.
+    QList<std::optional<RegValue>> readValues(const QString& path, const QStringList& names) const;
 
     // Each write is one transaction unless a Transaction is open. Writing
     // creates the key and its parents.

@@ -64,6 +64,47 @@ private slots:
         QCOMPARE(store->readValue(key("uSeR1\\aLaRm1"), "days")->dword, 3);
     }
 
+    // Each asked name gets its value in its own place, found as readValue
+    // finds it: in any case, stored case kept, absent ones left empty.
+    void readValuesAnswersEachNameInItsPlace() {
+        auto store = RegistryStore::openInMemory();
+        const QString day = key("User1\\Session Info\\01/02/2026");
+        store->writeDword(day, "NumberOfSessions", 2);
+        store->writeString(day, "Session1-Cost", "1.50");
+        store->writeString(day, QString::fromUtf8("Ärger"), "non-ASCII");
+        store->writeBinary(day, "Session2-Cost", "\x01");
+        store->writeString(day, "Session1-Start Time", "10:00:00");
+
+        const QStringList names{"session2-COST",    "Missing",
+                                "NUMBEROFSESSIONS", QString::fromUtf8("äRGER"),
+                                "Session1-Cost",    "session1-cost"};
+        const QList<std::optional<RegValue>> read = store->readValues(day, names);
+        QCOMPARE(read.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            const std::optional<RegValue> single = store->readValue(day, names[i]);
+            QCOMPARE(read[i].has_value(), single.has_value());
+            if (single) {
+                QCOMPARE(read[i]->name, single->name);
+                QCOMPARE(read[i]->type, single->type);
+                QCOMPARE(read[i]->dword, single->dword);
+                QCOMPARE(read[i]->text, single->text);
+                QCOMPARE(read[i]->binary, single->binary);
+            }
+        }
+        QVERIFY(!read[1]);
+        QCOMPARE(read[2]->name, QString("NumberOfSessions"));
+        QCOMPARE(read[2]->dword, 2);
+        QCOMPARE(read[3]->text, QString("non-ASCII"));
+        QCOMPARE(read[5]->text, QString("1.50"));
+
+        const auto none = store->readValues(key("User1\\Session Info\\02/02/2026"), names);
+        QCOMPARE(none.size(), names.size());
+        QVERIFY(
+            std::none_of(none.begin(), none.end(), [](const auto& v) { return v.has_value(); }));
+        QVERIFY(!store->keyExists(key("User1\\Session Info\\02/02/2026")));
+        QVERIFY(store->readValues(day, {}).isEmpty());
+    }
+
     void readingCreatesNothing() {
         auto store = RegistryStore::openInMemory();
         store->createKey(Product);

@@ -1,0 +1,882 @@
+#include "Wizard.h"
+
+#include "controls/ImageList.h"
+#include "controls/linklabel.h"
+#include "core/GlobalUnit.h"
+#include "core/Presets.h"
+#include "core/UserRecords.h"
+#include "monitor/DialogShow.h"
+#include "monitor/MainApp.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+#include "platform/Shell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+int WizardPageIndex = 0;
+
+const QString TWizardForm::HelpTopic = QStringLiteral("IDH_setup_wizard");
+
+// The windows' resources live in a static library: register them before use.
+static void initWizardResources() {
+    Q_INIT_RESOURCE(gui);
+}
+
+namespace {
+
+const char* const PasswordsDiffer = "Passwords do not match, please re-enter.";
+const char* const BillDateInvalid = "Bill date entered is invalid.";
+const QStringList AccountTypes = {"Weekly", "Monthly", "Quarterly", "Yearly"};
+const QString PresetExtension = QStringLiteral(".tzp");
+// The address of the maker's page of preset files.
+const QString PresetPage = QStringLiteral("www.ostrafel.example/presets");
+
+// SecurityListView's items, in list order, with the settings they show.
+struct SecurityOption {
+    const char* caption;
+    bool* setting;
+};
+const SecurityOption SecurityOptions[] = {
+    {"Disconnect internet connection on exit", &DisconnectOnExit},
+    {"Allow wendrel to be exited", &AllowToBeExited},
+    {"Disable dial-up access until user login", &DisableDialUp},
+    {"Always prompt for user password", &AlwaysPromptPassword},
+    {"Don't backup database as a reg file on exit", &DontBackupDatabase},
+    {"Prevent system clock tampering", &CheckClockTamper},
+};
+
+constexpr int ImageRole = Qt::UserRole;   // the item's image in ImageList1
+constexpr int CutRole = Qt::UserRole + 1; // the item is marked "cut"
+
+// The option list's images: 0 an empty box, 1 a ticked one.
+QPixmap tickPicture(bool ticked) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 80, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    if (ticked) {
+        p.setPen(QPen(QColor(20, 130, 40), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.8), QPointF(11.8, 4.8)}));
+    }
+    return picture;
+}
+
+QString ordinal(int day) {
+    const char* suffix = "th";
+    if (day % 10 == 1 && day != 11)
+        suffix = "st";
+    else if (day % 10 == 2 && day != 12)
+        suffix = "nd";
+    else if (day % 10 == 3 && day != 13)
+        suffix = "rd";
+    return QString::number(day) + QLatin1String(suffix);
+}
+
+// The edit's text as an integer; 0 when it is none.
+int editNumber(const QLineEdit* edit) {
+    bool ok = false;
+    const int value = edit->text().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QString twoDigits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* titleLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.25);
+    label->setFont(f);
+    return label;
+}
+
+QLabel* textLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* passwordEdit(const char* name, QWidget* parent) {
+    auto* edit = named(new QLineEdit(parent), name);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    return edit;
+}
+
+QLineEdit* numberEdit(const char* name, QWidget* parent) {
+    auto* edit = named(new QLineEdit(parent), name);
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setFixedWidth(28);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+QTreeWidget* optionList(const char* name, const QString& column, QWidget* parent) {
+    auto* list = named(new QTreeWidget(parent), name);
+    list->setColumnCount(1);
+    list->setHeaderLabels({column});
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->header()->setSectionsClickable(false);
+    return list;
+}
+
+} // namespace
+
+TWizardForm::TWizardForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    initWizardResources();
+    setObjectName(QStringLiteral("WizardForm"));
+    setWindowTitle(QStringLiteral("Wendrel Setup Wizard"));
+    setProperty("helpContext", HelpContext);
+    setFixedSize(455, 365);
+    TLinkLabel::SetUrlOpener([](const QString& address) { TheShell().openDocument(address); });
+
+    // FormCreate: the background picture, the currency symbol and the
+    // security options.
+    BackgroundImage = named(new QLabel(this), "BackgroundImage");
+    BackgroundImage->setPixmap(QPixmap(QStringLiteral(":/wizard/background.jpg")));
+    BackgroundImage->setScaledContents(true);
+    BackgroundImage->setGeometry(rect());
+    BackgroundImage->lower();
+
+    ImageList1 = new TImageList(16, 16, this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+    ImageList1->Add(tickPicture(false));
+    ImageList1->Add(tickPicture(true));
+
+    Panel1 = named(new QFrame(this), "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setFixedWidth(108);
+    Image1 = named(new QLabel(Panel1), "Image1");
+    Image1->setPixmap(QPixmap(QStringLiteral(":/wizard/side.png")));
+    Image1->setScaledContents(true);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(Image1);
+
+    PageControl1 = named(new QStackedWidget(this), "PageControl1");
+    PageControl1->addWidget(BuildWelcomePage());
+    PageControl1->addWidget(BuildAdminPage());
+    PageControl1->addWidget(BuildUserPage());
+    PageControl1->addWidget(BuildPresetPage());
+    PageControl1->addWidget(BuildAlarmPage());
+    PageControl1->addWidget(BuildSecurityPage());
+    PageControl1->addWidget(BuildFinishedPage());
+
+    Button2 = named(new QPushButton(QStringLiteral("&Help"), this), "Button2");
+    Button5 = named(new QPushButton(QStringLiteral("< &Back"), this), "Button5");
+    Button3 = named(new QPushButton(QStringLiteral("&Next >"), this), "Button3");
+    Button4 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Button4");
+    for (QPushButton* button : {Button2, Button5, Button3, Button4})
+        button->setAutoDefault(false);
+    connect(Button2, &QPushButton::clicked, this, &TWizardForm::Button2Click);
+    connect(Button5, &QPushButton::clicked, this, &TWizardForm::Button5Click);
+    connect(Button3, &QPushButton::clicked, this, &TWizardForm::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TWizardForm::Button4Click);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Panel1);
+    top->addWidget(PageControl1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    buttons->addWidget(Button5);
+    buttons->addWidget(Button3);
+    buttons->addSpacing(8);
+    buttons->addWidget(Button4);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    Label26->setText(Fmt().CurrencyString);
+    for (const SecurityOption& option : SecurityOptions) {
+        auto* item = new QTreeWidgetItem(SecurityListView, {QLatin1String(option.caption)});
+        item->setData(0, ImageRole, 0);
+        item->setIcon(0, QIcon(ImageList1->Pixmap(0)));
+    }
+}
+
+QWidget* TWizardForm::BuildWelcomePage() {
+    auto* sheet = named(new QWidget, "TabSheet1");
+    Memo1 = named(new QPlainTextEdit(sheet), "Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setFrameStyle(QFrame::NoFrame);
+    Memo1->viewport()->setAutoFillBackground(false);
+    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setPlainText(QStringLiteral(
+        "Welcome to the Wendrel setup wizard.\n\n"
+        "This wizard helps you set up Wendrel for the first time. It creates the administrator's "
+        "account and the account of the first user, sets up the phone charges from a time-zone "
+        "preset, adds reminder alarms if you want them and sets the security options.\n\n"
+        "Everything can be changed later in the settings and the account window.\n\n"
+        "Please press 'Next' to continue."));
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("Wendrel Setup Wizard"), sheet));
+    layout->addWidget(Memo1, 1);
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildAdminPage() {
+    auto* sheet = named(new QWidget, "TabSheet2");
+    PasswordText = passwordEdit("PasswordText", sheet);
+    ConfirmPasswordText = passwordEdit("ConfirmPasswordText", sheet);
+    RadioButton1 =
+        named(new QRadioButton(QStringLiteral("Only Admin user can change settings"), sheet),
+              "RadioButton1");
+    RadioButton2 = named(new QRadioButton(QStringLiteral("Any user can change settings"), sheet),
+                         "RadioButton2");
+    RadioButton1->setChecked(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Password"), PasswordText);
+    form->addRow(QStringLiteral("Confirm password"), ConfirmPasswordText);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("User information - 1"), sheet));
+    layout->addWidget(textLabel(
+        QStringLiteral("Enter the password of the administrator's account, \"Admin\". The "
+                       "administrator sets up the users and can lock the settings."),
+        sheet));
+    layout->addLayout(form);
+    layout->addWidget(RadioButton1);
+    layout->addWidget(RadioButton2);
+    layout->addStretch(1);
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildUserPage() {
+    auto* sheet = named(new QWidget, "TabSheet3");
+    LoginNameText = named(new QLineEdit(sheet), "LoginNameText");
+    UserPasswordText = passwordEdit("UserPasswordText", sheet);
+    ConfirmUserPasswordText = passwordEdit("ConfirmUserPasswordText", sheet);
+    AccountComboBox = named(new QComboBox(sheet), "AccountComboBox");
+    AccountComboBox->addItems(AccountTypes);
+    connect(AccountComboBox, &QComboBox::activated, this, &TWizardForm::AccountComboBoxChange);
+
+    Label29 = named(new QLabel(QStringLiteral("Bill date"), sheet), "Label29");
+    ComboBox1 = named(new QComboBox(sheet), "ComboBox1");
+    Label22 = named(new QLabel(sheet), "Label22");
+    Label28 = named(new QLabel(QStringLiteral("Day"), sheet), "Label28");
+    DayEdit = numberEdit("DayEdit", sheet);
+    Label30 = named(new QLabel(QStringLiteral("Month"), sheet), "Label30");
+    MonthEdit = numberEdit("MonthEdit", sheet);
+    for (QLineEdit* edit : {DayEdit, MonthEdit}) {
+        connect(edit, &QLineEdit::textChanged, this, [edit] { CutText(edit, 2); });
+        edit->installEventFilter(this);
+    }
+
+    auto* billDate = new QHBoxLayout;
+    billDate->addWidget(ComboBox1);
+    billDate->addWidget(Label22);
+    billDate->addWidget(Label28);
+    billDate->addWidget(DayEdit);
+    billDate->addWidget(Label30);
+    billDate->addWidget(MonthEdit);
+    billDate->addStretch(1);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Login name"), LoginNameText);
+    form->addRow(QStringLiteral("Password"), UserPasswordText);
+    form->addRow(QStringLiteral("Confirm password"), ConfirmUserPasswordText);
+    form->addRow(QStringLiteral("Account type"), AccountComboBox);
+    form->addRow(Label29, billDate);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("User information - 2"), sheet));
+    layout->addWidget(textLabel(
+        QStringLiteral("Enter the account of the first user, and when the phone bill comes."),
+        sheet));
+    layout->addLayout(form);
+    layout->addStretch(1);
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildPresetPage() {
+    auto* sheet = named(new QWidget, "TabSheet4");
+    PresetListView = optionList("PresetListView", QStringLiteral("Time-zone presets"), sheet);
+    PresetListView->header()->setStretchLastSection(false);
+    PresetListView->setColumnWidth(0, 248);
+    LinkLabel1 = named(new TLinkLabel(PresetPage, sheet), "LinkLabel1");
+    LinkLabel1->SetLabelType(hmHTTP);
+    QFont linkFont = LinkLabel1->font();
+    linkFont.setPixelSize(11);
+    LinkLabel1->SetFont(linkFont, Qt::blue);
+
+    auto* download = new QHBoxLayout;
+    download->addWidget(new QLabel(QStringLiteral("Download time-zones :"), sheet));
+    download->addWidget(LinkLabel1);
+    download->addStretch(1);
+    download->setSpacing(4);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("Phone charges"), sheet));
+    layout->addWidget(textLabel(QStringLiteral("Choose the time-zone preset of your phone "
+                                               "company. It sets the charges of both accounts."),
+                                sheet));
+    layout->addWidget(PresetListView, 1);
+    layout->addLayout(download);
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildAlarmPage() {
+    auto* sheet = named(new QWidget, "TabSheet5");
+    TimeOnlineCheck =
+        named(new QCheckBox(QStringLiteral("Time online reminder"), sheet), "TimeOnlineCheck");
+    Image7 = named(new QFrame(sheet), "Image7");
+    Image7->setFrameStyle(QFrame::Box | QFrame::Plain);
+    AllowanceTimeHours = numberEdit("AllowanceTimeHours", Image7);
+    AllowanceTimeMinutes = numberEdit("AllowanceTimeMinutes", Image7);
+    for (QLineEdit* edit : {AllowanceTimeHours, AllowanceTimeMinutes}) {
+        edit->setFrame(false);
+        edit->setText(QStringLiteral("00"));
+        connect(edit, &QLineEdit::textChanged, this, [edit] { CutText(edit, 2); });
+        edit->installEventFilter(this);
+    }
+    auto* frameLayout = new QHBoxLayout(Image7);
+    frameLayout->setContentsMargins(2, 1, 2, 1);
+    frameLayout->setSpacing(0);
+    frameLayout->addWidget(AllowanceTimeHours);
+    frameLayout->addWidget(new QLabel(QStringLiteral(":"), Image7));
+    frameLayout->addWidget(AllowanceTimeMinutes);
+    TimeOnlineHangCheck = named(new QCheckBox(QStringLiteral("Hang up phone when reminded"), sheet),
+                                "TimeOnlineHangCheck");
+    TimeOnlineHangCheck->setEnabled(false);
+    connect(TimeOnlineCheck, &QCheckBox::toggled, this, &TWizardForm::TimeOnlineCheckClick);
+
+    SessionCostCheck =
+        named(new QCheckBox(QStringLiteral("Session cost reminder"), sheet), "SessionCostCheck");
+    Label26 = named(new QLabel(sheet), "Label26");
+    AllowanceEdit = named(new QLineEdit(QStringLiteral("00.00"), sheet), "AllowanceEdit");
+    AllowanceEdit->setFixedWidth(56);
+    connect(AllowanceEdit, &QLineEdit::textChanged, this, [this] { CutText(AllowanceEdit, 5); });
+    AllowanceEdit->installEventFilter(this);
+    SessionCostHangCheck =
+        named(new QCheckBox(QStringLiteral("Hang up phone when reminded"), sheet),
+              "SessionCostHangCheck");
+    SessionCostHangCheck->setEnabled(false);
+    connect(SessionCostCheck, &QCheckBox::toggled, this, &TWizardForm::SessionCostCheckClick);
+
+    auto* timeRow = new QHBoxLayout;
+    timeRow->addSpacing(20);
+    timeRow->addWidget(Image7);
+    timeRow->addWidget(new QLabel(QStringLiteral("(hours : mins)"), sheet));
+    timeRow->addStretch(1);
+    auto* costRow = new QHBoxLayout;
+    costRow->addSpacing(20);
+    costRow->addWidget(Label26);
+    costRow->addWidget(AllowanceEdit);
+    costRow->addStretch(1);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("Online alarms"), sheet));
+    layout->addWidget(TimeOnlineCheck);
+    layout->addLayout(timeRow);
+    layout->addWidget(TimeOnlineHangCheck);
+    layout->addSpacing(6);
+    layout->addWidget(SessionCostCheck);
+    layout->addLayout(costRow);
+    layout->addWidget(SessionCostHangCheck);
+    layout->addStretch(1);
+    layout->addWidget(textLabel(
+        QStringLiteral("Note : More advanced alarms can be added at a later date."), sheet));
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildSecurityPage() {
+    auto* sheet = named(new QWidget, "TabSheet6");
+    SecurityListView = optionList("SecurityListView", QStringLiteral("Security Options"), sheet);
+    SecurityListView->setIconSize(QSize(16, 16));
+    connect(SecurityListView, &QTreeWidget::itemClicked, this, &TWizardForm::SecurityListViewClick);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("Security Options"), sheet));
+    layout->addWidget(textLabel(QStringLiteral("Click an option to turn it on or off."), sheet));
+    layout->addWidget(SecurityListView, 1);
+    return sheet;
+}
+
+QWidget* TWizardForm::BuildFinishedPage() {
+    auto* sheet = named(new QWidget, "TabSheet7");
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(6, 0, 0, 0);
+    layout->addWidget(titleLabel(QStringLiteral("Setup wizard finished!"), sheet));
+    layout->addWidget(textLabel(
+        QStringLiteral("Wendrel now has everything it needs to time and price your sessions."),
+        sheet));
+    layout->addWidget(
+        textLabel(QStringLiteral("If you have entered any information incorrectly, press the "
+                                 "'Back' button. When done press 'Finish'."),
+                  sheet));
+    layout->addStretch(1);
+    return sheet;
+}
+
+void TWizardForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    FormShow();
+    FillPresetList();
+}
+
+void TWizardForm::FormShow() {
+    TRACK("Wizard", "FormShow");
+    WizardPageIndex = 0;
+    RadioButton1->setChecked(true);
+    for (QLineEdit* edit : {PasswordText, ConfirmPasswordText, LoginNameText, UserPasswordText,
+                            ConfirmUserPasswordText})
+        edit->clear();
+    AccountComboBox->setCurrentIndex(1);
+    AccountComboBoxChange();
+    ShowWizardPage(0);
+    for (int i = 0; i < SecurityListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = SecurityListView->topLevelItem(i);
+        const int image = *SecurityOptions[i].setting ? 1 : 0;
+        item->setData(0, ImageRole, image);
+        item->setIcon(0, QIcon(ImageList1->Pixmap(image)));
+    }
+}
+
+void TWizardForm::FillPresetList() {
+    TRACK("Wizard", "FormActivate");
+    PresetListView->clear();
+    // Listed sorted by name, without regard to case.
+    for (const QString& name : ListTimeZonePresets())
+        new QTreeWidgetItem(PresetListView, {name});
+    PresetListView->setColumnWidth(0, PresetListView->topLevelItemCount() > 6 ? 230 : 248);
+    PresetListView->clearSelection();
+    PresetListView->setCurrentItem(nullptr);
+}
+
+void TWizardForm::ShowWizardPage(int Page) {
+    Button5->setEnabled(true);
+    Button3->setEnabled(true);
+    Button4->setText(QStringLiteral("&Cancel"));
+    PageControl1->setCurrentIndex(Page);
+    if (Page == 0)
+        Button5->setEnabled(false);
+    if (Page == LastPage) {
+        Button3->setEnabled(false);
+        Button4->setText(QStringLiteral("&Finish"));
+    }
+}
+
+void TWizardForm::Button5Click() {
+    if (WizardPageIndex > 0)
+        --WizardPageIndex;
+    ShowWizardPage(WizardPageIndex);
+}
+
+void TWizardForm::Button3Click() {
+    TRACK("Wizard", "Button3Click");
+    bool valid = true;
+    switch (WizardPageIndex) {
+    case 1:
+        if (PasswordText->text() != ConfirmPasswordText->text()) {
+            MessageDlg(PasswordsDiffer, MsgDlgType::Information, mbOK);
+            valid = false;
+        }
+        break;
+    case 2: {
+        if (UserPasswordText->text() != ConfirmUserPasswordText->text()) {
+            MessageDlg(PasswordsDiffer, MsgDlgType::Information, mbOK);
+            valid = false;
+        }
+        if (LoginNameText->text().isEmpty()) {
+            MessageDlg(QStringLiteral("You must enter a login name."), MsgDlgType::Information,
+                       mbOK);
+            valid = false;
+        }
+        // The choice is the wizard's own until Finish: the logged-in user's
+        // account type stays as it is.
+        const int accountType = AccountComboBox->currentIndex();
+        if (accountType == 2 || accountType == 3) {
+            if (!QDate(1998, editNumber(MonthEdit), editNumber(DayEdit)).isValid()) {
+                MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
+                valid = false;
+            }
+        }
+        break;
+    }
+    case 3:
+        if (PresetListView->selectedItems().isEmpty())
+            MessageDlg(QStringLiteral("You have not chosen any timezone presets, you will need "
+                                      "to manually define them if your phone company was'nt in "
+                                      "the list."),
+                       MsgDlgType::Information, mbOK);
+        break;
+    case 4:
+        // Next may be pressed by its shortcut with the caret still in an
+        // edit: the edits are made whole first, so "0" or an empty edit can
+        // never pass as a limit of nothing.
+        AllowanceTimeHoursExit();
+        AllowanceTimeMinutesExit();
+        AllowanceEditExit();
+        if (TimeOnlineCheck->isChecked() && AllowanceTimeHours->text() == QLatin1String("00") &&
+            AllowanceTimeMinutes->text() == QLatin1String("00")) {
+            MessageDlg(QStringLiteral("00:00 is an invalid online time limit."),
+                       MsgDlgType::Information, mbOK);
+            valid = false;
+        }
+        if (SessionCostCheck->isChecked() && SafeStrToFloat(AllowanceEdit->text()) == 0) {
+            MessageDlg(QStringLiteral("0 is an invalid session cost limit."),
+                       MsgDlgType::Information, mbOK);
+            valid = false;
+        }
+        break;
+    default:
+        break;
+    }
+    if (valid && WizardPageIndex != LastPage) {
+        ++WizardPageIndex;
+        ShowWizardPage(WizardPageIndex);
+    }
+}
+
+void TWizardForm::Button4Click() {
+    TRACK("Wizard", "Button4Click");
+    if (WizardPageIndex == LastPage) {
+        Finish();
+        return;
+    }
+    if (NumberOfUsers == 0) {
+        const int answer = MessageDlg(
+            QStringLiteral("You have to complete the setup wizard when you first run "
+                           "Wendrel.\rTo continue with the setup wizard press OK, else press "
+                           "Cancel."),
+            MsgDlgType::Warning, mbOK | mbCancel);
+        if (answer == mbCancel) {
+            CloseWizard();
+            emit mainWindowCloseRequested();
+        }
+        return;
+    }
+    if (WizardPageIndex == 0) {
+        CloseWizard();
+        return;
+    }
+    if (MessageDlg(QStringLiteral("You haven't completed the setup wizard. Are you sure you want "
+                                  "to quit?"),
+                   MsgDlgType::Confirmation, mbYes | mbNo) == mbYes)
+        CloseWizard();
+}
+
+void TWizardForm::Button2Click() {
+    emit helpRequested(HelpTopic);
+}
+
+void TWizardForm::reject() {
+    Button4Click();
+}
+
+void TWizardForm::CloseWizard() {
+    hide();
+    // Not reject(): that is the Esc key, which is the Cancel button.
+    QDialog::done(QDialog::Accepted);
+}
+
+void TWizardForm::AccountComboBoxChange() {
+    ComboBox1->clear();
+    ComboBox1->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{DayEdit, MonthEdit, Label28, Label30})
+        w->hide();
+    Label22->show();
+    const QDate today = TheClock().Today();
+    DayEdit->setText(twoDigits(today.day()));
+    MonthEdit->setText(twoDigits(today.month()));
+    Label29->setText(QStringLiteral("Bill Date"));
+
+    QString word;
+    switch (AccountComboBox->currentIndex()) {
+    case 0:
+        word = QStringLiteral("week");
+        ComboBox1->addItems({"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"});
+        ComboBox1->setCurrentIndex(DayOfWeekMondayFirst(today) - 1);
+        break;
+    case 1:
+        word = QStringLiteral("month");
+        for (int day = 1; day <= 31; ++day)
+            ComboBox1->addItem(ordinal(day));
+        ComboBox1->setCurrentIndex(today.day() - 1);
+        break;
+    case 2:
+    case 3:
+        word = AccountComboBox->currentIndex() == 2 ? QStringLiteral("quarter")
+                                                    : QStringLiteral("year");
+        ComboBox1->hide();
+        Label22->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{DayEdit, MonthEdit, Label28, Label30})
+            w->show();
+        if (AccountComboBox->currentIndex() == 2)
+            Label29->setText(QStringLiteral("Next Bill Date"));
+        break;
+    default:
+        break;
+    }
+    Label22->setText(QStringLiteral("of each ") + word);
+}
+
+void TWizardForm::TimeOnlineCheckClick() {
+    const bool on = TimeOnlineCheck->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{Image7, TimeOnlineHangCheck,
+                                                      AllowanceTimeHours, AllowanceTimeMinutes})
+        w->setEnabled(on);
+}
+
+void TWizardForm::SessionCostCheckClick() {
+    const bool on = SessionCostCheck->isChecked();
+    SessionCostHangCheck->setEnabled(on);
+    AllowanceEdit->setEnabled(on);
+}
+
+void TWizardForm::CutText(QLineEdit* edit, int Length) {
+    if (edit->text().size() <= Length)
+        return;
+    edit->setText(edit->text().left(Length));
+    edit->setCursorPosition(Length);
+}
+
+void TWizardForm::ClampTimeEdit(QLineEdit* edit, int Max) {
+    edit->setText(twoDigits(qBound(0, editNumber(edit), Max)));
+}
+
+void TWizardForm::AllowanceTimeMinutesExit() {
+    ClampTimeEdit(AllowanceTimeMinutes, 59);
+}
+
+void TWizardForm::AllowanceTimeHoursExit() {
+    ClampTimeEdit(AllowanceTimeHours, 23);
+}
+
+void TWizardForm::AllowanceEditExit() {
+    // "%5.4f"; the change handler then cuts it to 5 characters.
+    AllowanceEdit->setText(FormatFixed(SafeStrToFloat(AllowanceEdit->text()), 4, 5));
+}
+
+void TWizardForm::RunExitHandler(QLineEdit* edit) {
+    if (edit == AllowanceTimeHours)
+        AllowanceTimeHoursExit();
+    else if (edit == AllowanceTimeMinutes)
+        AllowanceTimeMinutesExit();
+    else if (edit == AllowanceEdit)
+        AllowanceEditExit();
+}
+
+bool TWizardForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusOut: {
+        // Leaving the edit, not a box or menu taking the window's focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RunExitHandler(edit);
+        break;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (edit == AllowanceTimeHours || edit == AllowanceTimeMinutes)) {
+            RunExitHandler(edit);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        edit->selectAll();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TWizardForm::SecurityListViewClick() {
+    QTreeWidgetItem* item = SecurityListView->currentItem();
+    if (!item || !item->isSelected() || item->data(0, CutRole).toBool())
+        return;
+    const int image = item->data(0, ImageRole).toInt() == 1 ? 0 : 1;
+    item->setData(0, ImageRole, image);
+    item->setIcon(0, QIcon(ImageList1->Pixmap(image)));
+}
+
+void TWizardForm::Finish() {
+    TRACK("Wizard", "Button4Click");
+    const int accountType = AccountComboBox->currentIndex();
+    QString billDate;
+    if (accountType == 0 || accountType == 1) {
+        billDate = QString::number(ComboBox1->currentIndex() + 1);
+    } else {
+        const QDate date(1998, editNumber(MonthEdit), editNumber(DayEdit));
+        if (!date.isValid()) {
+            MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
+            return;
+        }
+        billDate = DateToStr(date);
+    }
+
+    // A user that could not be stored stops Finish: going on would give the
+    // first user the administrator's number, or write the new user's preset
+    // and alarms into somebody else's account.
+    TUserInfo admin;
+    admin.LoginName = QStringLiteral("Admin");
+    admin.RealName = QStringLiteral("Admin");
+    admin.Password = PasswordText->text();
+    admin.AccountType = AccountTypes.value(accountType);
+    admin.BillDate = billDate;
+    admin.Restrictions = 0;
+    admin.UserNumber = 1;
+    admin.IsEdit = NumberOfUsers != 0;
+    try {
+        AddEditUser(admin);
+    } catch (const RegistryError&) {
+        MessageDlg(QStringLiteral("An error has occured creating the Admin account!"),
+                   MsgDlgType::Error, mbOK);
+        return;
+    }
+
+    AdminSettingsLockOut = RadioButton1->isChecked();
+
+    TUserInfo user;
+    user.LoginName = LoginNameText->text();
+    user.RealName = LoginNameText->text();
+    user.Password = UserPasswordText->text();
+    user.AccountType = admin.AccountType;
+    user.BillDate = billDate;
+    user.Restrictions = 2; // "Disable user editing"
+    user.UserNumber = 0;
+    user.IsEdit = false;
+    try {
+        AddEditUser(user);
+    } catch (const RegistryError&) {
+        MessageDlg(QStringLiteral("An error has occured creating the User account!"),
+                   MsgDlgType::Error, mbOK);
+        return;
+    }
+    const int newUser = NumberOfUsers;
+
+    const QList<QTreeWidgetItem*> chosen = PresetListView->selectedItems();
+    if (!chosen.isEmpty()) {
+        const QString fileName = chosen.first()->text(0) + PresetExtension;
+        const int keptUser = CurrentUser;
+        const QString keptPresetName = CurrentTimezonePresetName;
+        CurrentUser = 1;
+        LoadTimeZonePresets(fileName);
+        CurrentUser = newUser;
+        LoadTimeZonePresets(fileName);
+        CurrentUser = keptUser;
+        // The loader names the preset and refills the account window as if
+        // the tariff were the logged-in user's; put back the name and list
+        // of a logged-in user whose tariff was not touched.
+        if (keptUser != 1 && keptUser != newUser) {
+            CurrentTimezonePresetName = keptPresetName;
+            if (AccountWindowView* window = AccountWindow()) {
+                window->SetTimezonePresetLabel(CurrentTimezonePresetName);
+                UpdateTimeZoneList();
+            }
+        }
+    }
+
+    const int timeLimit = editNumber(AllowanceTimeMinutes) + 60 * editNumber(AllowanceTimeHours);
+    const QString costLimit = AllowanceEdit->text();
+    WriteReminderAlarms(1, timeLimit, costLimit);
+    WriteReminderAlarms(newUser, timeLimit, costLimit);
+
+    for (int i = 0; i < SecurityListView->topLevelItemCount(); ++i)
+        *SecurityOptions[i].setting =
+            SecurityListView->topLevelItem(i)->data(0, ImageRole).toInt() == 1;
+
+    if (LoggedIn)
+        UpdateAlarmsList();
+
+    CloseWizard();
+    PreviousUser = 1;
+
+    if (!LoggedIn)
+        ShowLoginForm();
+    else
+        ShowMainForm();
+}
+
+void TWizardForm::WriteReminderAlarms(int UserNumber, int TimeLimit, const QString& CostLimit) {
+    const QString userKey = QStringLiteral("User%1").arg(UserNumber);
+    int alarms = 0;
+    ReadRegInteger(QStringLiteral("NumberOfAlarms"), userKey, alarms);
+
+    struct Reminder {
+        QCheckBox* check;
+        QCheckBox* hangUp;
+        int alarmType; // TAlarmType: session time limit, session cost limit
+    };
+    const Reminder reminders[] = {{TimeOnlineCheck, TimeOnlineHangCheck, 0},
+                                  {SessionCostCheck, SessionCostHangCheck, 1}};
+    for (const Reminder& reminder : reminders) {
+        if (!reminder.check->isChecked())
+            continue;
+        const int k = alarms + 1;
+        const QString key = userKey + QStringLiteral("\\Alarm") + QString::number(k);
+        // One alarm and its count together, so a cut-off write leaves no
+        // half-made alarm counted.
+        RegistryStore::Transaction transaction(*RegistryObject);
+        WriteRegInteger(QStringLiteral("Use TimeZone"), key, 0);
+        WriteRegInteger(QStringLiteral("Days"), key, 255);
+        WriteRegInteger(QStringLiteral("Start Time"), key, 0);
+        WriteRegInteger(QStringLiteral("End Time"), key, 0);
+        WriteRegInteger(QStringLiteral("AlarmType"), key, reminder.alarmType);
+        WriteRegInteger(QStringLiteral("HangUpPhone"), key, reminder.hangUp->isChecked() ? 1 : 0);
+        WriteRegInteger(QStringLiteral("AllowanceTime"), key, TimeLimit);
+        WriteRegString(QStringLiteral("TotalCost"), key, CostLimit);
+        // The shipped warning sound in the program's folder.
+        WriteRegString(QStringLiteral("AlarmWaveFile"), key,
+                       AppDirectory + QStringLiteral("Uh oh.wav"));
+        WriteRegInteger(QStringLiteral("NumberOfAlarms"), userKey, k);
+        transaction.commit();
+        alarms = k;
+    }
+}
+
+void registerWizardDialog(DialogShow& host) {
+    host.registerDialog(DialogId::Wizard, [] {
+        auto* wizard = new TWizardForm;
+        QObject::connect(wizard, &TWizardForm::mainWindowCloseRequested, [] {
+            if (MainAppForm)
+                MainAppForm->close();
+        });
+        return wizard;
+    });
+}
