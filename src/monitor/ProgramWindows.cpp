@@ -1,15 +1,26 @@
 #include "ProgramWindows.h"
 
+#include "DialogShow.h"
 #include "MainApp.h"
+#include "Password.h"
 #include "PopUpMenu.h"
 #include "TaskBarWindow.h"
+#include "controls/linklabel.h"
 #include "gui/TrayIcon.h"
+#include "platform/Shell.h"
 #include "reports/Bill.h"
+#include "setup/Wizard.h"
 
 #include <QApplication>
 #include <QScreen>
 
-ProgramWindows::ProgramWindows() = default;
+ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
+    setDialogHost(m_dialogs.get());
+    registerLoginDialog(*m_dialogs);
+    registerWizardDialog(*m_dialogs);
+    // Links open through the shell layer, like every other document.
+    TLinkLabel::SetUrlOpener([](const QString& url) { TheShell().openDocument(url); });
+}
 
 // The windows go in the reverse order of their creation.
 ProgramWindows::~ProgramWindows() {
@@ -17,6 +28,7 @@ ProgramWindows::~ProgramWindows() {
     m_bill.reset();
     m_taskBar.reset();
     m_main.reset();
+    m_dialogs.reset();
 }
 
 void ProgramWindows::CreatePermanentWindows() {

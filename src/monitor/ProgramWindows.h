@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class DialogShow;
 class TMainAppForm;
 class TTaskBarWindowForm;
 class TBillForm;
@@ -24,6 +25,7 @@ public:
     int RunMessageLoop() override;
 
 private:
+    std::unique_ptr<DialogShow> m_dialogs;
     std::unique_ptr<TMainAppForm> m_main;
     std::unique_ptr<TTaskBarWindowForm> m_taskBar;
     std::unique_ptr<TBillForm> m_bill;
