@@ -51,21 +51,22 @@ QString userKey() {
     return QStringLiteral("User%1").arg(CurrentUser);
 }
 
+// Every tick reads every alarm: the whole key in one read.
 Alarm readAlarm(int Index) {
-    const QString key = QStringLiteral("User%1\\Alarm%2").arg(CurrentUser).arg(Index);
+    const RegKeyValues key(QStringLiteral("User%1\\Alarm%2").arg(CurrentUser).arg(Index));
     Alarm alarm;
-    ReadRegInteger(QStringLiteral("Use TimeZone"), key, alarm.UseTimeZone);
-    ReadRegInteger(QStringLiteral("Start Time"), key, alarm.StartTime);
-    ReadRegInteger(QStringLiteral("End Time"), key, alarm.EndTime);
-    ReadRegInteger(QStringLiteral("Days"), key, alarm.Days);
-    ReadRegInteger(QStringLiteral("AlarmType"), key, alarm.AlarmType);
-    ReadRegInteger(QStringLiteral("HangUpPhone"), key, alarm.HangUpPhone);
-    ReadRegInteger(QStringLiteral("AllowanceTime"), key, alarm.AllowanceTime);
+    key.ReadInteger(QStringLiteral("Use TimeZone"), alarm.UseTimeZone);
+    key.ReadInteger(QStringLiteral("Start Time"), alarm.StartTime);
+    key.ReadInteger(QStringLiteral("End Time"), alarm.EndTime);
+    key.ReadInteger(QStringLiteral("Days"), alarm.Days);
+    key.ReadInteger(QStringLiteral("AlarmType"), alarm.AlarmType);
+    key.ReadInteger(QStringLiteral("HangUpPhone"), alarm.HangUpPhone);
+    key.ReadInteger(QStringLiteral("AllowanceTime"), alarm.AllowanceTime);
     QString text;
-    ReadRegString(QStringLiteral("TotalCost"), key, text);
+    key.ReadString(QStringLiteral("TotalCost"), text);
     alarm.TotalCost = SafeStrToFloat(text);
-    ReadRegString(QStringLiteral("CustomMessage"), key, alarm.CustomMessage);
-    ReadRegString(QStringLiteral("AlarmWaveFile"), key, alarm.AlarmWaveFile);
+    key.ReadString(QStringLiteral("CustomMessage"), alarm.CustomMessage);
+    key.ReadString(QStringLiteral("AlarmWaveFile"), alarm.AlarmWaveFile);
     return alarm;
 }
 
@@ -145,8 +146,18 @@ void CheckAlarms() {
     TRACK("Global Unit", "CheckAlarms");
     const QDateTime now = TheClock().Now();
     const int weekdayBit = 1 << (DayOfWeekMondayFirst(now.date()) - 1);
+    // The alarms are read in one snapshot, taken again after each alarm
+    // that fires: nothing may hold the database while a box is open (ticks
+    // run inside it, and another process may want to write).
+    std::optional<RegistryStore::Transaction> snapshot;
+    const auto readInSnapshot = [&] {
+        if (!snapshot && RegistryObject)
+            snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
+    };
+    readInSnapshot();
     const int count = alarmCount();
     for (int i = 1; i <= count; ++i) {
+        readInSnapshot();
         const Alarm alarm = readAlarm(i);
         if (alarm.UseTimeZone != 0) {
             if (!CheckIfInTimeZone(alarm.StartTime, alarm.EndTime, now))
@@ -162,6 +173,7 @@ void CheckAlarms() {
         if (!message)
             continue;
 
+        snapshot.reset();
         if (alarm.AlarmWaveFile != QLatin1String("None") && !alarm.AlarmWaveFile.isEmpty())
             Sounds().playAsync(alarm.AlarmWaveFile);
         // Raised before the box, so the ticks that run inside it do not fire

@@ -29,16 +29,27 @@ RegistryStore& store() {
     return *RegistryObject;
 }
 
-} // namespace
-
 // A value of another type than asked for reads as missing, as does an
 // absurdly long string: neither can be what the program wrote.
-bool ReadRegInteger(const QString& ValueName, const QString& SubKey, int& Value) {
-    const auto v = readValue(ValueName, SubKey);
+bool integerOf(const RegValue* v, int& Value) {
     if (!v || v->type != RegType::Dword)
         return false;
     Value = v->dword;
     return true;
+}
+
+void stringOf(const RegValue* v, QString& Value) {
+    if (!v || v->type != RegType::Sz || v->text.size() > RegistryStore::MaxStringLength)
+        Value.clear();
+    else
+        Value = v->text;
+}
+
+} // namespace
+
+bool ReadRegInteger(const QString& ValueName, const QString& SubKey, int& Value) {
+    const auto v = readValue(ValueName, SubKey);
+    return integerOf(v ? &*v : nullptr, Value);
 }
 
 bool ReadRegBool(const QString& ValueName, const QString& SubKey, bool& Value) {
@@ -51,10 +62,29 @@ bool ReadRegBool(const QString& ValueName, const QString& SubKey, bool& Value) {
 
 void ReadRegString(const QString& ValueName, const QString& SubKey, QString& Value) {
     const auto v = readValue(ValueName, SubKey);
-    if (!v || v->type != RegType::Sz || v->text.size() > RegistryStore::MaxStringLength)
-        Value.clear();
-    else
-        Value = v->text;
+    stringOf(v ? &*v : nullptr, Value);
+}
+
+RegKeyValues::RegKeyValues(const QString& SubKey) {
+    if (RegistryObject)
+        m_values = RegistryObject->values(ProductPath(SubKey));
+}
+
+// Names are unique without regard to case, as the store looks them up.
+const RegValue* RegKeyValues::find(const QString& ValueName) const {
+    for (const RegValue& v : m_values) {
+        if (v.name.compare(ValueName, Qt::CaseInsensitive) == 0)
+            return &v;
+    }
+    return nullptr;
+}
+
+bool RegKeyValues::ReadInteger(const QString& ValueName, int& Value) const {
+    return integerOf(find(ValueName), Value);
+}
+
+void RegKeyValues::ReadString(const QString& ValueName, QString& Value) const {
+    stringOf(find(ValueName), Value);
 }
 
 void WriteRegInteger(const QString& ValueName, const QString& SubKey, int Value) {

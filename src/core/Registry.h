@@ -23,6 +23,21 @@ QString MachinePath(const QString& KeyPath);
 bool ReadRegInteger(const QString& ValueName, const QString& SubKey, int& Value);
 bool ReadRegBool(const QString& ValueName, const QString& SubKey, bool& Value);
 void ReadRegString(const QString& ValueName, const QString& SubKey, QString& Value);
+
+// The values of one key in one read, for a caller that wants most of them
+// (an alarm, a tariff zone, on every tick). Read them as the functions
+// above do: the same rules for a missing value or one of the wrong type.
+class RegKeyValues {
+public:
+    explicit RegKeyValues(const QString& SubKey);
+    bool ReadInteger(const QString& ValueName, int& Value) const;
+    void ReadString(const QString& ValueName, QString& Value) const;
+
+private:
+    const RegValue* find(const QString& ValueName) const;
+    QList<RegValue> m_values;
+};
+
 void WriteRegInteger(const QString& ValueName, const QString& SubKey, int Value);
 void WriteRegBool(const QString& ValueName, const QString& SubKey, bool Value);
 void WriteRegString(const QString& ValueName, const QString& SubKey, const QString& Value);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 qint64 SessionStartTime = 0;
 QDate SessionDate;
@@ -53,10 +54,9 @@ QString sessionCostText(double Cost) {
 }
 
 // Rewrites the open session's record (the number of its date key's last
-// session) as one transaction, so a crash leaves the whole record of one
-// moment and never a mix of two.
-void writeSessionRecord(const QDateTime& End) {
-    RegistryStore::Transaction transaction(*RegistryObject);
+// session); the caller holds the transaction, so a crash leaves the whole
+// record of one moment and never a mix of two.
+void writeRecordValues(const QDateTime& End) {
     const QString dateText = DateToStr(SessionDate);
     SessionCount = 0;
     ReadRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
@@ -67,6 +67,11 @@ void writeSessionRecord(const QDateTime& End) {
     WriteToDataFile(CurrentUser, dateText, SessionCount, QString::number(SessionSeconds),
                     sfTimeOnline);
     WriteToDataFile(CurrentUser, dateText, SessionCount, FloatToStr(SessionCost), sfCost);
+}
+
+void writeSessionRecord(const QDateTime& End) {
+    RegistryStore::Transaction transaction(*RegistryObject);
+    writeRecordValues(End);
     transaction.commit();
 }
 
@@ -200,6 +205,18 @@ void UpdateSessionInformation() {
         }
     }
     const QDateTime now = TheClock().toLocal(nowMs);
+
+    // The tariff reads and the record in one transaction: one lock and one
+    // snapshot for the whole update instead of one per read. Nothing in it
+    // can open a box. A store that cannot be written (locked past the
+    // timeout) still prices the tick and fails it at the record, as before.
+    std::optional<RegistryStore::Transaction> transaction;
+    std::exception_ptr unwritable;
+    try {
+        transaction.emplace(*RegistryObject);
+    } catch (const RegistryError&) {
+        unwritable = std::current_exception();
+    }
     const int day = CalculateCurrentDay(now.date());
 
     const qint64 elapsedMs = nowMs - SessionStartTime + 1000;
@@ -252,7 +269,10 @@ void UpdateSessionInformation() {
         window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
     }
 
-    writeSessionRecord(now);
+    if (unwritable)
+        std::rethrow_exception(unwritable);
+    writeRecordValues(now);
+    transaction->commit();
 
     if (AccountWindowView* window = AccountWindow()) {
         const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),

@@ -98,16 +98,18 @@ int DetermineCurrentTimeZone() {
 
 int DetermineCurrentTimeZone(const QDateTime& Now) {
     TRACK("Global Unit", "DetermineCurrentTimeZone");
+    // One snapshot for the day type and the zones: every tick runs this,
+    // and each read outside a transaction takes and drops the locks itself.
+    const ReadSnapshot snapshot;
     // The day type and the minute come from the same moment, so a tick at
     // midnight never judges yesterday's zones by today's minute.
     const int dayType = CalculateCurrentDay(Now.date());
-    const ReadSnapshot snapshot;
     const int count = ReadZoneCount(dayType);
+    const QString zonePrefix = DayKey(dayType) + QStringLiteral("\\TimeZone");
     for (int i = 1; i <= count; ++i) {
         int startMin = 0;
         int endMin = 0;
-        if (!ReadZoneMinutes(DayKey(dayType) + QStringLiteral("\\TimeZone") + QString::number(i),
-                             startMin, endMin))
+        if (!ReadZoneMinutes(zonePrefix + QString::number(i), startMin, endMin))
             continue;
         if (CheckIfInTimeZone(startMin, endMin, Now))
             return i;

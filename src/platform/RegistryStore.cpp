@@ -54,6 +54,9 @@ constexpr const char* SqlWriteValue =
     "INSERT INTO vals(key_id, name, name_fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, "
     "(SELECT coalesce(max(seq), 0) + 1 FROM vals WHERE key_id = ?1)) "
     "ON CONFLICT(key_id, name_fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+// A value that exists keeps its name's case and its place.
+constexpr const char* SqlRewriteValue =
+    "UPDATE vals SET type = ?3, data = ?4 WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlDeleteValue = "DELETE FROM vals WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlRenameValue =
     "UPDATE vals SET name = ?3, name_fold = ?4 WHERE key_id = ?1 AND name_fold = ?2";
@@ -84,7 +87,7 @@ constexpr const char* AllStatements[] = {
     SqlFindKey,      SqlInsertKey,           SqlSubKeys,           SqlReadValue,   SqlValues,
     SqlKeyValues,    SqlValueExists,         SqlWriteValue,        SqlDeleteValue, SqlRenameValue,
     SqlCopyValues,   SqlDeleteSubtreeValues, SqlDeleteSubtreeKeys, SqlNextKeyId,   SqlReplaceKey,
-    SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,
+    SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,   SqlRewriteValue,
 };
 
 QString sqliteMessage(sqlite3* db) {
@@ -792,8 +795,17 @@ void RegistryStore::writeValue(const QString& path, const RegValue& value) {
         noKeyName();
     d->write([&] {
         const qint64 id = d->findKey(path, true);
+        const QString nameFold = fold(value.name);
+        // Most writes rewrite a value (every tick rewrites the session
+        // record): one seek, without the insert's look for the next seq.
+        {
+            Query q(*d, SqlRewriteValue);
+            q.bind(1, id).bind(2, nameFold).bind(3, qint64(value.type)).bindValue(4, value).run();
+        }
+        if (sqlite3_changes(m_db) > 0)
+            return true;
         Query q(*d, SqlWriteValue);
-        q.bind(1, id).bind(2, value.name).bind(3, fold(value.name)).bind(4, qint64(value.type));
+        q.bind(1, id).bind(2, value.name).bind(3, nameFold).bind(4, qint64(value.type));
         q.bindValue(5, value).run();
         return true;
     });
@@ -893,7 +905,8 @@ void RegistryStore::moveKey(const QString& oldPath, const QString& newPath) {
 
 // ---- transactions
 
-RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind) : m_store(store) {
+RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind)
+    : m_store(store), m_changes(sqlite3_total_changes64(store.m_db)) {
     Impl& d = *store.d;
     if (d.depth == 0) {
         d.exec(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -916,13 +929,23 @@ RegistryStore::Transaction::~Transaction() {
         return;
     Impl& d = *m_store.d;
     if (!d.failed) {
-        if (d.depth == 1) {
+        // Dropping what wrote nothing (a read snapshot) keeps the cached key
+        // ids: no key can have been created or removed in it, and ticks and
+        // reports drop such snapshots all the time.
+        const bool wrote = sqlite3_total_changes64(d.db) != m_changes;
+        if (d.depth == 1 && wrote) {
             d.rollbackQuietly();
+        } else if (d.depth == 1) {
+            if (!sqlite3_get_autocommit(d.db))
+                sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (d.versionMoved())
+                d.forgetKeys();
         } else {
             const QByteArray name = "s" + QByteArray::number(d.depth - 1);
             const QByteArray sql = "ROLLBACK TO " + name + "; RELEASE " + name;
             sqlite3_exec(d.db, sql.constData(), nullptr, nullptr, nullptr);
-            d.forgetKeys();
+            if (wrote)
+                d.forgetKeys();
         }
     }
     if (--d.depth == 0)

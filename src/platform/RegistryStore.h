@@ -110,6 +110,7 @@ public:
     private:
         RegistryStore& m_store;
         bool m_done = false;
+        qint64 m_changes = 0; // the connection's row changes when it began
     };
 
     // The low-level handle, for benchmarks that compare against plain SQLite.

@@ -6,3 +6,8 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BillForm"));
     BillForm = this;
 }
+
+TBillForm::~TBillForm() {
+    if (BillForm == this)
+        BillForm = nullptr;
+}

@@ -8,6 +8,7 @@ class TBillForm : public QDialog {
     Q_OBJECT
 public:
     explicit TBillForm(QWidget* parent = nullptr);
+    ~TBillForm() override;
 };
 
 extern TBillForm* BillForm;

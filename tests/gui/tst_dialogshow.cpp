@@ -56,8 +56,11 @@ private slots:
     void modalDialogIsCreatedOnceAndReleased() {
         int created = 0;
         host->registerDialog(DialogId::Settings, [&] {
-            ++created;
-            return new QDialog;
+            auto* dialog = new QDialog;
+            // A second one would block the test: let it close itself.
+            if (++created > 1)
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            return dialog;
         });
         QPointer<QDialog> shown;
         bool sameWhileOpen = false, countedWhileOpen = false, stillShown = false;

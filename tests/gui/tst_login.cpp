@@ -287,6 +287,8 @@ private slots:
                 form->UserNameCombo->setCurrentIndex(1);
             form->PasswordText->setText(form->UserNameCombo->currentIndex() == 0 ? "root" : "pw");
             QTest::mouseClick(form->Button1, Qt::LeftButton);
+            if (form->isVisible()) // refused: end the showing, the checks below fail
+                form->reject();
         });
         InitialiseApplication();
 

@@ -1,0 +1,164 @@
+#include "BenchProcess.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+qint64 MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+namespace {
+
+qint64 statusKb(const QByteArray& status, const char* field) {
+    const qsizetype at = status.indexOf(field);
+    if (at < 0)
+        return 0;
+    const qsizetype end = status.indexOf('\n', at);
+    QByteArray value = status.mid(at + qstrlen(field), end - at - qstrlen(field));
+    value = value.trimmed();
+    if (value.endsWith(" kB"))
+        value.chop(3);
+    return value.trimmed().toLongLong();
+}
+
+qint64 timevalNs(const timeval& tv) {
+    return qint64(tv.tv_sec) * 1'000'000'000 + qint64(tv.tv_usec) * 1000;
+}
+
+} // namespace
+
+ProcessFigures ReadProcessFigures() {
+    ProcessFigures figures;
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        figures.cpuNs = timevalNs(usage.ru_utime) + timevalNs(usage.ru_stime);
+        figures.switches = usage.ru_nvcsw + usage.ru_nivcsw;
+    }
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray status = file.readAll();
+        figures.rssKb = statusKb(status, "VmRSS:");
+        figures.peakRssKb = statusKb(status, "VmHWM:");
+    }
+    return figures;
+}
+
+void Report(const char* key, const QString& value) {
+    QString flat = value;
+    flat.replace('\r', ' ').replace('\n', ' ');
+    std::printf("%s=%s\n", key, qPrintable(flat));
+    std::fflush(stdout);
+}
+
+void Report(const char* key, double value) {
+    Report(key, QString::number(value, 'f', 3));
+}
+
+WindowMeasurement::WindowMeasurement(int warmupMs, int windowMs, std::function<bool()> ready,
+                                     std::function<void(bool)> finished, int readyTimeoutMs)
+    : m_warmupMs(warmupMs), m_windowMs(windowMs), m_readyTimeoutMs(readyTimeoutMs),
+      m_ready(std::move(ready)), m_finished(std::move(finished)) {}
+
+void WindowMeasurement::start() {
+    m_waitStartNs = MonotonicNs();
+    QTimer::singleShot(0, this, &WindowMeasurement::checkReady);
+}
+
+void WindowMeasurement::checkReady() {
+    if (m_ready()) {
+        Report("ready_ms", (MonotonicNs() - m_waitStartNs) / 1e6);
+        QTimer::singleShot(m_warmupMs, this, &WindowMeasurement::begin);
+        return;
+    }
+    if (MonotonicNs() - m_waitStartNs > qint64(m_readyTimeoutMs) * 1'000'000) {
+        Report("error", QStringLiteral("not ready within %1 ms").arg(m_readyTimeoutMs));
+        m_finished(false);
+        return;
+    }
+    QTimer::singleShot(50, this, &WindowMeasurement::checkReady);
+}
+
+void WindowMeasurement::begin() {
+    m_start = ReadProcessFigures();
+    m_startNs = MonotonicNs();
+    // A precise timer: the window's length must not drift by the coarse
+    // timer's 5 % slack.
+    QTimer::singleShot(m_windowMs, Qt::PreciseTimer, this, &WindowMeasurement::end);
+}
+
+void WindowMeasurement::end() {
+    const qint64 wallNs = MonotonicNs() - m_startNs;
+    const ProcessFigures now = ReadProcessFigures();
+    Report("cpu_ns", double(now.cpuNs - m_start.cpuNs));
+    Report("wall_ns", double(wallNs));
+    Report("switches", double(now.switches - m_start.switches));
+    Report("rss_kb", double(now.rssKb));
+    Report("peak_rss_kb", double(now.peakRssKb));
+    m_finished(true);
+}
+
+QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,
+                                const QProcessEnvironment& environment, int timeoutMs) {
+    QMap<QString, QString> values;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
+    if (!child.waitForStarted()) {
+        values["error"] = QStringLiteral("%1 did not start").arg(program);
+        return values;
+    }
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        values["error"] = QStringLiteral("no end within %1 ms").arg(timeoutMs);
+    }
+    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        // Message boxes are collected, not overwritten.
+        if (key == "message" && values.contains(key))
+            values[key] += " | " + value;
+        else
+            values[key] = value;
+    }
+    values["stderr"] = QString::fromLocal8Bit(child.readAllStandardError());
+    if (!values.contains("error") &&
+        (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0))
+        values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
+    return values;
+}
+
+QString ChosenPlatform(const QStringList& arguments, QString* error) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
+    if (at < 0)
+        return QStringLiteral("offscreen");
+    const QString name = arguments.value(at + 1);
+    if (name == "offscreen")
+        return name;
+    if (name == "xcb" && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        return name;
+    *error = name == "xcb" ? QStringLiteral("-platform xcb needs DISPLAY")
+                           : QStringLiteral("-platform takes offscreen or xcb");
+    return QString();
+}
+
+double Median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// What the program-level benchmarks share: the process's own figures, the
+// measuring of a child between its warm-up and the end of its window, and
+// the parent's running of children that report "key=value" lines.
+
+#include <QMap>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// CLOCK_MONOTONIC in nanoseconds: comparable between processes.
+qint64 MonotonicNs();
+
+struct ProcessFigures {
+    qint64 cpuNs = 0;      // user + system time so far (getrusage RUSAGE_SELF)
+    qint64 switches = 0;   // voluntary + involuntary context switches: wake-ups
+    qint64 rssKb = 0;      // VmRSS now
+    qint64 peakRssKb = 0;  // VmHWM: the largest RSS so far
+};
+ProcessFigures ReadProcessFigures();
+
+// Prints one "key=value" line for the parent and flushes it.
+void Report(const char* key, const QString& value);
+void Report(const char* key, double value);
+
+// In a child: waits until ready() holds (checked every 50 ms, at most
+// readyTimeoutMs), then for warmupMs, then measures CPU and wake-ups over
+// windowMs and reports cpu_ns, wall_ns, switches, rss_kb and peak_rss_kb.
+// finished(ok) is called at the end, or when ready() never held.
+class WindowMeasurement : public QObject {
+public:
+    WindowMeasurement(int warmupMs, int windowMs, std::function<bool()> ready,
+                      std::function<void(bool ok)> finished, int readyTimeoutMs = 20000);
+    void start();
+
+private:
+    void checkReady();
+    void begin();
+    void end();
+
+    int m_warmupMs;
+    int m_windowMs;
+    int m_readyTimeoutMs;
+    std::function<bool()> m_ready;
+    std::function<void(bool)> m_finished;
+    qint64 m_waitStartNs = 0;
+    qint64 m_startNs = 0;
+    ProcessFigures m_start;
+};
+
+// In the parent: runs program with arguments and environment, waits at most
+// timeoutMs, and returns the reported values. On failure "error" holds why
+// and "stderr" the child's error output.
+QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,
+                                const QProcessEnvironment& environment, int timeoutMs);
+
+// The platform plugin for children: "offscreen", or what "-platform NAME"
+// among the arguments names (xcb only when a display is set).
+QString ChosenPlatform(const QStringList& arguments, QString* error);
+
+// The median of values (which it sorts); 0 when empty.
+double Median(QList<double> values);

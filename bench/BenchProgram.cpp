@@ -1,0 +1,84 @@
+#include "BenchProgram.h"
+
+#include "BenchData.h"
+
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "platform/Locale.h"
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+const char* const PreparedSettingsNote =
+    "auto log-on of the generated user, no splash window, no time server, no sounds, no backup";
+
+bool PrepareProgramFolder(const QString& sourceFolder, const QString& homeFolder, QString* error) {
+    QDir().mkpath(homeFolder);
+    const QString database = QDir(homeFolder).filePath(QStringLiteral("wendrel.db"));
+    if (sourceFolder.isEmpty()) {
+        if (!WriteBenchDatabase(homeFolder)) {
+            *error = QStringLiteral("could not generate the database in %1").arg(homeFolder);
+            return false;
+        }
+    } else if (!QFile::copy(QDir(sourceFolder).filePath(QStringLiteral("wendrel.db")),
+                            database)) {
+        *error = QStringLiteral("no wendrel.db in %1").arg(sourceFolder);
+        return false;
+    }
+
+    auto opened = RegistryStore::open(database);
+    if (!opened.store) {
+        *error = QStringLiteral("cannot open %1").arg(database);
+        return false;
+    }
+    RegistryObject = opened.store.get();
+    AppDirectory = homeFolder + '/';
+    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
+    SetDefaultSettings();
+    ReadSettingsFromDatabase();
+    PreviousUser = 1;
+    AutoLogonLastUser = true;
+    AlwaysPromptPassword = false;
+    ShowSplashFormSetting = false;
+    AutoClockCorrect = false;
+    PlaySoundOnConnect = false;
+    PlaySoundOnDisconnect = false;
+    DontBackupDatabase = true;
+    ShowTaskBarWindow = true;
+    WriteSettingsToDatabase();
+
+    for (int day = 1; day < DayTypeNames.size(); ++day) {
+        const QString dayKey = "User1\\" + DayTypeNames[day];
+        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
+        const QString key = dayKey + "\\TimeZone1";
+        WriteRegInteger("Start Time", key, 0);
+        WriteRegInteger("End Time", key, 0);
+        WriteRegInteger("ConnectionFeeType", key, 0);
+        WriteRegString("ConnectionFee", key, "0.1");
+        WriteRegString("Cost", key, "0.0125");
+    }
+    RegistryObject = nullptr;
+    return true;
+}
+
+int ReportingMessages::messageDlg(const QString& text, MsgDlgType, int buttons, int) {
+    std::printf("message=%s\n", qPrintable(QString(text).replace('\r', ' ')));
+    std::fflush(stdout);
+    for (int button = 1; button <= mbIgnore; button <<= 1)
+        if (buttons & button)
+            return button;
+    return mbCancel;
+}
+
+QList<DialupConnection> ConnectedLine::connections() const {
+    return {{QStringLiteral("ppp0"), DialupConnected}};
+}
+
+DialupCounters ConnectedLine::counters() const {
+    const auto ms = static_cast<quint64>(m_since.elapsed());
+    return {ms * 4, ms};
+}

@@ -1,0 +1,229 @@
+// bench_resources [data folder] [--warmup S] [--window S] [--short]
+//                 [-platform offscreen|xcb]
+// Resident memory and CPU of Wendrel's own windows on a copy of the ten-year
+// database, against empty Qt programs, all in one run. Each figure comes
+// from its own child process:
+//   Wendrel, session open: a line that is up, so the tick opens a session
+//     and the floating window shows; measured once both hold and the warm-up
+//     has passed;
+//   Wendrel, no session: the kernel's own line, with no connection;
+//   empty tray + label: a tray icon and one label redrawn at 2 Hz, the
+//     floating window's rate (bench_emptyqt tray-label);
+//   empty tray: a tray icon alone (bench_emptyqt tray);
+//   empty widgets: one hidden QWidget (bench_emptyqt widget).
+// CPU is user + system time over the window (getrusage); RSS is VmRSS at the
+// window's end.
+
+#include "BenchProcess.h"
+#include "BenchProgram.h"
+
+#include "core/AppWindows.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "gui/QtShell.h"
+#include "gui/QtSound.h"
+#include "gui/UnixSignals.h"
+#include "monitor/Application.h"
+#include "monitor/ProgramWindows.h"
+#include "monitor/TaskBarWindow.h"
+#include "platform/InstanceLock.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+bool floatingWindowShown() {
+    return TaskBarWindowForm && TaskBarWindowForm->isVisible();
+}
+
+// Wendrel's main() with its real windows, measured from inside its loop.
+int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowMs) {
+    WendrelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Wendrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
+    QApplication::setDesktopFileName(QStringLiteral("wendrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ReportingMessages messages;
+    setMessageLayer(&messages);
+    QtShell shell;
+    setShell(&shell);
+    QtSoundPlayer sounds;
+    setSoundPlayer(&sounds);
+    UnixSignals unixSignals;
+    ConnectedLine line;
+    if (withLine)
+        setDialupLine(&line);
+
+    WindowMeasurement measurement(
+        warmupMs, windowMs,
+        [withLine] { return LoggedIn && (!withLine || (SessionOpen && floatingWindowShown())); },
+        [](bool ok) {
+            Report("session_open", SessionOpen ? 1.0 : 0.0);
+            Report("floating_shown", floatingWindowShown() ? 1.0 : 0.0);
+            Report("session_seconds", double(SessionSeconds));
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+    measurement.start();
+
+    int code = 0;
+    {
+        ProgramWindows windows;
+        setAppWindows(&windows);
+        code = RunProgram({QApplication::applicationFilePath()});
+        setAppWindows(nullptr);
+    }
+    setDialupLine(nullptr);
+    setSoundPlayer(nullptr);
+    setShell(nullptr);
+    setMessageLayer(nullptr);
+    return code;
+}
+
+struct Row {
+    const char* name;
+    QMap<QString, QString> values;
+    double cpuPercent() const {
+        return 100.0 * values.value("cpu_ns").toDouble() /
+               std::max(1.0, values.value("wall_ns").toDouble());
+    }
+    double cpuMs() const { return values.value("cpu_ns").toDouble() / 1e6; }
+    double wakeupsPerSecond() const {
+        return values.value("switches").toDouble() /
+               std::max(1e-9, values.value("wall_ns").toDouble() / 1e9);
+    }
+    double rssMb() const { return values.value("rss_kb").toDouble() / 1024; }
+    double peakRssMb() const { return values.value("peak_rss_kb").toDouble() / 1024; }
+};
+
+void printBar(const char* what, double ratio, double bar, bool strict) {
+    const bool met = strict ? ratio < bar : ratio <= bar;
+    std::printf("  %-44s %6.2fx  (bar: %s %.1fx)  %s\n", what, ratio, strict ? "under" : "at most",
+                bar, met ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 5 && qstrcmp(argv[1], "--child") == 0) {
+        const bool withLine = qstrcmp(argv[2], "session") == 0;
+        return wendrelChild(argc, argv, withLine, atoi(argv[3]), atoi(argv[4]));
+    }
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    double warmupS = 5;
+    double windowS = 20;
+    QString folder;
+    QString platformError;
+    const QString platform = ChosenPlatform(args, &platformError);
+    if (platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(platformError));
+        return 2;
+    }
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--warmup")
+            warmupS = std::max(0.0, args.value(++i).toDouble());
+        else if (args[i] == "--window")
+            windowS = std::max(1.0, args.value(++i).toDouble());
+        else if (args[i] == "--short") {
+            warmupS = 2;
+            windowS = 5;
+        } else if (args[i] == "-platform")
+            ++i;
+        else if (args[i].startsWith('-')) {
+            std::fprintf(stderr, "usage: bench_resources [data folder] [--warmup S] [--window S] "
+                                 "[--short] [-platform offscreen|xcb]\n");
+            return 2;
+        } else
+            folder = args[i];
+    }
+
+    {
+        InstanceLock probe;
+        if (probe.acquire() == InstanceLock::State::HeldByOther) {
+            std::fprintf(stderr, "A Wendrel is running (%s): close it first.\n",
+                         qPrintable(InstanceLock::lockFilePath()));
+            return 1;
+        }
+    }
+    // One copy per Wendrel run, so the idle run does not find the session
+    // the other left.
+    QTemporaryDir temp;
+    const QString sessionHome = temp.filePath(QStringLiteral("session"));
+    const QString idleHome = temp.filePath(QStringLiteral("idle"));
+    QString error;
+    if (!PrepareProgramFolder(folder, sessionHome, &error) ||
+        !QFile::copy(QDir(sessionHome).filePath(QStringLiteral("wendrel.db")),
+                     (QDir().mkpath(idleHome), QDir(idleHome).filePath("wendrel.db")))) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.isEmpty() ? "copy failed" : error));
+        return 1;
+    }
+
+    const QString warmupMs = QString::number(qRound(warmupS * 1000));
+    const QString windowMs = QString::number(qRound(windowS * 1000));
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString emptyQt = QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("bench_emptyqt"));
+    const int timeoutMs = int((warmupS + windowS) * 1000) + 60000;
+
+    Row rows[] = {
+        {"Wendrel, session open", {}},  {"Wendrel, no session", {}}, {"empty tray + label 2 Hz", {}},
+        {"empty tray", {}},             {"empty widgets (hidden)", {}},
+    };
+    const QStringList commands[] = {
+        {self, "--child", "session", warmupMs, windowMs},
+        {self, "--child", "idle", warmupMs, windowMs},
+        {emptyQt, "tray-label", warmupMs, windowMs},
+        {emptyQt, "tray", warmupMs, windowMs},
+        {emptyQt, "widget", warmupMs, windowMs},
+    };
+    std::printf("Measuring 5 processes, %.0f s warm-up and %.0f s window each (platform %s)...\n",
+                warmupS, windowS, qPrintable(platform));
+    std::fflush(stdout);
+    for (int i = 0; i < 5; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        env.insert(QStringLiteral("WENDREL_HOME"), i == 1 ? idleHome : sessionHome);
+        QStringList arguments = commands[i];
+        const QString program = arguments.takeFirst();
+        rows[i].values = RunChild(program, arguments, env, timeoutMs);
+        const auto& values = rows[i].values;
+        if (values.contains("error") || !values.contains("cpu_ns")) {
+            std::fprintf(stderr, "%s: %s\n%s\n", rows[i].name,
+                         qPrintable(values.value("error", "no figures")),
+                         qPrintable(values.value("stderr")));
+            return 1;
+        }
+        if (values.contains("message"))
+            std::printf("note: %s showed a message box: %s\n", rows[i].name,
+                        qPrintable(values.value("message")));
+    }
+    if (rows[1].values.value("session_open") != "0.000")
+        std::printf("note: the kernel line has a connection: the no-session run opened one\n");
+
+    std::printf("\nWendrel on a copy of %s; settings: %s\n",
+                folder.isEmpty() ? "a generated ten-year database" : qPrintable(folder),
+                PreparedSettingsNote);
+    std::printf("session open for %s s at the end of the window, floating window shown: %s\n\n",
+                qPrintable(QString::number(rows[0].values.value("session_seconds").toDouble())),
+                rows[0].values.value("floating_shown") == "1.000" ? "yes" : "no");
+    std::printf("%-26s %8s %9s %10s %8s %9s\n", "", "CPU %", "CPU ms", "wake-ups/s", "RSS MB",
+                "peak MB");
+    for (const Row& row : rows)
+        std::printf("%-26s %8.3f %9.1f %10.1f %8.1f %9.1f\n", row.name, row.cpuPercent(),
+                    row.cpuMs(), row.wakeupsPerSecond(), row.rssMb(), row.peakRssMb());
+    std::printf("\nBars:\n");
+    printBar("RSS, session open / empty widgets", rows[0].rssMb() / rows[4].rssMb(), 1.5, true);
+    printBar("CPU, session open / empty tray + label", rows[0].cpuMs() / rows[2].cpuMs(), 2.0,
+             false);
+    printBar("CPU, no session / empty tray", rows[1].cpuMs() / std::max(1e-6, rows[3].cpuMs()),
+             1.0, false);
+    return 0;
+}

@@ -1,0 +1,221 @@
+// bench_startup [data folder] [--runs N] [-platform offscreen|xcb]: the time
+// from a process's start to its tray icon, for Wendrel's own start-up on a
+// copy of the ten-year database and for an empty Qt program showing a tray
+// icon. Every run is a fresh process; the medians are printed.
+//
+// The clock starts in this parent just before the child is started, so the
+// figure includes fork, exec, loading the libraries and constructing the
+// QApplication, as a user waiting for the icon sees it.
+
+#include "BenchProcess.h"
+#include "BenchProgram.h"
+
+#include "core/AppWindows.h"
+#include "core/Startup.h"
+#include "core/State.h"
+#include "gui/QtShell.h"
+#include "gui/QtSound.h"
+#include "gui/UnixSignals.h"
+#include "monitor/Application.h"
+#include "monitor/ProgramWindows.h"
+#include "platform/InstanceLock.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* StartEnv = "WENDREL_BENCH_START_NS";
+
+qint64 nsSinceStart(qint64 startNs) {
+    return MonotonicNs() - startNs;
+}
+
+// The program's own windows, timed: the moment the tray icon is added is
+// recorded, and the message loop is not entered.
+class TimedWindows final : public AppWindows {
+public:
+    explicit TimedWindows(qint64 startNs) : m_startNs(startNs) {}
+    void CreatePermanentWindows() override { m_real.CreatePermanentWindows(); }
+    int ScreenWidth() const override { return m_real.ScreenWidth(); }
+    int ScreenHeight() const override { return m_real.ScreenHeight(); }
+    int TaskBarWindowWidth() const override { return m_real.TaskBarWindowWidth(); }
+    void PlaceTaskBarWindow(int x, int y) override { m_real.PlaceTaskBarWindow(x, y); }
+    void AddTrayIcon() override {
+        m_real.AddTrayIcon();
+        Report("tray_ns", double(nsSinceStart(m_startNs)));
+    }
+    void RemoveTrayIcon() override { m_real.RemoveTrayIcon(); }
+    int RunMessageLoop() override {
+        Report("loop_ns", double(nsSinceStart(m_startNs)));
+        Report("logged_in", LoggedIn ? 1.0 : 0.0);
+        return 0;
+    }
+
+private:
+    qint64 m_startNs;
+    ProgramWindows m_real;
+};
+
+// Wendrel's main() up to the message loop.
+int wendrelChild(int argc, char** argv, qint64 startNs) {
+    Report("main_ns", double(nsSinceStart(startNs)));
+    WendrelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Wendrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
+    QApplication::setDesktopFileName(QStringLiteral("wendrel"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ReportingMessages messages;
+    setMessageLayer(&messages);
+    QtShell shell;
+    setShell(&shell);
+    QtSoundPlayer sounds;
+    setSoundPlayer(&sounds);
+    UnixSignals unixSignals;
+
+    int code = 0;
+    {
+        TimedWindows windows(startNs);
+        setAppWindows(&windows);
+        code = RunProgram({QApplication::applicationFilePath()});
+        setAppWindows(nullptr);
+    }
+    setSoundPlayer(nullptr);
+    setShell(nullptr);
+    setMessageLayer(nullptr);
+    return code;
+}
+
+struct Series {
+    QList<double> trayMs;
+    QList<double> mainMs;
+    QList<double> loopMs;
+    double warmupTrayMs = 0;
+};
+
+void print(const char* name, const Series& s) {
+    if (s.trayMs.isEmpty())
+        return;
+    const auto [low, high] = std::minmax_element(s.trayMs.begin(), s.trayMs.end());
+    std::printf("%-34s %8.1f %8.1f %8.1f %8.1f %11.1f\n", name, Median(s.trayMs), *low, *high,
+                s.warmupTrayMs, Median(s.mainMs));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && qstrcmp(argv[1], "--child") == 0 && qstrcmp(argv[2], "wendrel") == 0)
+        return wendrelChild(argc, argv, qEnvironmentVariable(StartEnv).toLongLong());
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    int runs = 15;
+    QString folder;
+    QString platformError;
+    const QString platform = ChosenPlatform(args, &platformError);
+    if (platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(platformError));
+        return 2;
+    }
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == "--runs")
+            runs = std::max(1, args.value(++i).toInt());
+        else if (args[i] == "-platform")
+            ++i;
+        else if (args[i].startsWith('-')) {
+            std::fprintf(stderr,
+                         "usage: bench_startup [data folder] [--runs N] "
+                         "[-platform offscreen|xcb]\n");
+            return 2;
+        } else
+            folder = args[i];
+    }
+
+    {
+        InstanceLock probe;
+        if (probe.acquire() == InstanceLock::State::HeldByOther) {
+            std::fprintf(stderr, "A Wendrel is running (%s): close it first.\n",
+                         qPrintable(InstanceLock::lockFilePath()));
+            return 1;
+        }
+    }
+    QTemporaryDir temp;
+    const QString home = temp.filePath(QStringLiteral("home"));
+    QString error;
+    if (!PrepareProgramFolder(folder, home, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QString emptyQt = QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("bench_emptyqt"));
+
+    Series wendrel;
+    Series empty;
+    // One run of each first, uncounted, so both find the libraries in the
+    // page cache; then the two alternate, so drift touches both alike.
+    for (int run = 0; run <= runs; ++run) {
+        for (Series* series : {&wendrel, &empty}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            env.insert(QStringLiteral("WENDREL_HOME"), home);
+            const qint64 startNs = MonotonicNs();
+            env.insert(QLatin1String(StartEnv), QString::number(startNs));
+            const bool isWendrel = series == &wendrel;
+            const auto values =
+                isWendrel ? RunChild(QCoreApplication::applicationFilePath(),
+                                     {QStringLiteral("--child"), QStringLiteral("wendrel")}, env,
+                                     30000)
+                          : RunChild(emptyQt, {QStringLiteral("startup")}, env, 30000);
+            const QString name = isWendrel ? QStringLiteral("Wendrel") : emptyQt;
+            if (values.contains("error") || !values.contains("tray_ns")) {
+                std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(name),
+                             qPrintable(values.value("error", "no tray icon")),
+                             qPrintable(values.value("stderr")));
+                return 1;
+            }
+            if (values.contains("message")) {
+                std::fprintf(stderr, "%s showed a message box: %s\n", qPrintable(name),
+                             qPrintable(values.value("message")));
+                return 1;
+            }
+            if (isWendrel && values.value("logged_in") != "1.000") {
+                std::fprintf(stderr, "Wendrel did not log its user on\n");
+                return 1;
+            }
+            const double trayMs = values.value("tray_ns").toDouble() / 1e6;
+            if (run == 0) {
+                series->warmupTrayMs = trayMs;
+                continue;
+            }
+            series->trayMs.append(trayMs);
+            series->mainMs.append(values.value("main_ns").toDouble() / 1e6);
+            if (values.contains("loop_ns"))
+                series->loopMs.append(values.value("loop_ns").toDouble() / 1e6);
+        }
+    }
+
+    std::printf("Start-up to the tray icon, %d fresh processes each (platform %s)\n", runs,
+                qPrintable(platform));
+    std::printf("Wendrel on a copy of %s; settings: %s\n",
+                folder.isEmpty() ? "a generated ten-year database" : qPrintable(folder),
+                PreparedSettingsNote);
+    std::printf("(clock from just before the parent starts the child: fork, exec, loading "
+                "and QApplication included)\n\n");
+    std::printf("%-34s %8s %8s %8s %8s %11s\n", "ms", "median", "best", "worst", "1st run",
+                "to main()");
+    print("Wendrel: start-up to tray icon", wendrel);
+    print("empty Qt program: tray icon shown", empty);
+    std::printf("\nWendrel to the message loop (log-on done): median %.1f ms\n",
+                Median(wendrel.loopMs));
+    const double median = Median(wendrel.trayMs);
+    std::printf("Bar: Wendrel under 300 ms: %.1f ms -> %s (%.2fx the empty program)\n", median,
+                median < 300 ? "met" : "MISSED", median / Median(empty.trayMs));
+    return 0;
+}
