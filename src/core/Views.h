@@ -31,31 +31,51 @@ public:
 // ("AccountComboBox", "Logout2", "ToolButton3", ...).
 class AccountWindowView {
 public:
+    // Every call does nothing unless the window overrides it, so a recorder
+    // takes only the calls it is about.
     virtual ~AccountWindowView() = default;
     // StatusBar1's panels 0..3.
-    virtual void SetStatusPanel(int index, const QString& text) = 0;
+    virtual void SetStatusPanel(int index, const QString& text) {
+        Q_UNUSED(index);
+        Q_UNUSED(text);
+    }
     // AccountComboBox: its items, and the one selected (-1: none).
-    virtual void SetAccountPeriodItems(const QStringList& items, int selected) = 0;
+    virtual void SetAccountPeriodItems(const QStringList& items, int selected) {
+        Q_UNUSED(items);
+        Q_UNUSED(selected);
+    }
     // UserNameCombo: the login names, and the one selected (-1: none).
-    virtual void SetUserNameItems(const QStringList& loginNames, int selected) = 0;
+    virtual void SetUserNameItems(const QStringList& loginNames, int selected) {
+        Q_UNUSED(loginNames);
+        Q_UNUSED(selected);
+    }
     struct UserRow {
         QString loginName, realName, accountType, creationDate;
     };
     // UsersListView: its rows, and the one selected and scrolled into view.
-    virtual void SetUsersRows(const QList<UserRow>& rows, int selected) = 0;
+    virtual void SetUsersRows(const QList<UserRow>& rows, int selected) {
+        Q_UNUSED(rows);
+        Q_UNUSED(selected);
+    }
     // Label6 and UserNameCombo.
-    virtual void SetUserSwitchVisible(bool visible) = 0;
+    virtual void SetUserSwitchVisible(bool visible) { Q_UNUSED(visible); }
     // DayComboBox shows the day type (1..8).
-    virtual void SetDisplayedDay(int dayType) = 0;
+    virtual void SetDisplayedDay(int dayType) { Q_UNUSED(dayType); }
     // Makes the page (a TabSheet by name) the active one.
-    virtual void ShowPage(const QString& sheetName) = 0;
+    virtual void ShowPage(const QString& sheetName) { Q_UNUSED(sheetName); }
     // Shows or hides the tabs of the pages TabSheet1..TabSheet5.
-    virtual void SetPageTabsVisible(bool visible) = 0;
+    virtual void SetPageTabsVisible(bool visible) { Q_UNUSED(visible); }
     // A menu item or tool button, by its component name.
-    virtual void SetCommandEnabled(const QString& name, bool enabled) = 0;
-    virtual void SetCommandChecked(const QString& name, bool checked) = 0;
+    virtual void SetCommandEnabled(const QString& name, bool enabled) {
+        Q_UNUSED(name);
+        Q_UNUSED(enabled);
+    }
+    virtual void SetCommandChecked(const QString& name, bool checked) {
+        Q_UNUSED(name);
+        Q_UNUSED(checked);
+    }
     // Closes the window (its close handler saves the settings and frees it).
-    virtual void CloseWindow() = 0;
+    virtual void CloseWindow() {}
 
     // The open session's row of SessionInfoListView, on every pricing tick.
     // The window updates it only while the current period is shown and the

@@ -17,15 +17,6 @@ struct RecordingAccountWindow final : AccountWindowView {
     void SetAccountPeriodItems(const QStringList& items, int selected) override {
         periodItems.append({items, selected});
     }
-    void SetUserNameItems(const QStringList&, int) override {}
-    void SetUsersRows(const QList<UserRow>&, int) override {}
-    void SetUserSwitchVisible(bool) override {}
-    void SetDisplayedDay(int) override {}
-    void ShowPage(const QString&) override {}
-    void SetPageTabsVisible(bool) override {}
-    void SetCommandEnabled(const QString&, bool) override {}
-    void SetCommandChecked(const QString&, bool) override {}
-    void CloseWindow() override {}
 };
 
 struct RecordingBill final : BillView {

@@ -19,17 +19,6 @@ public:
     PresetLabelWindow() { setAccountWindowView(this); }
     ~PresetLabelWindow() override { setAccountWindowView(nullptr); }
     void SetTimezonePresetLabel(const QString& name) override { labels << name; }
-    void SetStatusPanel(int, const QString&) override {}
-    void SetAccountPeriodItems(const QStringList&, int) override {}
-    void SetUserNameItems(const QStringList&, int) override {}
-    void SetUsersRows(const QList<UserRow>&, int) override {}
-    void SetUserSwitchVisible(bool) override {}
-    void SetDisplayedDay(int) override {}
-    void ShowPage(const QString&) override {}
-    void SetPageTabsVisible(bool) override {}
-    void SetCommandEnabled(const QString&, bool) override {}
-    void SetCommandChecked(const QString&, bool) override {}
-    void CloseWindow() override {}
 };
 
 const QString Unchanged = "Your time-zones have not been changed.";

@@ -80,6 +80,42 @@ private slots:
         QCOMPARE(name.size(), RegistryStore::MaxStringLength);
     }
 
+    // A key read whole answers every name as the single reads do: in any
+    // case, wrong types and huge strings as missing, a missing key as empty.
+    void keyReadWholeAnswersAsSingleReads() {
+        const QString key = "User1\\Alarm1";
+        WriteRegInteger("AlarmType", key, 2);
+        WriteRegString("TotalCost", key, "12.5");
+        WriteRegString("ALARMWAVEFILE", key, "None");
+        WriteRegString("Days", key, "3");
+        WriteRegInteger("CustomMessage", key, 7);
+        WriteRegString("Größe", key, "groß");
+        WriteRegString("Huge", key, QString(RegistryStore::MaxStringLength + 1, 'a'));
+        const QStringList names = {"alarmtype", "TotalCost",     "AlarmWaveFile",
+                                   "Days",      "CUSTOMMESSAGE", "GRÖSSE",
+                                   "größe",     "Huge",          "Missing"};
+        for (const QString& subKey : {key, QString("User9\\Alarm1")}) {
+            const RegKeyValues whole(subKey);
+            for (const QString& name : names) {
+                int single = -1;
+                int fromWhole = -1;
+                QCOMPARE(whole.ReadInteger(name, fromWhole), ReadRegInteger(name, subKey, single));
+                QCOMPARE(fromWhole, single);
+                QString singleText = "left over";
+                QString wholeText = "left over";
+                ReadRegString(name, subKey, singleText);
+                whole.ReadString(name, wholeText);
+                QCOMPARE(wholeText, singleText);
+            }
+        }
+        int type = 0;
+        QVERIFY(RegKeyValues(key).ReadInteger("ALARMTYPE", type));
+        QCOMPARE(type, 2);
+        QString sound;
+        RegKeyValues(key).ReadString("alarmwavefile", sound);
+        QCOMPARE(sound, QString("None"));
+    }
+
     void absoluteWritesGoBelowTheMachineRoot() {
         WriteRegStringAbsolute("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel",
                                "/usr/bin/wendrel");

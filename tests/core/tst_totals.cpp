@@ -12,16 +12,6 @@ namespace {
 struct PanelRecorder final : AccountWindowView {
     QMap<int, QString> panels;
     void SetStatusPanel(int index, const QString& text) override { panels[index] = text; }
-    void SetAccountPeriodItems(const QStringList&, int) override {}
-    void SetUserNameItems(const QStringList&, int) override {}
-    void SetUsersRows(const QList<UserRow>&, int) override {}
-    void SetUserSwitchVisible(bool) override {}
-    void SetDisplayedDay(int) override {}
-    void ShowPage(const QString&) override {}
-    void SetPageTabsVisible(bool) override {}
-    void SetCommandEnabled(const QString&, bool) override {}
-    void SetCommandChecked(const QString&, bool) override {}
-    void CloseWindow() override {}
 };
 
 // Sessions of user 2 on one day: (seconds text, cost text) each.
