@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/Processes.h"
 
 #include <QScopeGuard>
 
@@ -133,6 +134,9 @@ void ConnectionPoll() {
         HangUpPending = false;
     if (SessionOpen)
         GetConnectionStats();
+    // Session programs left running outside a session are collected once
+    // they end, so none lingers as a zombie until the next session.
+    PosixProcessLauncher::reapOrphans();
 }
 
 void OpenSessionByHand() {

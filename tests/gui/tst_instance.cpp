@@ -43,6 +43,29 @@ private slots:
         QCOMPARE(lock.acquire(), InstanceLock::State::Acquired);
     }
 
+    // A restart's new copy waits for the ending one to let go of the lock.
+    void aRestartedCopyWaitsForTheOldOne() {
+        TempHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QProcess first;
+        first.start(program(), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
+
+        QProcess restarted;
+        restarted.start(program(), {"QuitReload"});
+        QVERIFY(restarted.waitForStarted());
+        QVERIFY(!restarted.waitForFinished(1500)); // still waiting, not gone
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(5000));
+        QTest::qWait(1000);
+        QCOMPARE(restarted.state(), QProcess::Running);
+        QVERIFY(lockHeld()); // the restarted copy holds it now
+        ::kill(static_cast<pid_t>(restarted.processId()), SIGKILL);
+        QVERIFY(restarted.waitForFinished(5000));
+    }
+
     void twoLocksInOneProcessConflict() {
         TempHome home;
         InstanceLock a, b;
