@@ -278,9 +278,12 @@ void TMainAppForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainAppForm::EndProgram() {
+    m_ended = true;
     m_timer1.stop();
     m_rasCheckTimer.stop();
-    QApplication::quit();
+    // exit() leaves every running loop, a start-up dialog's included; quit()
+    // would only ask the windows to close.
+    QApplication::exit(0);
 }
 
 void GlobalErrorHandler(const QString& senderClassName, const QString& message) {

@@ -40,6 +40,9 @@ public:
     // The end of the desktop session (SIGHUP, the session manager): closes
     // the session and tidies up without asking, then closes.
     void WindowsShutDown();
+    // The program was asked to end (perhaps before its main loop started,
+    // from inside a dialog shown at start-up).
+    bool EndRequested() const { return m_ended; }
 
 public slots:
     void Timer1Timer();
@@ -67,6 +70,7 @@ private:
     QTimer m_rasCheckTimer;
     bool m_relaunched = false;
     bool m_closing = false;
+    bool m_ended = false;
 };
 
 extern TMainAppForm* MainAppForm;

@@ -67,6 +67,10 @@ void ProgramWindows::RemoveTrayIcon() {
         m_main->trayIcon()->remove();
 }
 
+// An end asked for while start-up still ran (a signal or the wizard's Cancel
+// inside the first-run wizard) must not be followed by a loop nobody ends.
 int ProgramWindows::RunMessageLoop() {
+    if (m_main && m_main->EndRequested())
+        return 0;
     return QApplication::exec();
 }

@@ -66,6 +66,33 @@ private slots:
         QVERIFY(restarted.waitForFinished(5000));
     }
 
+    // SIGTERM and SIGINT ask the program to close, SIGHUP ends the desktop
+    // session: each tidies up (settings, start-up entry, backup) and ends.
+    void endingSignalsTidyUp_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endingSignalsTidyUp() {
+        QFETCH(int, signalNumber);
+        TempHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QProcess running;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", qEnvironmentVariable("WENDREL_BIN_DIR") + ':' + env.value("PATH"));
+        running.setProcessEnvironment(env);
+        running.start(program(), {});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
+        ::kill(static_cast<pid_t>(running.processId()), signalNumber);
+        QVERIFY(running.waitForFinished(10000));
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(running.exitCode(), 0);
+        QVERIFY(QFile::exists(home.file("autostart/wendrel.desktop")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.file("Wendrel Backup Database.reg")), 10000);
+    }
+
     void twoLocksInOneProcessConflict() {
         TempHome home;
         InstanceLock a, b;
