@@ -24,8 +24,7 @@ bool PrepareProgramFolder(const QString& sourceFolder, const QString& homeFolder
             *error = QStringLiteral("could not generate the database in %1").arg(homeFolder);
             return false;
         }
-    } else if (!QFile::copy(QDir(sourceFolder).filePath(QStringLiteral("wendrel.db")),
-                            database)) {
+    } else if (!QFile::copy(QDir(sourceFolder).filePath(QStringLiteral("wendrel.db")), database)) {
         *error = QStringLiteral("no wendrel.db in %1").arg(sourceFolder);
         return false;
     }

@@ -56,14 +56,14 @@ int main(int argc, char** argv) {
     if (mode == "tray-label") {
         label = std::make_unique<QLabel>(QStringLiteral("Cost £0.0000 Time 00:00:00"));
         // The text changes at every tick, as the floating window's does.
-        QObject::connect(&redraw, &QTimer::timeout, label.get(),
-                         [text = label.get(), n = 0]() mutable {
-                             ++n;
-                             text->setText(QStringLiteral("Cost £%1 Time %2")
-                                               .arg(n * 0.0125 / 120, 0, 'f', 4)
-                                               .arg(QTime(0, 0).addSecs(n / 2).toString(
-                                                   QStringLiteral("hh:mm:ss"))));
-                         });
+        QObject::connect(
+            &redraw, &QTimer::timeout, label.get(), [text = label.get(), n = 0]() mutable {
+                ++n;
+                text->setText(
+                    QStringLiteral("Cost £%1 Time %2")
+                        .arg(n * 0.0125 / 120, 0, 'f', 4)
+                        .arg(QTime(0, 0).addSecs(n / 2).toString(QStringLiteral("hh:mm:ss"))));
+            });
         label->show();
         redraw.start(500);
     } else if (mode == "widget") {

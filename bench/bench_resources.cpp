@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +68,11 @@ int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowM
             Report("session_open", SessionOpen ? 1.0 : 0.0);
             Report("floating_shown", floatingWindowShown() ? 1.0 : 0.0);
             Report("session_seconds", double(SessionSeconds));
-            QCoreApplication::exit(ok ? 0 : 1);
+            // A box left open (a log-in box, say) runs a loop of its own that
+            // exit() would only end.
+            if (!ok)
+                _exit(1);
+            QCoreApplication::exit(0);
         });
     measurement.start();
 
@@ -118,6 +123,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    QString prepareOnly;
     double warmupS = 5;
     double windowS = 20;
     QString folder;
@@ -132,6 +138,8 @@ int main(int argc, char** argv) {
             warmupS = std::max(0.0, args.value(++i).toDouble());
         else if (args[i] == "--window")
             windowS = std::max(1.0, args.value(++i).toDouble());
+        else if (args[i] == "--prepare-only")
+            prepareOnly = args.value(++i);
         else if (args[i] == "--short") {
             warmupS = 2;
             windowS = 5;
@@ -139,12 +147,24 @@ int main(int argc, char** argv) {
             ++i;
         else if (args[i].startsWith('-')) {
             std::fprintf(stderr, "usage: bench_resources [data folder] [--warmup S] [--window S] "
-                                 "[--short] [-platform offscreen|xcb]\n");
+                                 "[--short] [-platform offscreen|xcb] [--prepare-only DIR]\n");
             return 2;
         } else
             folder = args[i];
     }
 
+    // For profiling a child by hand: the prepared copy and the command lines.
+    if (!prepareOnly.isEmpty()) {
+        QString error;
+        if (!PrepareProgramFolder(folder, prepareOnly, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("WENDREL_HOME=%s QT_QPA_PLATFORM=offscreen %s --child session|idle "
+                    "<warm-up ms> <window ms>\n",
+                    qPrintable(prepareOnly), qPrintable(QCoreApplication::applicationFilePath()));
+        return 0;
+    }
     {
         InstanceLock probe;
         if (probe.acquire() == InstanceLock::State::HeldByOther) {
@@ -169,13 +189,14 @@ int main(int argc, char** argv) {
     const QString warmupMs = QString::number(qRound(warmupS * 1000));
     const QString windowMs = QString::number(qRound(windowS * 1000));
     const QString self = QCoreApplication::applicationFilePath();
-    const QString emptyQt = QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("bench_emptyqt"));
+    const QString emptyQt =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_emptyqt"));
     const int timeoutMs = int((warmupS + windowS) * 1000) + 60000;
 
     Row rows[] = {
-        {"Wendrel, session open", {}},  {"Wendrel, no session", {}}, {"empty tray + label 2 Hz", {}},
-        {"empty tray", {}},             {"empty widgets (hidden)", {}},
+        {"Wendrel, session open", {}},   {"Wendrel, no session", {}},
+        {"empty tray + label 2 Hz", {}}, {"empty tray", {}},
+        {"empty widgets (hidden)", {}},
     };
     const QStringList commands[] = {
         {self, "--child", "session", warmupMs, windowMs},
@@ -211,7 +232,9 @@ int main(int argc, char** argv) {
     std::printf("\nWendrel on a copy of %s; settings: %s\n",
                 folder.isEmpty() ? "a generated ten-year database" : qPrintable(folder),
                 PreparedSettingsNote);
-    std::printf("session open for %s s at the end of the window, floating window shown: %s\n\n",
+    std::printf("session open after %.0f ms; %s s old at the window's end; floating window "
+                "shown: %s\n\n",
+                rows[0].values.value("ready_ms").toDouble(),
                 qPrintable(QString::number(rows[0].values.value("session_seconds").toDouble())),
                 rows[0].values.value("floating_shown") == "1.000" ? "yes" : "no");
     std::printf("%-26s %8s %9s %10s %8s %9s\n", "", "CPU %", "CPU ms", "wake-ups/s", "RSS MB",
@@ -223,7 +246,7 @@ int main(int argc, char** argv) {
     printBar("RSS, session open / empty widgets", rows[0].rssMb() / rows[4].rssMb(), 1.5, true);
     printBar("CPU, session open / empty tray + label", rows[0].cpuMs() / rows[2].cpuMs(), 2.0,
              false);
-    printBar("CPU, no session / empty tray", rows[1].cpuMs() / std::max(1e-6, rows[3].cpuMs()),
-             1.0, false);
+    printBar("CPU, no session / empty tray", rows[1].cpuMs() / std::max(1e-6, rows[3].cpuMs()), 1.0,
+             false);
     return 0;
 }

@@ -130,9 +130,8 @@ int main(int argc, char** argv) {
         else if (args[i] == "-platform")
             ++i;
         else if (args[i].startsWith('-')) {
-            std::fprintf(stderr,
-                         "usage: bench_startup [data folder] [--runs N] "
-                         "[-platform offscreen|xcb]\n");
+            std::fprintf(stderr, "usage: bench_startup [data folder] [--runs N] "
+                                 "[-platform offscreen|xcb]\n");
             return 2;
         } else
             folder = args[i];
@@ -153,8 +152,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    const QString emptyQt = QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("bench_emptyqt"));
+    const QString emptyQt =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_emptyqt"));
 
     Series wendrel;
     Series empty;
@@ -169,10 +168,10 @@ int main(int argc, char** argv) {
             env.insert(QLatin1String(StartEnv), QString::number(startNs));
             const bool isWendrel = series == &wendrel;
             const auto values =
-                isWendrel ? RunChild(QCoreApplication::applicationFilePath(),
-                                     {QStringLiteral("--child"), QStringLiteral("wendrel")}, env,
-                                     30000)
-                          : RunChild(emptyQt, {QStringLiteral("startup")}, env, 30000);
+                isWendrel
+                    ? RunChild(QCoreApplication::applicationFilePath(),
+                               {QStringLiteral("--child"), QStringLiteral("wendrel")}, env, 30000)
+                    : RunChild(emptyQt, {QStringLiteral("startup")}, env, 30000);
             const QString name = isWendrel ? QStringLiteral("Wendrel") : emptyQt;
             if (values.contains("error") || !values.contains("tray_ns")) {
                 std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(name),
