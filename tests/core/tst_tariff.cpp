@@ -36,8 +36,8 @@ class TestTariff : public QObject {
     std::unique_ptr<RegistryStore> store;
 
     // "Mon=480-1080,1080-1439;Tue=0-479": the zones of each day type.
-    static void writeZones(const QString& spec) {
-        for (const QString& day : spec.split(';', Qt::SkipEmptyParts)) {
+    static void writeZones(const QString& layout) {
+        for (const QString& day : layout.split(';', Qt::SkipEmptyParts)) {
             const QStringList parts = day.split('=');
             const QString dayKey = "User1\\" + parts[0];
             const QStringList zones = parts.value(1).split(',', Qt::SkipEmptyParts);
