@@ -12,6 +12,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/TimeClient.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -85,17 +86,19 @@ void moveSessionByDays(qint64 Days) {
 
 bool RasTest(int Mode) {
     TRACK("Global Unit", "RasTest");
-    const QList<DialupConnection> connections = TheDialupLine().connections();
-    for (const DialupConnection& connection : connections) {
-        if (matches(Mode, connection.state))
-            return true;
-    }
-    return false;
+    return RasTest(Mode, TheDialupLine().connections());
+}
+
+bool RasTest(int Mode, const QList<DialupConnection>& Connections) {
+    return std::any_of(Connections.cbegin(), Connections.cend(),
+                       [Mode](const DialupConnection& c) { return matches(Mode, c.state); });
 }
 
 void HangUpAllConnections() {
     TRACK("Global Unit", "HangUpAllConnections");
     HangUpPending = true;
+    // Only a poll that sees the line down clears it.
+    WakeMainWindowTimers();
     // A hang-up that fails is not reported: the line stays up and the next
     // tick decides again.
     TheDialupLine().hangUpAll();

@@ -2,8 +2,11 @@
 // The dial-up line: whether a connection has got to a given stage, hanging
 // up, the transfer counters, and setting the clock from a time server.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+
+struct DialupConnection;
 
 // Connection tests of RasTest, and the values of "ModemDetectionType".
 constexpr int RasTestPasswordCheck = 0; // authenticating or later
@@ -13,6 +16,9 @@ constexpr int RasTestConnected = 2;     // fully connected
 // A connection has reached the stage of Mode; a disconnected one never
 // counts, nor does an unknown mode.
 bool RasTest(int Mode);
+// The same test on connections read once, so several modes cost one scan of
+// the line.
+bool RasTest(int Mode, const QList<DialupConnection>& Connections);
 
 // Hangs up every dial-up connection without waiting for the line to drop,
 // and sets HangUpPending.

@@ -12,6 +12,7 @@
 #include "Tariff.h"
 #include "Views.h"
 #include "platform/Clock.h"
+#include "platform/DialupLine.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "platform/Processes.h"
@@ -127,9 +128,11 @@ void SessionTick() {
 
 void ConnectionPoll() {
     TRACK("MainApp", "RASCheckTimerTimer");
-    RasOnline = RasTest(ModemDetectionType);
-    RasConnected = RasTest(RasTestConnected);
-    RasDialing = RasTest(RasTestDialling);
+    // One read of the line for all three flags.
+    const QList<DialupConnection> connections = TheDialupLine().connections();
+    RasOnline = RasTest(ModemDetectionType, connections);
+    RasConnected = RasTest(RasTestConnected, connections);
+    RasDialing = RasTest(RasTestDialling, connections);
     if (!RasOnline)
         HangUpPending = false;
     if (SessionOpen)
@@ -139,11 +142,17 @@ void ConnectionPoll() {
     PosixProcessLauncher::reapOrphans();
 }
 
+bool MonitorIdle() {
+    return !SessionOpen && !ManualSessionOpen && !RasOnline && !RasConnected && !RasDialing &&
+           !HangUpPending && !AccountWindow() && !PosixProcessLauncher::hasOrphans();
+}
+
 void OpenSessionByHand() {
     TRACK("MainApp", "Opennewsession1Click");
     if (SessionOpen)
         return;
     ManualSessionOpen = true;
+    WakeMainWindowTimers();
     OpenSession();
     // A session that did not open (no zone, nobody logged in) must not leave
     // automatic opening and closing suspended.

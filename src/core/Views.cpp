@@ -19,6 +19,9 @@ AccountWindowView* AccountWindow() {
 }
 void setAccountWindowView(AccountWindowView* view) {
     accountWindow = view;
+    // Its status bar shows the time at every tick.
+    if (view)
+        WakeMainWindowTimers();
 }
 BillView* Bill() {
     return bill;
@@ -37,4 +40,8 @@ MainWindowView* MainWindow() {
 }
 void setMainWindowView(MainWindowView* view) {
     mainWindow = view;
+}
+void WakeMainWindowTimers() {
+    if (mainWindow)
+        mainWindow->WakeTimers();
 }

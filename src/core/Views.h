@@ -124,6 +124,10 @@ public:
     // Above all other windows (true) or merely at the top (false).
     virtual void RaiseApplication(bool topmost) = 0;
     virtual void SetApplicationTitle(const QString& title) = 0;
+    // Something the timers watch changed outside them (a session opened by
+    // hand, a hang-up, the account window created): timers suspended while
+    // the monitor was idle run again. Nothing to do where none are suspended.
+    virtual void WakeTimers() {}
 };
 
 TrayMenuView* TrayMenu();
@@ -136,3 +140,5 @@ FloatingWindowView* FloatingWindow();
 void setFloatingWindowView(FloatingWindowView* view);
 MainWindowView* MainWindow();
 void setMainWindowView(MainWindowView* view);
+// WakeTimers of the main window, if there is one.
+void WakeMainWindowTimers();

@@ -1,11 +1,12 @@
 #pragma once
 // Sounds on Qt Multimedia: WAV files through QSoundEffect, played without
 // waiting. A new sound replaces the one still playing, as the desktop's own
-// asynchronous sounds do.
+// asynchronous sounds do. Qt Multimedia lives in a module loaded at the first
+// sound (see soundeffect/SoundEffect.cpp).
 
 #include "platform/Sound.h"
 
-class QSoundEffect;
+class QObject;
 
 class QtSoundPlayer final : public SoundPlayer {
 public:
@@ -15,10 +16,10 @@ public:
     QtSoundPlayer& operator=(const QtSoundPlayer&) = delete;
     void playAsync(const QString& fileName) override;
 
-    // The effect last asked to play; null when that file was missing. For
-    // tests.
-    const QSoundEffect* current() const { return m_effect; }
+    // The QSoundEffect last asked to play; null when that file was missing
+    // or the module could not be loaded. For tests.
+    const QObject* current() const { return m_effect; }
 
 private:
-    QSoundEffect* m_effect = nullptr;
+    QObject* m_effect = nullptr;
 };

@@ -1,10 +1,13 @@
 #include "MainApp.h"
 
+#include "AppIcon.h"
 #include "PopUpMenu.h"
 #include "core/GlobalUnit.h"
 #include "core/Monitor.h"
 #include "core/Session.h"
 #include "gui/TrayIcon.h"
+#include "platform/DialupLine.h"
+#include "platform/LineWatcher.h"
 #include "platform/MessageLayer.h"
 
 #include <QApplication>
@@ -56,7 +59,7 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
     initGuiResources();
     setObjectName(QStringLiteral("MainAppForm"));
     setWindowTitle(QStringLiteral("Wendrel Main App Window"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/wendrel.svg")));
+    setWindowIcon(WendrelIcon());
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
@@ -90,6 +93,19 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
     m_rasCheckTimer.setObjectName(QStringLiteral("RASCheckTimer"));
     m_rasCheckTimer.setInterval(ConnectionPollIntervalMs);
     connect(&m_rasCheckTimer, &QTimer::timeout, this, &TMainAppForm::RASCheckTimerTimer);
+    // While the monitor is idle (MonitorIdle) both timers stop: the tick
+    // after its run, the poll once it has seen the line idle, if the line's
+    // changes reach us. Any change of the line polls at once; a poll or a
+    // command that ends idleness starts both again, so the tick still comes
+    // within 500 ms of the poll that saw the line come up. Without a watcher
+    // (or with a line other than the kernel's) the poll runs every 2000 ms
+    // and the tick alone may stop.
+    if (const auto* kernelLine = dynamic_cast<const SysfsDialupLine*>(&TheDialupLine());
+        kernelLine && kernelLine->sysClassNet() == QLatin1String("/sys/class/net")) {
+        m_lineWatcher = new LineWatcher(kernelLine->runDirs(), this);
+        m_watchedLine = kernelLine;
+        connect(m_lineWatcher, &LineWatcher::changed, this, &TMainAppForm::LineChanged);
+    }
 
     MainAppForm = this;
     setTrayMenuView(this);
@@ -123,6 +139,7 @@ void TMainAppForm::SetTrayItemChecked(TrayItem which, bool checked) {
 }
 
 void TMainAppForm::SetTickTimerEnabled(bool enabled) {
+    m_tickSuspended = false; // the tick decides for itself
     if (enabled)
         m_timer1.start();
     else
@@ -145,12 +162,46 @@ void TMainAppForm::SetApplicationTitle(const QString& title) {
     QApplication::setApplicationDisplayName(title);
 }
 
+void TMainAppForm::WakeTimers() {
+    if (m_ended)
+        return;
+    if (m_tickSuspended) {
+        m_tickSuspended = false;
+        m_timer1.start();
+    }
+    if (!m_rasCheckTimer.isActive())
+        m_rasCheckTimer.start(ConnectionPollIntervalMs);
+}
+
+bool TMainAppForm::lineWatched() const {
+    return m_lineWatcher && m_lineWatcher->isActive() && m_watchedLine == &TheDialupLine();
+}
+
+void TMainAppForm::LineChanged() {
+    // While the poll runs, the change is seen at its next run, as always;
+    // an extra poll would also skew the transfer rates, which assume 2000 ms.
+    // Otherwise the poll runs at once, through its timer, so that changes
+    // arriving together give one poll.
+    if (!m_ended && !m_rasCheckTimer.isActive())
+        m_rasCheckTimer.start(0);
+}
+
 void TMainAppForm::Timer1Timer() {
     SessionTick();
+    if (!m_ended && m_timer1.isActive() && MonitorIdle()) {
+        m_timer1.stop();
+        m_tickSuspended = true;
+    }
 }
 
 void TMainAppForm::RASCheckTimerTimer() {
+    if (m_rasCheckTimer.interval() != ConnectionPollIntervalMs)
+        m_rasCheckTimer.setInterval(ConnectionPollIntervalMs); // after a change's poll
     ConnectionPoll();
+    if (!MonitorIdle())
+        WakeTimers();
+    else if (lineWatched())
+        m_rasCheckTimer.stop();
 }
 
 void TMainAppForm::SystemTrayMessage(QSystemTrayIcon::ActivationReason reason) {

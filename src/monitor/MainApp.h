@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class DialupLine;
+class LineWatcher;
 class QAction;
 class QMenu;
 class TrayIcon;
@@ -32,6 +34,7 @@ public:
     bool TickTimerEnabled() const override;
     void RaiseApplication(bool topmost) override;
     void SetApplicationTitle(const QString& title) override;
+    void WakeTimers() override;
 
     // The tray icon was clicked.
     void SystemTrayMessage(QSystemTrayIcon::ActivationReason reason);
@@ -63,11 +66,18 @@ private:
     QAction* item(TrayItem which) const;
     void Relaunch();
     void EndProgram();
+    // The poll may stop: the kernel's line is in use and its changes reach us.
+    bool lineWatched() const;
+    void LineChanged();
 
     QMenu* m_menu = nullptr;
     TrayIcon* m_tray = nullptr;
     QTimer m_timer1;
     QTimer m_rasCheckTimer;
+    // Timer1 stopped because the monitor was idle, not by the tick itself.
+    bool m_tickSuspended = false;
+    LineWatcher* m_lineWatcher = nullptr;
+    const DialupLine* m_watchedLine = nullptr;
     bool m_relaunched = false;
     bool m_closing = false;
     bool m_ended = false;

@@ -1,5 +1,6 @@
 #include "Password.h"
 
+#include "AppIcon.h"
 #include "DialogShow.h"
 #include "core/GlobalUnit.h"
 #include "platform/MessageLayer.h"
@@ -51,7 +52,7 @@ TLoginForm::TLoginForm(QWidget* parent)
     Label3->setObjectName(QStringLiteral("Label3"));
     auto* Image4 = new QLabel(this);
     Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setPixmap(QIcon(QStringLiteral(":/icons/wendrel.svg")).pixmap(48, 48));
+    Image4->setPixmap(WendrelIcon().pixmap(48, 48));
     Image4->setAlignment(Qt::AlignTop);
 
     UserNameCombo = new QComboBox(this);

@@ -1,13 +1,13 @@
 #include "PopUpMenu.h"
 
+#include "AppIcon.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -21,13 +21,9 @@ static void initBannerResources() {
 namespace {
 const QSize PictureSize(23, 176);
 
+// Drawn beforehand: rendering SVG here would load Qt Svg for the whole run.
 QPixmap bannerPicture() {
-    QPixmap picture(PictureSize);
-    picture.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/banner/traybanner.svg"));
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
+    return ResourcePng(QStringLiteral(":/banner/traybanner.png"));
 }
 } // namespace
 

@@ -1,17 +1,21 @@
 #include "platform/DialupLine.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fnmatch.h>
 #include <net/if.h>
+#include <set>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 bool DialupLine::hangUpAll() {
     bool all = true;
@@ -73,6 +77,33 @@ PidFile readPidFile(const QString& path) {
     return result;
 }
 
+// The names in a folder, read with one plain listing: this runs at every
+// poll, where pattern filters would cost more than the listing itself.
+// Entries of type Skip are left out. Folders already listed in this scan (by
+// device and inode: /var/run is usually /run) give nothing, so no file is
+// read twice.
+QStringList listFolder(const QString& folder, unsigned char skip,
+                       std::set<std::pair<dev_t, ino_t>>* seen = nullptr) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    struct stat info {};
+    if (seen && ::fstat(::dirfd(dir), &info) == 0 &&
+        !seen->insert({info.st_dev, info.st_ino}).second) {
+        ::closedir(dir);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (entry->d_type != skip && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
+}
+
 bool setInterfaceDown(const QString& name) {
     const QByteArray raw = name.toLocal8Bit();
     if (raw.size() >= IFNAMSIZ)
@@ -107,25 +138,26 @@ QStringList SysfsDialupLine::linePatternsFromEnvironment() {
 
 SysfsDialupLine::SysfsDialupLine(QString sysClassNet, QStringList runDirs, QStringList patterns)
     : m_sysClassNet(std::move(sysClassNet)), m_runDirs(std::move(runDirs)),
-      m_patterns(std::move(patterns)) {}
+      m_patterns(std::move(patterns)) {
+    for (const QString& pattern : m_patterns)
+        m_localPatterns.append(pattern.toLocal8Bit());
+}
 
 bool SysfsDialupLine::isLine(const QString& interfaceName) const {
     if (!isPlainName(interfaceName))
         return false;
     const QByteArray name = interfaceName.toLocal8Bit();
-    for (const QString& pattern : m_patterns) {
-        if (::fnmatch(pattern.toLocal8Bit().constData(), name.constData(), 0) == 0)
-            return true;
-    }
-    return false;
+    return std::any_of(m_localPatterns.cbegin(), m_localPatterns.cend(),
+                       [&](const QByteArray& pattern) {
+                           return ::fnmatch(pattern.constData(), name.constData(), 0) == 0;
+                       });
 }
 
 QStringList SysfsDialupLine::lineInterfaces() const {
     QStringList lines;
-    // Entries of /sys/class/net are symbolic links to the device folders.
-    const QStringList names =
-        QDir(m_sysClassNet).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& name : names) {
+    // Entries of /sys/class/net are symbolic links to the device folders;
+    // the odd plain file there (bonding_masters) matches no line pattern.
+    for (const QString& name : listFolder(m_sysClassNet, DT_REG)) {
         if (isLine(name))
             lines.append(name);
     }
@@ -149,14 +181,17 @@ bool SysfsDialupLine::upAndRunning(const QString& interfaceName) const {
 
 QMap<QString, qint64> SysfsDialupLine::pppdOwners() const {
     QMap<QString, qint64> owners;
+    std::set<std::pair<dev_t, ino_t>> seen;
     for (const QString& runDir : m_runDirs) {
         for (const QString& folder : {runDir, runDir + QStringLiteral("/pppd")}) {
-            const QDir dir(folder);
-            const QStringList files =
-                dir.entryList({QStringLiteral("*.pid")}, QDir::Files, QDir::Name);
-            for (const QString& file : files) {
+            for (const QString& file : listFolder(folder, DT_DIR, &seen)) {
+                // Only files named as pppd names them are read at all.
+                if (!file.endsWith(QLatin1String(".pid")))
+                    continue;
                 const QString stem = file.chopped(4);
-                const PidFile pidFile = readPidFile(dir.filePath(file));
+                if (!stem.startsWith(QLatin1String("ppp-")) && !isLine(stem))
+                    continue;
+                const PidFile pidFile = readPidFile(folder + '/' + file);
                 QString name;
                 if (stem.startsWith(QLatin1String("ppp-"))) {
                     // A link pid file: its interface once pppd has one.

@@ -3,6 +3,7 @@
 // byte counters, and hanging them up. The core reads the line only through
 // this interface, so tests can script it.
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -90,6 +91,8 @@ public:
     DialupCounters counters() const override;
 
     const QStringList& patterns() const { return m_patterns; }
+    const QString& sysClassNet() const { return m_sysClassNet; }
+    const QStringList& runDirs() const { return m_runDirs; }
 
 private:
     bool isLine(const QString& interfaceName) const;
@@ -101,6 +104,7 @@ private:
     QString m_sysClassNet;
     QStringList m_runDirs;
     QStringList m_patterns;
+    QList<QByteArray> m_localPatterns; // m_patterns as fnmatch takes them
 };
 
 // The dial-up line in use (the kernel's until a test sets another).

@@ -120,6 +120,10 @@ void PosixProcessLauncher::reapOrphans() {
     }
 }
 
+bool PosixProcessLauncher::hasOrphans() {
+    return !orphans().empty();
+}
+
 std::unique_ptr<LaunchedProcess> PosixProcessLauncher::start(const QString& FileName,
                                                              const QString& Directory) {
     reapOrphans();

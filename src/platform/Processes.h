@@ -39,6 +39,8 @@ public:
                                            const QString& Directory) override;
     // Collects every handed-over child that has ended.
     static void reapOrphans();
+    // Handed-over children not collected yet.
+    static bool hasOrphans();
 };
 
 ProcessLauncher& TheProcessLauncher();

@@ -489,6 +489,9 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
         openFailed(db, path);
     if (check != QLatin1String("ok"))
         return Check::Damaged;
+    // The check read every page into the cache, which would hold them for
+    // the whole run; the session's few rows need little of it.
+    sqlite3_db_release_memory(db);
 
     const int version = pragmaText(db, "PRAGMA user_version", rc).toInt();
     if (rc != SQLITE_OK)

@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
@@ -12,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <netdb.h>
@@ -102,12 +102,34 @@ quint16 portOf(const sockaddr* sa) {
     return 0;
 }
 
+// Whether a datagram's sender is the server. The socket has the server's
+// family, so the addresses compare as they are.
+bool sameEndpoint(const sockaddr* a, const sockaddr* b) {
+    if (a->sa_family != b->sa_family || portOf(a) != portOf(b))
+        return false;
+    if (a->sa_family == AF_INET)
+        return reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr ==
+               reinterpret_cast<const sockaddr_in*>(b)->sin_addr.s_addr;
+    if (a->sa_family == AF_INET6)
+        return IN6_ARE_ADDR_EQUAL(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr,
+                                  &reinterpret_cast<const sockaddr_in6*>(b)->sin6_addr);
+    return false;
+}
+
 QString describe(const Address& a) {
-    const QHostAddress host(a.sa());
-    const QString text = host.protocol() == QAbstractSocket::IPv6Protocol
-                             ? '[' + host.toString() + ']'
-                             : host.toString();
-    return text + ':' + QString::number(portOf(a.sa()));
+    char text[INET6_ADDRSTRLEN] = {};
+    const sockaddr* sa = a.sa();
+    QString host;
+    if (sa->sa_family == AF_INET &&
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(sa)->sin_addr, text, sizeof text))
+        host = QString::fromLatin1(text);
+    else if (sa->sa_family == AF_INET6 &&
+             inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr, text,
+                       sizeof text))
+        host = '[' + QString::fromLatin1(text) + ']';
+    else
+        host = QStringLiteral("?");
+    return host + ':' + QString::number(portOf(sa));
 }
 
 quint64 readTimestamp(const unsigned char* p) {
@@ -214,8 +236,7 @@ Outcome exchange(const Address& server, const QDeadlineTimer& deadline, TimeResu
         // Datagrams that do not answer our request may be stale or forged:
         // drop them and keep waiting for the real answer.
         const auto* from = reinterpret_cast<const sockaddr*>(&fromStorage);
-        if (QHostAddress(from) != QHostAddress(server.sa()) ||
-            portOf(from) != portOf(server.sa())) {
+        if (!sameEndpoint(from, server.sa())) {
             discarded = QStringLiteral("from another address");
             continue;
         }

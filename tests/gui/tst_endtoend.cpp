@@ -338,6 +338,10 @@ class TestEndToEndRun : public QObject {
         QTest::qWait(ConnectionPollIntervalMs + 600);
         QVERIFY(!SessionOpen);
         QVERIFY(!TaskBarWindowForm->isVisible());
+        // Nothing can happen until the line changes: neither timer runs; the
+        // kernel's own messages bring the line's coming up below.
+        QVERIFY(!MainAppForm->Timer1()->isActive());
+        QVERIFY(!MainAppForm->RASCheckTimer()->isActive());
 
         tun = openTun("ppp0");
         QVERIFY2(tun >= 0, strerror(errno));

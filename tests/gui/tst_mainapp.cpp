@@ -1,10 +1,14 @@
+#include "../core/LineDoubles.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
+#include "core/Session.h"
+#include "core/Settings.h"
 #include "gui/TrayIcon.h"
 #include "monitor/MainApp.h"
 #include "platform/Shell.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -19,6 +23,25 @@ public:
     bool openDocument(const QString&) override { return true; }
 };
 } // namespace
+
+// A logged-in user with a tariff, and settings that keep sounds, the time
+// server and the clock out of the way; the session is closed at the end.
+auto quietSessionSettings() {
+    ModemCorrectionFactor = 0;
+    PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+    CheckClockTamper = false;
+    AutoClockCorrect = false;
+    OnlineDetection = true;
+    writeTariffedUser();
+    return qScopeGuard([] {
+        OnlineDetection = false;
+        CloseSession();
+        ManualSessionOpen = false;
+        RasOnline = RasConnected = RasDialing = false;
+        LoggedIn = false;
+        CurrentUser = 0;
+    });
+}
 
 // The hidden main window: its tray menu and the ways the program ends.
 class TestMainApp : public QObject {
@@ -65,6 +88,50 @@ private slots:
         QCOMPARE(form.Timer1()->interval(), 500);
         QCOMPARE(form.RASCheckTimer()->interval(), 2000);
         QVERIFY(form.Timer1()->isActive() && form.RASCheckTimer()->isActive());
+    }
+
+    // With no session and no line the tick rests; the poll that sees the
+    // line come up starts it again, and the session opens at its next run.
+    void theTickRestsWhileNothingCanHappen() {
+        const auto session = quietSessionSettings();
+        FakeLine line; // not the kernel's: polled every 2000 ms
+        TMainAppForm form;
+        QTRY_VERIFY(!form.Timer1()->isActive());
+        QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
+        QSignalSpy polls(form.RASCheckTimer(), &QTimer::timeout);
+        QVERIFY(polls.wait(2500));
+        QTest::qWait(600);
+        QCOMPARE(ticks.size(), 0);
+        QVERIFY(form.RASCheckTimer()->isActive());
+
+        line.setState(DialupConnected);
+        polls.clear();
+        QVERIFY(polls.wait(2500));
+        QVERIFY(!SessionOpen);
+        QVERIFY(ticks.wait(600));
+        QVERIFY(SessionOpen);
+        QTest::qWait(1100); // a session keeps both running
+        QVERIFY(ticks.size() >= 3);
+        QVERIFY(form.Timer1()->isActive() && form.RASCheckTimer()->isActive());
+
+        line.drop();
+        QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 3000);
+        QTRY_VERIFY(!form.Timer1()->isActive());
+    }
+
+    // "Open Session." while the tick rests: the session is watched at once.
+    void openingByHandWakesTheTick() {
+        const auto session = quietSessionSettings();
+        FakeLine line;
+        TMainAppForm form;
+        QTRY_VERIFY(!form.Timer1()->isActive());
+        form.findChild<QAction*>("Opennewsession1")->trigger();
+        QVERIFY(SessionOpen);
+        QVERIFY(form.Timer1()->isActive());
+        QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
+        QVERIFY(ticks.wait(600));
+        QVERIFY(SessionOpen); // opened by hand: the tick leaves it alone
+        QVERIFY(form.Timer1()->isActive());
     }
 
     void exitIsEnabledOnlyWhenTheProgramMayBeLeft() {

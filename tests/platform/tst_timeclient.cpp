@@ -242,6 +242,26 @@ private slots:
         QVERIFY2(took >= 450 && took < 1500, qPrintable(QString::number(took)));
     }
 
+    // The message names the server as host:port, IPv6 hosts in brackets.
+    void messageNamesTheServer_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("IPv4") << "127.0.0.1"
+                              << "127.0.0.1:%1";
+        QTest::newRow("IPv6") << "::1"
+                              << "[::1]:%1";
+    }
+    void messageNamesTheServer() {
+        QFETCH(QString, host);
+        QFETCH(QString, shown);
+        QUdpSocket silent;
+        if (!silent.bind(QHostAddress(host), 0))
+            QSKIP("no loopback for this protocol");
+        const TimeResult result = GetTimeFromHost(host, silent.localPort(), 200);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(shown.arg(silent.localPort())), qPrintable(result.error));
+    }
+
     void unknownHostFailsQuickly() {
         QElapsedTimer timer;
         timer.start();

@@ -1,0 +1,27 @@
+#include "AppIcon.h"
+
+#include <QImageReader>
+
+// The pictures live in the windows' static library: register them before use.
+static void initPictureResources() {
+    Q_INIT_RESOURCE(gui);
+}
+
+// A reader left to guess the format first asks every image plugin, which
+// loads them all for the rest of the run; PNG is built into Qt.
+QPixmap ResourcePng(const QString& path) {
+    initPictureResources();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+// Drawn beforehand at the sizes it is shown at: rendering SVG at run time
+// would load Qt Svg for the whole run. Larger sizes are scaled up from
+// 128.
+QIcon WendrelIcon() {
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128})
+        icon.addPixmap(ResourcePng(QStringLiteral(":/icons/wendrel-%1.png").arg(size)));
+    return icon;
+}
