@@ -1,10 +1,12 @@
 #pragma once
-// Recorders for the tray menu and the account window: they keep the last
-// state the core gave each item, and every call in order.
+// Recorders for the tray menu, the account window and the hidden main
+// window: they keep the last state the core gave each item, and every call
+// in order.
 
 #include "core/Views.h"
 
 #include <QMap>
+#include <QStringList>
 
 class RecordingTray final : public TrayMenuView {
 public:
@@ -92,4 +94,31 @@ public:
         closed = true;
         calls << "close";
     }
+};
+
+// The hidden main window: the tick timer's state and, given a log, what is
+// asked of it, in order (a log that others may write to as well).
+class RecordingMainWindow final : public MainWindowView {
+public:
+    explicit RecordingMainWindow(bool timerOn = true, QStringList* log = nullptr)
+        : timerOn(timerOn), m_log(log) {
+        setMainWindowView(this);
+    }
+    ~RecordingMainWindow() override { setMainWindowView(nullptr); }
+    void SetTickTimerEnabled(bool enabled) override {
+        timerOn = enabled;
+        if (m_log)
+            *m_log << (enabled ? "timer on" : "timer off");
+    }
+    bool TickTimerEnabled() const override { return timerOn; }
+    void RaiseApplication(bool topmost) override {
+        if (m_log)
+            *m_log << (topmost ? "topmost" : "top");
+    }
+    void SetApplicationTitle(const QString&) override {}
+
+    bool timerOn;
+
+private:
+    QStringList* m_log;
 };

@@ -1,3 +1,4 @@
+#include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
 #include "core/Registry.h"
@@ -14,33 +15,6 @@
 #include <map>
 
 namespace {
-
-class RecordingSound final : public SoundPlayer {
-public:
-    RecordingSound() { setSoundPlayer(this); }
-    ~RecordingSound() override { setSoundPlayer(nullptr); }
-    void playAsync(const QString& fileName) override { played << fileName; }
-    QStringList played;
-};
-
-// The hidden main window: what is asked of it, in order, in one log that
-// the message boxes also write to.
-class RecordingMainWindow final : public MainWindowView {
-public:
-    explicit RecordingMainWindow(QStringList& log) : m_log(log) { setMainWindowView(this); }
-    ~RecordingMainWindow() override { setMainWindowView(nullptr); }
-    void SetTickTimerEnabled(bool enabled) override {
-        m_timer = enabled;
-        m_log << (enabled ? "timer on" : "timer off");
-    }
-    bool TickTimerEnabled() const override { return m_timer; }
-    void RaiseApplication(bool topmost) override { m_log << (topmost ? "topmost" : "top"); }
-    void SetApplicationTitle(const QString&) override {}
-
-private:
-    QStringList& m_log;
-    bool m_timer = false;
-};
 
 using Values = std::map<QString, QVariant>;
 
@@ -75,6 +49,7 @@ class TestAlarms : public QObject {
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingSound> sound;
     std::unique_ptr<RecordingMainWindow> mainWindow;
+    // What the main window is asked, in order, with the message boxes.
     QStringList log;
 
     void setFigures(int seconds, double sessionCost, double accountCost, int dailySeconds,
@@ -122,7 +97,7 @@ private slots:
         messages->whileOpen = [this](const RecordingMessages::Box& box) { log << box.text; };
         sound = std::make_unique<RecordingSound>();
         log.clear();
-        mainWindow = std::make_unique<RecordingMainWindow>(log);
+        mainWindow = std::make_unique<RecordingMainWindow>(false, &log);
         WriteRegInteger("NumberOfUsers", "", 1);
         CurrentUser = 1;
         LoggedIn = true;

@@ -1,3 +1,4 @@
+#include "ChronyServer.h"
 #include "LineDoubles.h"
 #include "TestSupport.h"
 #include "core/Dialup.h"
@@ -6,25 +7,13 @@
 #include "core/Settings.h"
 #include "core/State.h"
 
-#include <QProcess>
-#include <QThread>
-#include <QUdpSocket>
 #include <QtTest>
-
-#include <unistd.h>
 
 namespace {
 
 const QString FailureText =
     "Failed to connect to internet time server. The server might be down, please check your "
     "clock correction server settings";
-
-quint16 freeLoopbackPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        qFatal("no free loopback port");
-    return probe.localPort();
-}
 
 } // namespace
 
@@ -232,46 +221,22 @@ private slots:
     // A real time server on a loopback port; the clock double takes the
     // setting, so this machine's clock is never touched.
     void realTimeServer() {
-        const QString chronyd = QStringLiteral("/usr/sbin/chronyd");
-        if (!QFileInfo::exists(chronyd))
-            QSKIP("chronyd is not installed (package chrony): no real time server to test against");
-        if (geteuid() != 0)
-            QSKIP("chronyd refuses to start without root: no real time server to test against");
+        if (const QString missing = ChronyServer::unavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         server.reset(); // the real client
 
-        const quint16 port = freeLoopbackPort();
-        QFile conf(home->file("chrony.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QString("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
-                           "cmdport 0\npidfile %2\n")
-                       .arg(port)
-                       .arg(home->file("chronyd.pid"))
-                       .toUtf8());
-        conf.close();
-        QProcess chrony;
-        chrony.setProcessChannelMode(QProcess::MergedChannels);
-        chrony.start(chronyd, {"-x", "-d", "-f", conf.fileName(), "-u", "root"});
-        const auto stop = qScopeGuard([&] {
-            chrony.terminate();
-            if (!chrony.waitForFinished(3000)) {
-                chrony.kill();
-                chrony.waitForFinished(3000);
-            }
-        });
-        QVERIFY2(chrony.waitForStarted(), qPrintable(chrony.errorString()));
-        const QDeadlineTimer ready(10000);
-        while (chrony.state() == QProcess::Running && !ready.hasExpired() &&
-               !GetTimeFromHost("127.0.0.1", port, 300).ok)
-            QThread::msleep(50);
+        ChronyServer chrony;
+        QVERIFY2(chrony.start(), qPrintable(chrony.errorString()));
+        chrony.waitUntilServing();
 
-        qputenv("WENDREL_NTP_PORT", QByteArray::number(port));
+        qputenv("WENDREL_NTP_PORT", QByteArray::number(chrony.port()));
         const auto unset = qScopeGuard([] { qunsetenv("WENDREL_NTP_PORT"); });
         // The clock double runs an hour behind the real time.
         startClock(QDateTime::currentDateTimeUtc().addSecs(-3600));
         openSession();
         const qint64 start = SessionStartTime;
         GetTimeFromServer("127.0.0.1");
-        QVERIFY2(messages->texts().isEmpty(), qPrintable(chrony.readAll()));
+        QVERIFY2(messages->texts().isEmpty(), qPrintable(chrony.output()));
         QCOMPARE(clock->setCalls.size(), 1);
         const qint64 off = clock->setCalls[0] - QDateTime::currentMSecsSinceEpoch();
         QVERIFY2(qAbs(off) < 1500, qPrintable(QString("%1 ms off").arg(off)));

@@ -1,4 +1,5 @@
 #include "LineDoubles.h"
+#include "Namespace.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
@@ -9,19 +10,9 @@
 #include "core/Settings.h"
 #include "core/State.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <linux/if_tun.h>
-#include <net/if.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,17 +25,6 @@ const QString ClosedWhileOnline =
     "Manually closing a session whilst online will disable auto online detection.\rTo re-enable "
     "auto online detection, select it from the file menu or by right clicking on the system tray "
     "icon.";
-
-class RecordingMainWindow final : public MainWindowView {
-public:
-    RecordingMainWindow() { setMainWindowView(this); }
-    ~RecordingMainWindow() override { setMainWindowView(nullptr); }
-    void SetTickTimerEnabled(bool enabled) override { timerOn = enabled; }
-    bool TickTimerEnabled() const override { return timerOn; }
-    void RaiseApplication(bool) override {}
-    void SetApplicationTitle(const QString&) override {}
-    bool timerOn = true;
-};
 
 // The login dialog logs the user in, as if the password had been typed.
 class LoggingInDialogs final : public DialogHost {
@@ -85,27 +65,6 @@ void useQuietSettings() {
 
 const char kTunChildVariable[] = "WENDREL_MONITOR_TUN_CHILD";
 
-QString findIp() {
-    QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
-    if (ip.isEmpty())
-        ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {"/usr/sbin", "/sbin"});
-    return ip;
-}
-
-int openTun(const char* name) {
-    const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ifreq request{};
-    request.ifr_flags = IFF_TUN | IFF_NO_PI;
-    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
-    if (::ioctl(fd, TUNSETIFF, &request) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // A session watched on the kernel's own ppp0 (a tun device) as the monitor
 // watches it: the line's state after each step on stdout.
 int runTunChild(const QString& homeDir) {
@@ -130,14 +89,14 @@ int runTunChild(const QString& homeDir) {
 
     pollAndTick();
     say("noLine", QString::number(SessionOpen));
-    const int tun = openTun("ppp0");
-    if (tun < 0) {
-        say("error", QString::fromLocal8Bit(strerror(errno)));
+    TunLine tun;
+    if (!tun.isOpen()) {
+        say("error", tun.error());
         return 2;
     }
     pollAndTick();
     say("down", QString::number(SessionOpen));
-    if (QProcess::execute(findIp(), {"link", "set", "ppp0", "up"}) != 0) {
+    if (!tun.setUp()) {
         say("error", "ip link set ppp0 up");
         return 2;
     }
@@ -150,7 +109,7 @@ int runTunChild(const QString& homeDir) {
         SessionTick();
     }
     say("stillOpen", QString::number(SessionOpen));
-    ::close(tun);
+    tun.close();
     pollAndTick();
     say("gone", QString::number(SessionOpen));
     const QDate day(2026, 3, 16);
@@ -454,38 +413,15 @@ private slots:
     // The kernel's own line: a tun device named ppp0 in a private network
     // namespace, down, up and gone.
     void realLineInNetworkNamespace() {
-        if (::geteuid() != 0)
-            QSKIP("needs root to create a network namespace and a tun device");
-        const QString ip = findIp();
-        if (ip.isEmpty())
-            QSKIP("needs iproute2's ip");
-        if (!QFileInfo::exists("/dev/net/tun"))
-            QSKIP("needs /dev/net/tun");
-        const QString name = QStringLiteral("wendrel-mon-%1-%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->bounded(1'000'000));
-        QProcess add;
-        add.start(ip, {"netns", "add", name});
-        if (!add.waitForFinished() || add.exitCode() != 0)
-            QSKIP(qPrintable("cannot add a network namespace: " + add.readAllStandardError()));
-        const auto remove = qScopeGuard([&] { QProcess::execute(ip, {"netns", "del", name}); });
+        if (const QString missing = namespaceUnavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const NetworkNamespace ns(QStringLiteral("wendrel-mon"));
+        if (!ns.added())
+            QSKIP(qPrintable("cannot add a network namespace: " + ns.error()));
 
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kTunChildVariable, home->path());
-        child.setProcessEnvironment(environment);
-        child.start(ip, {"netns", "exec", name, QCoreApplication::applicationFilePath()});
-        const bool finished = child.waitForFinished(30000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output + child.readAllStandardError()));
-        QMap<QString, QString> seen;
-        for (const QString& text : output.split('\n', Qt::SkipEmptyParts))
-            seen.insert(text.section('=', 0, 0), text.section('=', 1));
+        const NamespaceChildResult child = runInNamespace(ns, {kTunChildVariable, home->path()});
+        QVERIFY2(child.succeeded, qPrintable(child.output + child.errors));
+        const QMap<QString, QString> seen = child.values();
         QCOMPARE(seen.value("noLine"), "0");
         QCOMPARE(seen.value("down"), "0");
         QCOMPARE(seen.value("up"), "1"); // one poll and one tick

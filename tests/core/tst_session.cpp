@@ -15,14 +15,6 @@
 
 namespace {
 
-class RecordingSound final : public SoundPlayer {
-public:
-    RecordingSound() { setSoundPlayer(this); }
-    ~RecordingSound() override { setSoundPlayer(nullptr); }
-    void playAsync(const QString& fileName) override { played << fileName; }
-    QStringList played;
-};
-
 // A zone of every day type; minutes as the tariff stores them.
 void writeZone(int zone, int start, int end, int feeType, const QString& fee, const QString& cost) {
     for (int day = 1; day <= 8; ++day) {

@@ -1,3 +1,4 @@
+#include "WhenModal.h"
 #include "core/Dialogs.h"
 #include "monitor/DialogShow.h"
 #include "reports/Bill.h"
@@ -7,28 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs the script once the next modal dialog is up (inside its exec()).
-// The timer dies with the test, so a dialog that never opens leaves nothing
-// behind to fire later.
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(QDialog*)> script) {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, script] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal) {
-                m_timer.start(0);
-                return;
-            }
-            script(modal);
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 void releaseDeferred() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,3 +1,5 @@
+#include "ChronyServer.h"
+#include "Namespace.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "core/Session.h"
@@ -17,27 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTreeWidget>
-#include <QUdpSocket>
 #include <QtTest>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <linux/if_tun.h>
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
 
 // The whole program, for real: started with an empty data folder under a
 // private X server in a private network namespace, set up through its
@@ -48,39 +36,6 @@
 namespace {
 
 const char kChildVariable[] = "WENDREL_E2E_CHILD";
-const char kChronyd[] = "/usr/sbin/chronyd";
-
-QString findTool(const QString& name) {
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"});
-    return path;
-}
-
-bool runIp(const QStringList& arguments) {
-    return QProcess::execute(findTool("ip"), arguments) == 0;
-}
-
-quint16 freeLoopbackPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.localPort();
-}
-
-int openTun(const char* name) {
-    const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ifreq request{};
-    request.ifr_flags = IFF_TUN | IFF_NO_PI;
-    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
-    if (::ioctl(fd, TUNSETIFF, &request) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 int secondsOfDay(const QString& text) {
     const QTime time = QTime::fromString(text, "hh:mm:ss");
@@ -104,14 +59,6 @@ public:
 
 private:
     qint64 m_offset;
-};
-
-class RecordingSounds final : public SoundPlayer {
-public:
-    RecordingSounds() { setSoundPlayer(this); }
-    ~RecordingSounds() override { setSoundPlayer(nullptr); }
-    void playAsync(const QString& fileName) override { played << fileName; }
-    QStringList played;
 };
 
 // The program's own windows, with a hook that runs once the program's
@@ -198,12 +145,11 @@ class TestEndToEndRun : public QObject {
 
     std::unique_ptr<FollowingClock> clock;
     std::unique_ptr<RecordingMessages> messages;
-    std::unique_ptr<RecordingSounds> sounds;
+    std::unique_ptr<RecordingSound> sounds;
     QTimer driver;
     bool wizardDriven = false;
     bool loginDriven = false;
     QStringList unexpectedDialogs;
-    int tun = -1;
 
     template <typename T> static T* child(QWidget* w, const char* name) {
         T* found = w->findChild<T*>(QLatin1String(name));
@@ -313,11 +259,6 @@ class TestEndToEndRun : public QObject {
     // Runs inside the program's message loop, on its real timers.
     void session() {
         driver.stop();
-        const auto tunGone = qScopeGuard([this] {
-            if (tun >= 0)
-                ::close(tun);
-            tun = -1;
-        });
         QVERIFY(wizardDriven && loginDriven);
         QVERIFY(unexpectedDialogs.isEmpty());
         QVERIFY(LoggedIn);
@@ -343,10 +284,10 @@ class TestEndToEndRun : public QObject {
         QVERIFY(!MainAppForm->Timer1()->isActive());
         QVERIFY(!MainAppForm->RASCheckTimer()->isActive());
 
-        tun = openTun("ppp0");
-        QVERIFY2(tun >= 0, strerror(errno));
-        QVERIFY(runIp({"addr", "add", "10.77.0.1/32", "peer", "10.77.0.2", "dev", "ppp0"}));
-        QVERIFY(runIp({"link", "set", "ppp0", "up"}));
+        TunLine tun; // gone with this function, however it ends
+        QVERIFY2(tun.isOpen(), qPrintable(tun.error()));
+        QVERIFY(tun.setAddresses("10.77.0.1", "10.77.0.2"));
+        QVERIFY(tun.setUp());
         // ip ran without the event loop: no poll or tick has seen the line yet.
         TimerWatch watch;
         QElapsedTimer sinceUp;
@@ -392,8 +333,7 @@ class TestEndToEndRun : public QObject {
         QVERIFY(SessionOpen);
 
         // The line goes: the session closes within one poll and one tick.
-        ::close(tun);
-        tun = -1;
+        tun.close();
         watch.restart();
         sinceUp.restart();
         QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 5000);
@@ -494,41 +434,13 @@ private slots:
         // The time server: chronyd on loopback, serving this machine's clock
         // and never setting it (-x).
         QVERIFY(runIp({"link", "set", "lo", "up"}));
-        const quint16 port = freeLoopbackPort();
-        QVERIFY(port != 0);
-        QFile conf(home.file("chrony.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QString("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
-                           "cmdport 0\npidfile %2\n")
-                       .arg(port)
-                       .arg(home.file("chronyd.pid"))
-                       .toUtf8());
-        conf.close();
-        QProcess chrony;
-        chrony.setProcessChannelMode(QProcess::MergedChannels);
-        // It goes with this process, however this process ends.
-        chrony.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        chrony.start(kChronyd, {"-x", "-d", "-f", conf.fileName(), "-u", "root"});
-        const auto stopChrony = qScopeGuard([&] {
-            chrony.terminate();
-            if (!chrony.waitForFinished(3000)) {
-                chrony.kill();
-                chrony.waitForFinished(3000);
-            }
-        });
-        QVERIFY2(chrony.waitForStarted(), qPrintable(chrony.errorString()));
-        TimeResult served;
-        const QDeadlineTimer ready(10000);
-        while (chrony.state() == QProcess::Running && !ready.hasExpired()) {
-            served = GetTimeFromHost("127.0.0.1", port, 300);
-            if (served.ok)
-                break;
-            QThread::msleep(50);
-        }
-        QVERIFY2(served.ok, qPrintable(served.error + '\n' + chrony.readAll()));
+        ChronyServer chrony;
+        QVERIFY2(chrony.start(), qPrintable(chrony.errorString()));
+        const TimeResult served = chrony.waitUntilServing();
+        QVERIFY2(served.ok, qPrintable(served.error + '\n' + chrony.output()));
         const qint64 serverOff = served.serverUtcMs - QDateTime::currentMSecsSinceEpoch();
         QVERIFY2(qAbs(serverOff) < 1500, qPrintable(QString("%1 ms off").arg(serverOff)));
-        qputenv("WENDREL_NTP_PORT", QByteArray::number(port));
+        qputenv("WENDREL_NTP_PORT", QByteArray::number(chrony.port()));
 
         // The backup at exit is made by the database editor beside the
         // program.
@@ -539,7 +451,7 @@ private slots:
         clock = std::make_unique<FollowingClock>(-ClockBehindMs);
         QVERIFY(&TheClock() == clock.get());
         messages = std::make_unique<RecordingMessages>();
-        sounds = std::make_unique<RecordingSounds>();
+        sounds = std::make_unique<RecordingSound>();
         const auto release = qScopeGuard([this] {
             sounds.reset();
             messages.reset();
@@ -597,57 +509,35 @@ class TestEndToEnd : public QObject {
     Q_OBJECT
 private slots:
     void theWholeRoadInANamespace() {
-        if (::geteuid() != 0)
-            QSKIP("needs root for a network namespace, a tun device and chronyd");
-        const QString ip = findTool("ip");
-        if (ip.isEmpty())
-            QSKIP("needs iproute2's ip");
+        if (const QString missing = namespaceUnavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         const QString xvfbRun = findTool("xvfb-run");
         if (xvfbRun.isEmpty() || findTool("Xvfb").isEmpty() || findTool("xauth").isEmpty())
             QSKIP("needs xvfb-run, Xvfb and xauth (packages xvfb, xauth)");
-        if (!QFileInfo::exists(kChronyd))
-            QSKIP("needs chronyd (package chrony)");
-        if (!QFileInfo::exists("/dev/net/tun"))
-            QSKIP("needs /dev/net/tun");
+        if (const QString missing = ChronyServer::unavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
-        const QString name = QString("wendrel-e2e-%1-%2")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QRandomGenerator::global()->bounded(1'000'000));
-        QProcess add;
-        add.start(ip, {"netns", "add", name});
-        if (!add.waitForFinished() || add.exitCode() != 0)
-            QSKIP(qPrintable("cannot add a network namespace: " + add.readAllStandardError()));
-        const auto remove = qScopeGuard([&] { QProcess::execute(ip, {"netns", "del", name}); });
+        const NetworkNamespace ns(QStringLiteral("wendrel-e2e"));
+        if (!ns.added())
+            QSKIP(qPrintable("cannot add a network namespace: " + ns.error()));
 
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kChildVariable, "1");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.remove("WAYLAND_DISPLAY");
-        environment.remove("DISPLAY");
+        // On a time-out the X server, chronyd and the program go together.
+        NamespaceChild child(kChildVariable, QStringLiteral("1"));
+        child.wrapper = QStringList{xvfbRun, "-a", "-s", "-screen 0 1024x768x24"};
+        child.timeoutMs = 150'000;
+        child.environment.insert("QT_QPA_PLATFORM", "xcb");
+        child.environment.remove("WAYLAND_DISPLAY");
+        child.environment.remove("DISPLAY");
         QTemporaryDir runtime; // until the child sets its own
         QVERIFY(runtime.isValid());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        run.setProcessEnvironment(environment);
-        // A group of its own: on a time-out the X server, chronyd and the
-        // program go together.
-        run.setChildProcessModifier([] { ::setpgid(0, 0); });
-        run.start(ip, {"netns", "exec", name, xvfbRun, "-a", "-s", "-screen 0 1024x768x24",
-                       QCoreApplication::applicationFilePath()});
-        QVERIFY2(run.waitForStarted(), qPrintable(run.errorString()));
-        const qint64 group = run.processId();
-        bool finished = run.waitForFinished(150'000);
-        if (!finished) {
-            ::kill(-pid_t(group), SIGKILL);
-            run.waitForFinished(5000);
-        }
-        const QString output = QString::fromLocal8Bit(run.readAllStandardOutput()) +
-                               QString::fromLocal8Bit(run.readAllStandardError());
-        const bool passed = finished && run.exitStatus() == QProcess::NormalExit &&
-                            run.exitCode() == 0 &&
-                            output.contains("PASS   : TestEndToEndRun::theWholeRoad()");
-        QVERIFY2(passed, qPrintable((finished ? QString("exit code %1\n").arg(run.exitCode())
-                                              : QString("timed out\n")) +
+        child.environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        const NamespaceChildResult run = runInNamespace(ns, child);
+        QVERIFY2(run.started, qPrintable(run.errors));
+        const QString output = run.output + run.errors;
+        const bool passed =
+            run.succeeded && output.contains("PASS   : TestEndToEndRun::theWholeRoad()");
+        QVERIFY2(passed, qPrintable((run.finished ? QString("exit code %1\n").arg(run.exitCode)
+                                                  : QString("timed out\n")) +
                                     output));
         for (const QString& line : output.split('\n'))
             if (line.contains("e2e: "))

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WhenModal.h"
 #include "core/GlobalUnit.h"
 #include "core/UserRecords.h"
 #include "monitor/DialogShow.h"
@@ -13,28 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs the script once the next modal dialog is up (inside its exec()).
-// The timer dies with the test, so a dialog that never opens leaves nothing
-// behind to fire later.
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(QDialog*)> script) {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, script] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!modal) {
-                m_timer.start(0);
-                return;
-            }
-            script(modal);
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 QStringList comboItems(const QComboBox* combo) {
     QStringList items;

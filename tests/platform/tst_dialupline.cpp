@@ -1,5 +1,6 @@
 #include "platform/DialupLine.h"
 
+#include "Namespace.h"
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -10,12 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <linux/if_tun.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,13 +29,6 @@ QString describe(const QList<DialupConnection>& connections) {
     for (const DialupConnection& connection : connections)
         parts.append(QStringLiteral("%1:%2").arg(connection.name).arg(int(connection.state)));
     return parts.join(',');
-}
-
-QString findIp() {
-    QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
-    if (ip.isEmpty())
-        ip = QStandardPaths::findExecutable(QStringLiteral("ip"), {"/usr/sbin", "/sbin"});
-    return ip;
 }
 
 // A process that pid files can point at. Started through a link named
@@ -110,20 +100,6 @@ private:
 
 // ---- the copy running inside the namespace ----
 
-int openTun(const char* name) {
-    const int fd = ::open("/dev/net/tun", O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    ifreq request{};
-    request.ifr_flags = IFF_TUN | IFF_NO_PI;
-    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
-    if (::ioctl(fd, TUNSETIFF, &request) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 quint16 ipChecksum(const unsigned char* header, int length) {
     quint32 sum = 0;
     for (int i = 0; i < length; i += 2)
@@ -157,10 +133,6 @@ QByteArray datagramFromPeer() {
     return packet;
 }
 
-bool runIp(const QStringList& arguments) {
-    return QProcess::execute(findIp(), arguments) == 0;
-}
-
 // Reads what the kernel sends out of the line (the tun device counts sent
 // bytes as they are read) until our datagram to the peer has come by.
 bool readUntilOurDatagram(int tun) {
@@ -183,8 +155,9 @@ int runTunChild(const QString& runDir) {
     const auto say = [&](const char* key, const QString& value) {
         out << key << '=' << value << Qt::endl;
     };
-    const auto fail = [&](const char* what) {
-        say("error", QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(strerror(errno))));
+    const auto fail = [&](const char* what, const QString& why = {}) {
+        say("error", QStringLiteral("%1: %2").arg(
+                         what, why.isEmpty() ? QString::fromLocal8Bit(strerror(errno)) : why));
         return 2;
     };
     SysfsDialupLine line(QStringLiteral("/sys/class/net"), {runDir}, {QStringLiteral("ppp*")});
@@ -201,21 +174,20 @@ int runTunChild(const QString& runDir) {
     pidFile.close();
     say("dialling", describe(line.connections()));
 
-    const int tun = openTun("ppp0");
-    if (tun < 0)
-        return fail("creating ppp0");
+    TunLine tun;
+    if (!tun.isOpen())
+        return fail("creating ppp0", tun.error());
     say("created", describe(line.connections()));
 
     // Addresses that exist only inside this namespace.
-    if (!runIp({"addr", "add", "10.77.0.1/32", "peer", "10.77.0.2", "dev", "ppp0"}) ||
-        !runIp({"link", "set", "ppp0", "up"}))
+    if (!tun.setAddresses("10.77.0.1", "10.77.0.2") || !tun.setUp())
         return fail("ip");
     say("up", describe(line.connections()));
 
     const DialupCounters start = line.counters();
     const QByteArray incoming = datagramFromPeer();
     for (int i = 0; i < 3; ++i) {
-        if (::write(tun, incoming.constData(), size_t(incoming.size())) != incoming.size())
+        if (::write(tun.fd(), incoming.constData(), size_t(incoming.size())) != incoming.size())
             return fail("writing to ppp0");
     }
     const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -228,7 +200,7 @@ int runTunChild(const QString& runDir) {
                              reinterpret_cast<const sockaddr*>(&peer), sizeof peer) < 0)
         return fail("sending to the peer");
     ::close(sock);
-    say("routed", readUntilOurDatagram(tun) ? "true" : "false");
+    say("routed", readUntilOurDatagram(tun.fd()) ? "true" : "false");
     const DialupCounters moved = line.counters();
     say("received", QString::number(CounterDelta(start.received, moved.received)));
     say("sent", QString::number(CounterDelta(start.transmitted, moved.transmitted)));
@@ -240,37 +212,12 @@ int runTunChild(const QString& runDir) {
     say("hangupDown", line.hangUp(QStringLiteral("ppp0")) ? "true" : "false");
     say("hungup", describe(line.connections()));
 
-    ::close(tun);
+    tun.close();
     say("closed", describe(line.connections()));
     const DialupCounters after = line.counters();
     say("countersAfterClose", QStringLiteral("%1/%2").arg(after.received).arg(after.transmitted));
     return 0;
 }
-
-// Adds a network namespace and deletes it again whatever happens.
-class Namespace {
-public:
-    Namespace(QString ip, QString name) : m_ip(std::move(ip)), m_name(std::move(name)) {
-        QProcess add;
-        add.start(m_ip, {"netns", "add", m_name});
-        m_added = add.waitForFinished() && add.exitStatus() == QProcess::NormalExit &&
-                  add.exitCode() == 0;
-        m_error = QString::fromLocal8Bit(add.readAllStandardError()).trimmed();
-    }
-    ~Namespace() {
-        if (m_added)
-            QProcess::execute(m_ip, {"netns", "del", m_name});
-    }
-    bool added() const { return m_added; }
-    QString error() const { return m_error; }
-    QString name() const { return m_name; }
-
-private:
-    QString m_ip;
-    QString m_name;
-    bool m_added = false;
-    QString m_error;
-};
 
 class EnvironmentGuard {
 public:
@@ -490,39 +437,17 @@ private slots:
     // A real interface in a private network namespace: a tun device named
     // ppp0 behaves as a ppp link does (no ppp in the test kernel).
     void realTunInNetworkNamespace() {
-        if (::geteuid() != 0)
-            QSKIP("needs root to create a network namespace and a tun device");
-        const QString ip = findIp();
-        if (ip.isEmpty())
-            QSKIP("needs iproute2's ip");
-        if (!QFileInfo::exists("/dev/net/tun"))
-            QSKIP("needs /dev/net/tun");
-
-        const Namespace ns(ip, QStringLiteral("wendrel-tst-%1-%2")
-                                   .arg(QCoreApplication::applicationPid())
-                                   .arg(QRandomGenerator::global()->bounded(1'000'000)));
+        if (const QString missing = namespaceUnavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const NetworkNamespace ns(QStringLiteral("wendrel-tst"));
         if (!ns.added())
             QSKIP(qPrintable("cannot add a network namespace: " + ns.error()));
 
         TempHome home; // the run folder of the stand-in pppd
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kTunChildVariable, home.path());
-        child.setProcessEnvironment(environment);
-        child.start(ip, {"netns", "exec", ns.name(), QCoreApplication::applicationFilePath()});
-        const bool finished = child.waitForFinished(30000);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output + errors));
+        const NamespaceChildResult child = runInNamespace(ns, {kTunChildVariable, home.path()});
+        QVERIFY2(child.succeeded, qPrintable(child.output + child.errors));
 
-        QMap<QString, QString> seen;
-        for (const QString& lineText : output.split('\n', Qt::SkipEmptyParts))
-            seen.insert(lineText.section('=', 0, 0), lineText.section('=', 1));
+        const QMap<QString, QString> seen = child.values();
         QCOMPARE(seen.value("dialling"), "ppp0:2");
         QCOMPARE(seen.value("created"), "ppp0:5");
         QCOMPARE(seen.value("up"), "ppp0:8192");

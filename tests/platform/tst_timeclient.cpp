@@ -1,12 +1,9 @@
 #include "platform/TimeClient.h"
 
+#include "ChronyServer.h"
 #include "TestSupport.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QUdpSocket>
 #include <QtTest>
@@ -157,13 +154,6 @@ QByteArray faultyReply(Fault fault, const QByteArray& request) {
     return reply;
 }
 
-quint16 freeLoopbackPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::LocalHost, 0))
-        qFatal("no free loopback port");
-    return probe.localPort();
-}
-
 } // namespace
 
 class TestTimeClient : public QObject {
@@ -283,44 +273,13 @@ private slots:
 
     // chronyd serves this machine's clock (-x: it never sets it).
     void realServerGivesCurrentTime() {
-        const QString chronyd = QStringLiteral("/usr/sbin/chronyd");
-        if (!QFileInfo::exists(chronyd))
-            QSKIP("chronyd is not installed (package chrony): no real time server to test against");
-        if (geteuid() != 0)
-            QSKIP("chronyd refuses to start without root: no real time server to test against");
+        if (const QString missing = ChronyServer::unavailable(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
 
-        TempHome home;
-        const quint16 port = freeLoopbackPort();
-        QFile conf(home.file("chrony.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QString("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
-                           "cmdport 0\npidfile %2\n")
-                       .arg(port)
-                       .arg(home.file("chronyd.pid"))
-                       .toUtf8());
-        conf.close();
-
-        QProcess chrony;
-        chrony.setProcessChannelMode(QProcess::MergedChannels);
-        chrony.start(chronyd, {"-x", "-d", "-f", conf.fileName(), "-u", "root"});
-        const auto stop = qScopeGuard([&] {
-            chrony.terminate();
-            if (!chrony.waitForFinished(3000)) {
-                chrony.kill();
-                chrony.waitForFinished(3000);
-            }
-        });
-        QVERIFY2(chrony.waitForStarted(), qPrintable(chrony.errorString()));
-
-        TimeResult result;
-        const QDeadlineTimer ready(10000);
-        while (chrony.state() == QProcess::Running && !ready.hasExpired()) {
-            result = GetTimeFromHost("127.0.0.1", port, 300);
-            if (result.ok)
-                break;
-            QThread::msleep(50);
-        }
-        QVERIFY2(result.ok, qPrintable(result.error + '\n' + chrony.readAll()));
+        ChronyServer chrony;
+        QVERIFY2(chrony.start(), qPrintable(chrony.errorString()));
+        const TimeResult result = chrony.waitUntilServing();
+        QVERIFY2(result.ok, qPrintable(result.error + '\n' + chrony.output()));
         const qint64 off = result.serverUtcMs - QDateTime::currentMSecsSinceEpoch();
         QVERIFY2(qAbs(off) < 1500, qPrintable(QString("%1 ms off").arg(off)));
     }

@@ -2,17 +2,15 @@
 
 #include <QDir>
 
-namespace {
-QString tempBase() {
+QString testTempTemplate(const QString& what) {
     const QString base = qEnvironmentVariable("WENDREL_TEST_TMP");
     if (base.isEmpty())
-        return QDir::tempPath() + "/wendrel-test-XXXXXX";
+        return QDir::tempPath() + "/wendrel-test-" + what + "-XXXXXX";
     QDir().mkpath(base);
-    return base + "/home-XXXXXX";
+    return base + '/' + what + "-XXXXXX";
 }
-} // namespace
 
-TempHome::TempHome() : m_dir(tempBase()) {
+TempHome::TempHome() : m_dir(testTempTemplate(QStringLiteral("home"))) {
     for (const char* name : {"WENDREL_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
         qputenv(name, m_dir.path().toUtf8());
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Shared test helpers: a temporary data folder with its environment, the
-// clock double and the message layer's double.
+// clock double, the message layer's double and the sound player's.
 
 #include "platform/Clock.h"
 #include "platform/MessageLayer.h"
+#include "platform/Sound.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,10 @@
 
 #include <deque>
 #include <functional>
+
+// A QTemporaryDir template for a folder named after What, below
+// $WENDREL_TEST_TMP when ctest sets it.
+QString testTempTemplate(const QString& what);
 
 // A fresh folder for one test, set as WENDREL_HOME, XDG_CONFIG_HOME,
 // XDG_DATA_HOME and XDG_RUNTIME_DIR, so nothing real is touched. Lives below
@@ -85,4 +90,13 @@ public:
     int beeps = 0;
 
     QStringList texts() const;
+};
+
+// Plays nothing; records each sound asked for. Installed while it lives.
+class RecordingSound final : public SoundPlayer {
+public:
+    RecordingSound() { setSoundPlayer(this); }
+    ~RecordingSound() override { setSoundPlayer(nullptr); }
+    void playAsync(const QString& fileName) override { played << fileName; }
+    QStringList played;
 };
