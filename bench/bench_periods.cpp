@@ -1,6 +1,8 @@
-// bench_periods [data folder]: times the account-period list and the period
-// totals on the benchmark database (written to a temporary folder when no
-// folder is given; see wendrel-bench-gendb).
+// bench_periods: QBENCHMARK figures of the account-period list and the period
+// totals on the benchmark database. The folder comes from
+// $WENDREL_BENCH_DATA; without it the database is generated in a temporary
+// folder first (see wendrel-bench-gendb). QtTest's own options apply, e.g.
+// -iterations 25 or -median 9.
 
 #include "BenchData.h"
 
@@ -10,86 +12,78 @@
 #include "core/Totals.h"
 #include "platform/Locale.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtTest>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
+#include <memory>
 
-namespace {
+class BenchPeriods : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_temp;
+    std::unique_ptr<RegistryStore> m_store;
+    QString m_first, m_last;
 
-constexpr int Runs = 25;
+private slots:
+    void initTestCase() {
+        QString folder = qEnvironmentVariable("WENDREL_BENCH_DATA");
+        if (folder.isEmpty()) {
+            folder = m_temp.path();
+            int days = 0;
+            WriteBenchDatabase(folder, &days);
+            qInfo("Generated %d days in %s", days, qPrintable(folder));
+        }
+        m_store = RegistryStore::open(QDir(folder).filePath(QStringLiteral("wendrel.db"))).store;
+        RegistryObject = m_store.get();
+        setFmt(FormatSettings::loadOrCreate(*RegistryObject));
 
-// Runs f Runs times after one warm-up run; prints the first (cold) run and
-// the median and best of the rest, in milliseconds.
-void measure(const char* name, const std::function<void()>& f, int perRunCount = 1) {
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    const double cold = timer.nsecsElapsed() / 1e6;
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        timer.restart();
-        f();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
+        CurrentUser = 1;
+        LoggedIn = true;
+        ReadRegString("Creation Date", "User1", UserCreationDate);
+        AccountStartDate = CalculateAccountStartDate();
+        AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+
+        AccountPeriodItems();
+        m_first = DateToStr(AccountPeriods[1].StartDate);
+        m_last = DateToStr(AccountPeriods.last().EndDate);
+        CalculateAccountTotals(m_first, m_last);
+        qInfo("%d periods (%s .. %s): %d sessions, %d s online, cost %s",
+              int(AccountPeriods.size()) - 1, qPrintable(m_first), qPrintable(m_last),
+              AccountSessions, AccountTimeOnline, qPrintable(FormatCurrency(AccountCost)));
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-42s cold %8.3f ms   median %8.3f ms   best %8.3f ms", name, cold,
-                ms[ms.size() / 2], ms.front());
-    if (perRunCount > 1)
-        std::printf("   (%.4f ms each of %d)", ms[ms.size() / 2] / perRunCount, perRunCount);
-    std::printf("\n");
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
-    QString folder = app.arguments().value(1);
-    if (folder.isEmpty()) {
-        folder = temp.path();
-        int days = 0;
-        WriteBenchDatabase(folder, &days);
-        std::printf("Generated %d days in %s\n", days, qPrintable(folder));
+    void cleanupTestCase() {
+        RegistryObject = nullptr;
+        m_store.reset();
     }
-    auto opened = RegistryStore::open(QDir(folder).filePath(QStringLiteral("wendrel.db")));
-    RegistryObject = opened.store.get();
-    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
 
-    CurrentUser = 1;
-    LoggedIn = true;
-    ReadRegString("Creation Date", "User1", UserCreationDate);
-    AccountStartDate = CalculateAccountStartDate();
-    AccountEndDate = CalculateEndAccountDate(AccountStartDate);
-
-    const QStringList items = AccountPeriodItems();
-    const int periods = int(AccountPeriods.size()) - 1;
-    const QString first = DateToStr(AccountPeriods[1].StartDate);
-    const QString last = DateToStr(AccountPeriods.last().EndDate);
-    CalculateAccountTotals(first, last);
-    std::printf("%d periods (%s .. %s): %d sessions, %d s online, cost %s\n", periods,
-                qPrintable(first), qPrintable(last), AccountSessions, AccountTimeOnline,
-                qPrintable(FormatCurrency(AccountCost)));
-
-    measure("account-period list", [] { AccountPeriodItems(); });
-    measure("totals of all periods", [&] { CalculateAccountTotals(first, last); });
-    measure(
-        "totals of each period",
-        [&] {
+    void accountPeriodList() {
+        QBENCHMARK {
+            AccountPeriodItems();
+        }
+    }
+    void totalsOfAllPeriods() {
+        QBENCHMARK {
+            CalculateAccountTotals(m_first, m_last);
+        }
+    }
+    void totalsOfEachPeriod() {
+        QBENCHMARK {
             for (int k = 1; k < AccountPeriods.size(); ++k)
                 CalculateAccountTotals(DateToStr(AccountPeriods[k].StartDate),
                                        DateToStr(AccountPeriods[k].EndDate));
-        },
-        periods);
-    measure("current period's totals",
-            [] { CalculateAccountTotals(AccountStartDate, AccountEndDate); });
-    measure("today's totals", [] { CalculateDailyTotals(); });
+        }
+    }
+    void currentPeriodTotals() {
+        QBENCHMARK {
+            CalculateAccountTotals(AccountStartDate, AccountEndDate);
+        }
+    }
+    void todaysTotals() {
+        QBENCHMARK {
+            CalculateDailyTotals();
+        }
+    }
+};
 
-    RegistryObject = nullptr;
-    return 0;
-}
+QTEST_GUILESS_MAIN(BenchPeriods)
+#include "bench_periods.moc"
