@@ -43,8 +43,7 @@ void addAlarm(const Values& values) {
 
 class TestAlarms : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingSound> sound;
@@ -86,9 +85,7 @@ class TestAlarms : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         SetDefaultSettings();
         ModemCorrectionFactor = 0;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
@@ -116,9 +113,7 @@ private slots:
         sound.reset();
         messages.reset();
         clock.reset();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
     }
 
     void eachTypeFiresOnItsFigure_data() {
@@ -238,7 +233,7 @@ private slots:
 
     void alarmsPastTheTwoHundredAndFiftyFifthCount() {
         {
-            RegistryStore::Transaction transaction(*store);
+            RegistryStore::Transaction transaction(db->store());
             for (int i = 1; i < 300; ++i)
                 addAlarm({{"AlarmType", 1}, {"TotalCost", "100"}});
             addAlarm({{"AlarmType", 0}, {"AllowanceTime", 1}});

@@ -19,8 +19,7 @@ const QString FailureText =
 
 class TestDialup : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<FakeLine> line;
@@ -47,9 +46,7 @@ class TestDialup : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         SetDefaultSettings();
         ModemCorrectionFactor = 0;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
@@ -71,9 +68,7 @@ private slots:
         line.reset();
         messages.reset();
         clock.reset();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
     }
 
     // Each mode against the connections there are; expected as "mode 0,

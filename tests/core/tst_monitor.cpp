@@ -127,8 +127,7 @@ int runTunChild(const QString& homeDir) {
 
 class TestMonitor : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<FakeLine> line;
@@ -154,9 +153,7 @@ class TestMonitor : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         useQuietSettings();
         resetMonitorState();
         clock = std::make_unique<FakeClock>(
@@ -169,7 +166,7 @@ private slots:
         writeTariffedUser();
     }
     void cleanup() {
-        sqlite3_exec(store->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
         CloseSession();
         LoggedIn = false;
         CurrentUser = 0;
@@ -179,9 +176,7 @@ private slots:
         line.reset();
         messages.reset();
         clock.reset();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
     }
 
     void aSessionFollowsTheLine() {
@@ -357,8 +352,9 @@ private slots:
         line->setState(DialupConnected);
         pollAndTick();
         QVERIFY(SessionOpen);
-        QCOMPARE(sqlite3_exec(store->handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db->store().handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         run(5);
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
@@ -367,8 +363,9 @@ private slots:
         QVERIFY(messages->boxes[0].text.contains("Class Name : TTimer"));
         QVERIFY(mainWindow->timerOn);
 
-        QCOMPARE(sqlite3_exec(store->handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         run(1);
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");
@@ -419,7 +416,8 @@ private slots:
         if (!ns.added())
             QSKIP(qPrintable("cannot add a network namespace: " + ns.error()));
 
-        const NamespaceChildResult child = runInNamespace(ns, {kTunChildVariable, home->path()});
+        const NamespaceChildResult child =
+            runInNamespace(ns, {kTunChildVariable, db->home().path()});
         QVERIFY2(child.succeeded, qPrintable(child.output + child.errors));
         const QMap<QString, QString> seen = child.values();
         QCOMPARE(seen.value("noLine"), "0");

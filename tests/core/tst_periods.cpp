@@ -31,8 +31,7 @@ enum { Weekly, Monthly, Quarterly, Yearly };
 
 class TestPeriods : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
 
     void addUser(const QString& type, const QString& billDate, const QDate& created) {
@@ -48,9 +47,7 @@ class TestPeriods : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2026, 3, 18), QTime(12, 0));
@@ -62,10 +59,8 @@ private slots:
     void cleanup() {
         setAccountWindowView(nullptr);
         setBillView(nullptr);
-        RegistryObject = nullptr;
         clock.reset();
-        store.reset();
-        home.reset();
+        db.reset();
         LoggedIn = false;
         CurrentUser = 0;
     }

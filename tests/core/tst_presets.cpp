@@ -29,8 +29,7 @@ const QString Unchanged = "Your time-zones have not been changed.";
 // store.
 class TestPresets : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<FakeClock> clock;
 
@@ -55,10 +54,10 @@ class TestPresets : public QObject {
     // Everything stored below "User1", one line per value.
     QStringList dump(const QString& path = ProductPath("User1")) {
         QStringList lines;
-        for (const RegValue& v : store->values(path))
+        for (const RegValue& v : db->store().values(path))
             lines << path + '|' + v.name + '=' +
                          (v.type == RegType::Dword ? QString::number(v.dword) : v.text);
-        for (const QString& key : store->subKeys(path))
+        for (const QString& key : db->store().subKeys(path))
             lines << dump(path + '\\' + key);
         return lines;
     }
@@ -82,13 +81,11 @@ class TestPresets : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         messages = std::make_unique<RecordingMessages>();
         clock = std::make_unique<FakeClock>();
         setFmt(FormatSettings::defaults());
-        AppDirectory = home->path() + '/';
+        AppDirectory = db->home().path() + '/';
         CurrentUser = 1;
         CurrentTimezonePresetName = "Before";
         WriteRegString("Login Name", "User1", "ann");
@@ -96,9 +93,7 @@ private slots:
     void cleanup() {
         clock.reset();
         messages.reset();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
         CurrentUser = 0;
     }
 
@@ -265,7 +260,7 @@ private slots:
         QCOMPARE(messages->texts(),
                  QStringList{"The preset name \"../Away\" cannot be used: a preset name may not "
                              "contain \"/\", \"\\\" or \"..\"."});
-        QVERIFY(!QFile::exists(home->path() + "/../Away.tzp"));
+        QVERIFY(!QFile::exists(db->home().path() + "/../Away.tzp"));
         QVERIFY(!SaveTimeZonePresets("")); // nothing happens, the dialog stays open
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(CurrentTimezonePresetName, QString("Before"));

@@ -35,13 +35,12 @@ bool collected(qint64 pid) {
 
 class TestPrograms : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     QList<qint64> toKill;
 
     QString writeProgram(const QString& relativePath, const QByteArray& text,
                          bool executable = true) {
-        const QString path = home->file(relativePath);
+        const QString path = db->home().file(relativePath);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
@@ -73,9 +72,7 @@ class TestPrograms : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         CurrentUser = 1;
         ProgramsRunning = false;
         ProgramProcesses.clear();
@@ -88,9 +85,7 @@ private slots:
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
         toKill.clear();
         ProgramProcesses.clear();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
     }
 
     void programsThatCannotStartAreSkipped_data() {
@@ -105,9 +100,10 @@ private slots:
         const QString first = writeProgram("a/first.sh", WaitingScript);
         const QString third = writeProgram("b/third.sh", WaitingScript);
         writeProgram("plain.sh", WaitingScript, false);
-        QDir(home->path()).mkdir("folder");
-        setPrograms(
-            {{first, true}, {second.isEmpty() ? "" : home->file(second), true}, {third, true}});
+        QDir(db->home().path()).mkdir("folder");
+        setPrograms({{first, true},
+                     {second.isEmpty() ? "" : db->home().file(second), true},
+                     {third, true}});
 
         RunSessionPrograms();
 
@@ -120,21 +116,21 @@ private slots:
         QCOMPARE(ProgramProcesses[2].ProcessId, startedPid(third));
         QVERIFY(ProgramProcesses[0].ProcessId > 0);
         // Each starts in its own folder.
-        QTRY_COMPARE(readFile(first + ".cwd"), QFile::encodeName(home->file("a")));
-        QTRY_COMPARE(readFile(third + ".cwd"), QFile::encodeName(home->file("b")));
+        QTRY_COMPARE(readFile(first + ".cwd"), QFile::encodeName(db->home().file("a")));
+        QTRY_COMPARE(readFile(third + ".cwd"), QFile::encodeName(db->home().file("b")));
     }
 
     void aBareFileNameStartsInOurOwnFolder() {
         writeProgram("here/bare.sh", WaitingScript);
         const QString before = QDir::currentPath();
-        QDir::setCurrent(home->file("here"));
+        QDir::setCurrent(db->home().file("here"));
         setPrograms({{"bare.sh", false}});
         RunSessionPrograms();
         QDir::setCurrent(before);
         QVERIFY(ProgramProcesses[0].Process);
-        QVERIFY(startedPid(home->file("here/bare.sh")) > 0);
-        QTRY_COMPARE(readFile(home->file("here/bare.sh.cwd")),
-                     QFile::encodeName(home->file("here")));
+        QVERIFY(startedPid(db->home().file("here/bare.sh")) > 0);
+        QTRY_COMPARE(readFile(db->home().file("here/bare.sh.cwd")),
+                     QFile::encodeName(db->home().file("here")));
     }
 
     void closingAsksOnlyMarkedProgramsThatStillRun() {
@@ -197,7 +193,7 @@ private slots:
     void anEndedProcessIsCollectedAndNeverSignalled() {
         PosixProcessLauncher launcher;
         const QString program = writeProgram("quick.sh", ExitingScript);
-        auto process = launcher.start(program, home->path());
+        auto process = launcher.start(program, db->home().path());
         QVERIFY(process);
         const qint64 pid = process->processId();
         QTRY_VERIFY(!process->isRunning());

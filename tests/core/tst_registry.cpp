@@ -6,20 +6,11 @@
 // The database helpers over a real store in a temporary folder.
 class TestRegistry : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
 
 private slots:
-    void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
-    }
-    void cleanup() {
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
-    }
+    void init() { db = std::make_unique<TempStore>(); }
+    void cleanup() { db.reset(); }
 
     void readsOfMissingValuesChangeNothingAndCreateNothing() {
         int number = 42;
@@ -31,13 +22,13 @@ private slots:
         QString text = "left over";
         ReadRegString("Login Name", "User7", text);
         QCOMPARE(text, QString());
-        QVERIFY(!store->keyExists(ProductPath("User7")));
-        QVERIFY(!store->keyExists(ProductPath("General")));
+        QVERIFY(!db->store().keyExists(ProductPath("User7")));
+        QVERIFY(!db->store().keyExists(ProductPath("General")));
     }
 
     void writesCreateTheKeyAndItsParents() {
         WriteRegInteger("AlarmType", "User3\\Alarm1", 4);
-        QVERIFY(store->keyExists(ProductPath("User3")));
+        QVERIFY(db->store().keyExists(ProductPath("User3")));
         int type = 0;
         QVERIFY(ReadRegInteger("AlarmType", "User3\\Alarm1", type));
         QCOMPARE(type, 4);
@@ -45,7 +36,8 @@ private slots:
         bool close = false;
         QVERIFY(ReadRegBool("AutoProgramClose", "User3\\Programs1", close));
         QVERIFY(close);
-        QCOMPARE(store->readValue(ProductPath("User3\\Programs1"), "AutoProgramClose")->dword, 1);
+        QCOMPARE(db->store().readValue(ProductPath("User3\\Programs1"), "AutoProgramClose")->dword,
+                 1);
     }
 
     void namesCompareWithoutCase() {
@@ -54,7 +46,7 @@ private slots:
         QVERIFY(ReadRegInteger("start time", "user1\\MON\\Timezone1", start));
         QCOMPARE(start, 480);
         WriteRegInteger("START TIME", "User1\\Mon\\TIMEZONE1", 540);
-        QCOMPARE(store->subKeys(ProductPath("User1\\Mon")), QStringList{"TimeZone1"});
+        QCOMPARE(db->store().subKeys(ProductPath("User1\\Mon")), QStringList{"TimeZone1"});
         QVERIFY(ReadRegInteger("Start Time", "User1\\Mon\\TimeZone1", start));
         QCOMPARE(start, 540);
     }
@@ -62,20 +54,20 @@ private slots:
     // A value of another type, or a string over 64 KiB, cannot be what the
     // program wrote: it reads as missing.
     void wrongTypesAndHugeStringsReadAsMissing() {
-        store->writeString(ProductPath("General"), "NumberOfUsers", "3");
+        db->store().writeString(ProductPath("General"), "NumberOfUsers", "3");
         int users = 9;
         QVERIFY(!ReadRegInteger("NumberOfUsers", "General", users));
         QCOMPARE(users, 9);
-        store->writeDword(ProductPath("User1"), "Login Name", 5);
+        db->store().writeDword(ProductPath("User1"), "Login Name", 5);
         QString name = "x";
         ReadRegString("Login Name", "User1", name);
         QCOMPARE(name, QString());
-        store->writeString(ProductPath("User1"), "Real Name",
-                           QString(RegistryStore::MaxStringLength + 1, 'a'));
+        db->store().writeString(ProductPath("User1"), "Real Name",
+                                QString(RegistryStore::MaxStringLength + 1, 'a'));
         ReadRegString("Real Name", "User1", name);
         QCOMPARE(name, QString());
-        store->writeString(ProductPath("User1"), "Real Name",
-                           QString(RegistryStore::MaxStringLength, 'a'));
+        db->store().writeString(ProductPath("User1"), "Real Name",
+                                QString(RegistryStore::MaxStringLength, 'a'));
         ReadRegString("Real Name", "User1", name);
         QCOMPARE(name.size(), RegistryStore::MaxStringLength);
     }
@@ -119,7 +111,7 @@ private slots:
     void absoluteWritesGoBelowTheMachineRoot() {
         WriteRegStringAbsolute("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel",
                                "/usr/bin/wendrel");
-        const auto v = store->readValue(
+        const auto v = db->store().readValue(
             "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel");
         QVERIFY(v);
         QCOMPARE(v->text, QString("/usr/bin/wendrel"));
@@ -132,8 +124,9 @@ private slots:
         QString value;
         GetFromDataFile(2, "15/03/1999", 3, value, sfStartTime);
         QCOMPARE(value, QString("12:00:01"));
-        QVERIFY(store->readValue(ProductPath("User2\\Session Info\\15/03/1999"), "Session3-Cost"));
-        QCOMPARE(store->values(ProductPath("User2\\Session Info\\15/03/1999")).size(), 2);
+        QVERIFY(
+            db->store().readValue(ProductPath("User2\\Session Info\\15/03/1999"), "Session3-Cost"));
+        QCOMPARE(db->store().values(ProductPath("User2\\Session Info\\15/03/1999")).size(), 2);
         value = "kept";
         GetFromDataFile(2, "15/03/1999", 3, value, -1);
         QCOMPARE(value, QString("kept"));
@@ -145,7 +138,7 @@ private slots:
         WriteRegString("Filename", "User1\\Programs2", "/bin/true");
         WriteRegString("Extra", "User1\\Programs2\\Sub", "x");
         MoveRegKey("User1\\Programs2", "User1\\Programs1");
-        QVERIFY(!store->keyExists(ProductPath("User1\\Programs2")));
+        QVERIFY(!db->store().keyExists(ProductPath("User1\\Programs2")));
         QString value;
         ReadRegString("Extra", "User1\\Programs1\\Sub", value);
         QCOMPARE(value, QString("x"));
@@ -156,7 +149,7 @@ private slots:
         ReadRegString("File", "User1\\Programs1", value);
         QCOMPARE(value, QString());
         DeleteRegKey("User1");
-        QVERIFY(!store->keyExists(ProductPath("User1")));
+        QVERIFY(!db->store().keyExists(ProductPath("User1")));
         DeleteRegKey("User1"); // a missing key is no error
     }
 
@@ -192,7 +185,7 @@ private slots:
             QCOMPARE(message, remaining[i - 1]);
             QCOMPARE(holiday, remaining[i - 1]);
         }
-        QVERIFY(!store->keyExists(ProductPath("User1\\Alarm4")));
+        QVERIFY(!db->store().keyExists(ProductPath("User1\\Alarm4")));
         QString gone = "x";
         ReadRegString("Holiday4", "User1\\Holidays", gone);
         QCOMPARE(gone, QString());
@@ -206,7 +199,7 @@ private slots:
         int count = 0;
         ReadRegInteger("NumberOfAlarms", "User1", count);
         QCOMPARE(count, 1);
-        QVERIFY(store->keyExists(ProductPath("User1\\Alarm1")));
+        QVERIFY(db->store().keyExists(ProductPath("User1\\Alarm1")));
     }
 };
 

@@ -91,8 +91,7 @@ int runSessionChild(const QString& path) {
 
 class TestSession : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingSound> sound;
@@ -105,9 +104,7 @@ class TestSession : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         SetDefaultSettings();
         ModemCorrectionFactor = 0;
         CheckClockTamper = false;
@@ -124,9 +121,7 @@ private slots:
         sound.reset();
         messages.reset();
         clock.reset();
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
     }
 
     // Updates run after opening at the given steps (seconds); the modem
@@ -350,7 +345,7 @@ private slots:
     // A process killed in the middle of a session leaves the record of its
     // last tick and a sound database.
     void aKilledSessionLeavesItsLastTick() {
-        const QString path = home->file("crash.db");
+        const QString path = db->home().file("crash.db");
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(ChildVariable, path);
@@ -393,7 +388,7 @@ private slots:
         const QTime end = QTime::fromString(field(day, sfEndTime), "HH:mm:ss");
         QCOMPARE(QTime(9, 0).secsTo(end) + 1, online);
         QCOMPARE(SafeStrToFloat(field(day, sfCost)), online * 0.01);
-        RegistryObject = store.get();
+        RegistryObject = &db->store();
     }
 };
 

@@ -7,26 +7,19 @@
 
 class TestSettings : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
 
-    int count(const QString& key) { return store->values(ProductPath(key)).size(); }
+    int count(const QString& key) { return db->store().values(ProductPath(key)).size(); }
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         SetDefaultSettings();
-        AppDirectory = home->path() + '/';
+        AppDirectory = db->home().path() + '/';
         OriginalCurrencyString = QString::fromUtf8("£");
         CurrentTimezonePresetName.clear();
     }
-    void cleanup() {
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
-    }
+    void cleanup() { db.reset(); }
 
     void anEmptyDatabaseLeavesTheDefaults() {
         TaskBarWindowX = 330;
@@ -50,7 +43,7 @@ private slots:
         QCOMPARE(ConnectionSound, AppDirectory + "Ringin.wav");
         QCOMPARE(DisconnectionSound, AppDirectory + "Ringout.wav");
         QCOMPARE(Fmt().CurrencyString, QString::fromUtf8("£"));
-        QVERIFY(!store->keyExists(ProductPath("Properties")));
+        QVERIFY(!db->store().keyExists(ProductPath("Properties")));
     }
 
     // Every setting survives a save and a load: flip each from its default,
@@ -142,14 +135,14 @@ private slots:
         QString preset;
         ReadRegString("CurrentTimezonePresetName", "Properties", preset);
         QCOMPARE(preset, QString("Cheap"));
-        QVERIFY(store->readValue(ProductPath("Properties"), "SeperateDays"));
-        QVERIFY(!store->readValue(ProductPath("Properties"), "SeparateDays"));
+        QVERIFY(db->store().readValue(ProductPath("Properties"), "SeperateDays"));
+        QVERIFY(!db->store().readValue(ProductPath("Properties"), "SeparateDays"));
     }
 
     void theStoredOrderKeepsTheSessionRateSettingEarly() {
         WriteSettingsToDatabase();
         QStringList names;
-        for (const RegValue& v : store->values(ProductPath("Properties")))
+        for (const RegValue& v : db->store().values(ProductPath("Properties")))
             names << v.name;
         QCOMPARE(names.indexOf("ProgramRunOnFullConnect") + 1,
                  names.indexOf("SessionChargesStartTimeZone"));

@@ -32,8 +32,7 @@ const QDate Saturday(2026, 3, 21);
 // The tariff of user 1 over a real store.
 class TestTariff : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
 
     // "Mon=480-1080,1080-1439;Tue=0-479": the zones of each day type.
     static void writeZones(const QString& layout) {
@@ -57,17 +56,13 @@ class TestTariff : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults()); // "dd/MM/yyyy"
         CurrentUser = 1;
         NumberOfTimeZones = 99;
     }
     void cleanup() {
-        RegistryObject = nullptr;
-        store.reset();
-        home.reset();
+        db.reset();
         CurrentUser = 0;
     }
 

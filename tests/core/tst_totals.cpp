@@ -29,15 +29,12 @@ void writeDay(const QString& date, const QList<QPair<QString, QString>>& session
 
 class TestTotals : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<RegistryStore> store;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
+        db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2025, 3, 4), QTime(18, 0));
@@ -45,10 +42,8 @@ private slots:
     }
     void cleanup() {
         setAccountWindowView(nullptr);
-        RegistryObject = nullptr;
         clock.reset();
-        store.reset();
-        home.reset();
+        db.reset();
         CurrentUser = 0;
     }
 
@@ -134,17 +129,18 @@ private slots:
     // "Session<k>-..." with k up to the count, the names in any case.
     void onlyWellFormedRecordsCount() {
         const QString key = ProductPath("User2\\Session Info\\10/03/2025");
-        store->writeDword(key, "numberofsessions", 3);
-        store->writeString(key, "SESSION1-TIME ONLINE", "100");
-        store->writeString(key, "session1-cost", "1.5");
-        store->writeDword(key, "Session2-Time Online", 200); // wrong type
-        store->writeString(key, "Session2-Cost", "2");
-        store->writeString(key, "Session03-Time Online", "300"); // no such name
-        store->writeString(key, "Session4-Time Online", "400");  // beyond the count
-        store->writeString(key, "Session4-Cost", "4");
-        store->writeString(key, "Session3-Cost", QString(RegistryStore::MaxStringLength + 1, '1'));
-        store->writeDword(ProductPath("User2\\Session Info\\11/03/2025"), "NumberOfSessions",
-                          2000000000);
+        db->store().writeDword(key, "numberofsessions", 3);
+        db->store().writeString(key, "SESSION1-TIME ONLINE", "100");
+        db->store().writeString(key, "session1-cost", "1.5");
+        db->store().writeDword(key, "Session2-Time Online", 200); // wrong type
+        db->store().writeString(key, "Session2-Cost", "2");
+        db->store().writeString(key, "Session03-Time Online", "300"); // no such name
+        db->store().writeString(key, "Session4-Time Online", "400");  // beyond the count
+        db->store().writeString(key, "Session4-Cost", "4");
+        db->store().writeString(key, "Session3-Cost",
+                                QString(RegistryStore::MaxStringLength + 1, '1'));
+        db->store().writeDword(ProductPath("User2\\Session Info\\11/03/2025"), "NumberOfSessions",
+                               2000000000);
         CalculateAccountTotals("10/03/2025", "12/03/2025");
         QCOMPARE(AccountTimeOnline, 100);
         QCOMPARE(AccountCost, 3.5);

@@ -12,9 +12,8 @@
 
 class TestUserRecords : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RegistryStore> store;
 
     QString value(const QString& key, const QString& name) {
         QString text;
@@ -60,18 +59,14 @@ class TestUserRecords : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
+        db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // 15 March 2026, noon
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
         NumberOfUsers = 0;
         LoggedIn = false;
     }
     void cleanup() {
-        RegistryObject = nullptr;
-        store.reset();
         clock.reset();
-        home.reset();
+        db.reset();
     }
 
     void addingWritesTheNextUserWithTodaysCreationDate() {
@@ -90,7 +85,8 @@ private slots:
         QCOMPARE(number("User4", "NumberOfTimeZones"), 0);
         QCOMPARE(number("User4", "NumberOfAlarms"), 0);
         QCOMPARE(number("User4", "NumberOfPrograms"), 0);
-        const auto preset = store->readValue(ProductPath("User4"), "CurrentTimezonePresetName");
+        const auto preset =
+            db->store().readValue(ProductPath("User4"), "CurrentTimezonePresetName");
         QVERIFY(preset && preset->type == RegType::Sz && preset->text.isEmpty());
         QCOMPARE(value("User2", "Login Name"), QString("bob"));
     }
@@ -112,14 +108,14 @@ private slots:
         QCOMPARE(number("User2", "NumberOfPrograms"), 2);
         QCOMPARE(number("User2", "NumberOfTimeZones"), 5);
         QCOMPARE(value("User2", "CurrentTimezonePresetName"), QString("Evening"));
-        QVERIFY(!store->keyExists(ProductPath("User4")));
+        QVERIFY(!db->store().keyExists(ProductPath("User4")));
     }
 
     // A write refused half-way leaves neither part of a user nor a raised
     // count in memory.
     void aRefusedWriteLeavesNoHalfUser() {
         seedThreeUsers();
-        QCOMPARE(sqlite3_exec(store->handle(),
+        QCOMPARE(sqlite3_exec(db->store().handle(),
                               "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.vals "
                               "WHEN NEW.name_fold = 'password' BEGIN SELECT RAISE(ABORT, 'full'); "
                               "END",
@@ -130,7 +126,7 @@ private slots:
 
         QCOMPARE(NumberOfUsers, 3);
         QCOMPARE(number("General", "NumberOfUsers"), 3);
-        QVERIFY(!store->keyExists(ProductPath("User4")));
+        QVERIFY(!db->store().keyExists(ProductPath("User4")));
     }
 
     void listsWithNoUsersStayEmpty() {

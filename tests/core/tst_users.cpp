@@ -15,10 +15,9 @@ const QString CloseFirst = "You must close this session before logging out.";
 
 class TestUsers : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
+    std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
-    std::unique_ptr<RegistryStore> store;
 
     void seedUser(int n, const QString& login, const QString& accountType = "Monthly",
                   const QString& billDate = "15") {
@@ -43,11 +42,9 @@ class TestUsers : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
+        db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // Sunday 15 March 2026, noon
         messages = std::make_unique<RecordingMessages>();
-        store = RegistryStore::open(home->file("wendrel.db")).store;
-        RegistryObject = store.get();
         SetDefaultSettings();
         NumberOfUsers = 3;
         CurrentUser = 0;
@@ -63,11 +60,9 @@ private slots:
         NumberOfPrograms = 0;
     }
     void cleanup() {
-        RegistryObject = nullptr;
-        store.reset();
         messages.reset();
         clock.reset();
-        home.reset();
+        db.reset();
     }
 
     void loginLoadsTheUserAndSetsTrayAndWindow_data() {
@@ -245,7 +240,7 @@ private slots:
         QCOMPARE(PreviousUser, previousAfter);
         QCOMPARE(billDate(2), QString("0"));
         QCOMPARE(billDate(4), QString("0"));
-        QVERIFY(!store->keyExists(ProductPath("User5")));
+        QVERIFY(!db->store().keyExists(ProductPath("User5")));
         QCOMPARE(tray.calls, 0);
         QVERIFY(window.calls.isEmpty());
     }

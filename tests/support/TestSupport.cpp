@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "core/Registry.h"
+
 #include <QDir>
 
 QString testTempTemplate(const QString& what) {
@@ -16,6 +18,14 @@ TempHome::TempHome() : m_dir(testTempTemplate(QStringLiteral("home"))) {
 }
 
 TempHome::~TempHome() = default;
+
+TempStore::TempStore() : m_store(RegistryStore::open(m_home.file("wendrel.db")).store) {
+    RegistryObject = m_store.get();
+}
+
+TempStore::~TempStore() {
+    RegistryObject = nullptr;
+}
 
 FakeClock::FakeClock(const QDateTime& start, const QTimeZone& zone)
     : m_now(start.toMSecsSinceEpoch()), m_zone(zone) {

@@ -1,9 +1,11 @@
 #pragma once
-// Shared test helpers: a temporary data folder with its environment, the
-// clock double, the message layer's double and the sound player's.
+// Shared test helpers: a temporary data folder with its environment, a real
+// store in one, the clock double, the message layer's double and the sound
+// player's.
 
 #include "platform/Clock.h"
 #include "platform/MessageLayer.h"
+#include "platform/RegistryStore.h"
 #include "platform/Sound.h"
 
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 // A QTemporaryDir template for a folder named after What, below
 // $WENDREL_TEST_TMP when ctest sets it.
@@ -29,6 +32,23 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A TempHome with a real store opened in it as wendrel.db, installed as
+// RegistryObject while it lives.
+class TempStore {
+public:
+    TempStore();
+    ~TempStore();
+    TempStore(const TempStore&) = delete;
+    TempStore& operator=(const TempStore&) = delete;
+
+    const TempHome& home() const { return m_home; }
+    RegistryStore& store() const { return *m_store; }
+
+private:
+    TempHome m_home; // declared first: made before the store and removed after it
+    std::unique_ptr<RegistryStore> m_store;
 };
 
 // A clock that stands still until told to move. Local time is taken in the
