@@ -20,9 +20,6 @@
 #include "core/AppWindows.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "gui/QtShell.h"
-#include "gui/QtSound.h"
-#include "gui/UnixSignals.h"
 #include "monitor/Application.h"
 #include "monitor/ProgramWindows.h"
 #include "monitor/TaskBarWindow.h"
@@ -46,17 +43,8 @@ bool floatingWindowShown() {
 // Wendrel's main() with its real windows, measured from inside its loop.
 int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowMs) {
     WendrelApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Wendrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
-    QApplication::setDesktopFileName(QStringLiteral("wendrel"));
-    QApplication::setQuitOnLastWindowClosed(false);
     ReportingMessages messages;
-    setMessageLayer(&messages);
-    QtShell shell;
-    setShell(&shell);
-    QtSoundPlayer sounds;
-    setSoundPlayer(&sounds);
-    UnixSignals unixSignals;
+    ProgramLayers layers(app, &messages);
     ConnectedLine line;
     if (withLine)
         setDialupLine(&line);
@@ -84,9 +72,6 @@ int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowM
         setAppWindows(nullptr);
     }
     setDialupLine(nullptr);
-    setSoundPlayer(nullptr);
-    setShell(nullptr);
-    setMessageLayer(nullptr);
     return code;
 }
 

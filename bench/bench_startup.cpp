@@ -13,9 +13,6 @@
 #include "core/AppWindows.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "gui/QtShell.h"
-#include "gui/QtSound.h"
-#include "gui/UnixSignals.h"
 #include "monitor/Application.h"
 #include "monitor/ProgramWindows.h"
 #include "platform/InstanceLock.h"
@@ -67,17 +64,8 @@ private:
 int wendrelChild(int argc, char** argv, qint64 startNs) {
     Report("main_ns", double(nsSinceStart(startNs)));
     WendrelApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Wendrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
-    QApplication::setDesktopFileName(QStringLiteral("wendrel"));
-    QApplication::setQuitOnLastWindowClosed(false);
     ReportingMessages messages;
-    setMessageLayer(&messages);
-    QtShell shell;
-    setShell(&shell);
-    QtSoundPlayer sounds;
-    setSoundPlayer(&sounds);
-    UnixSignals unixSignals;
+    ProgramLayers layers(app, &messages);
 
     int code = 0;
     {
@@ -86,9 +74,6 @@ int wendrelChild(int argc, char** argv, qint64 startNs) {
         code = RunProgram({QApplication::applicationFilePath()});
         setAppWindows(nullptr);
     }
-    setSoundPlayer(nullptr);
-    setShell(nullptr);
-    setMessageLayer(nullptr);
     return code;
 }
 

@@ -3,6 +3,7 @@
 #include "MainApp.h"
 
 #include <exception>
+#include <unistd.h>
 
 WendrelApplication::WendrelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -19,4 +20,46 @@ bool WendrelApplication::notify(QObject* receiver, QEvent* event) {
                            QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+namespace {
+// Before the main window exists nothing has started that needs tidying up:
+// an end asked for then ends at once, as an end at start-up leaves no trace.
+void endBeforeWindows() {
+    ::_exit(0);
+}
+} // namespace
+
+ProgramLayers::ProgramLayers(WendrelApplication& app, MessageLayer* messages) {
+    QApplication::setApplicationName(QStringLiteral("Wendrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
+    QApplication::setDesktopFileName(QStringLiteral("wendrel"));
+    // The program lives in the tray: closing a window never ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    setMessageLayer(messages ? messages : &m_messageBoxes);
+    setShell(&m_shell);
+    setSoundPlayer(&m_sounds);
+
+    // Close requests and the end of the desktop session reach the hidden
+    // main window as they would from the window system.
+    QObject::connect(&m_signals, &UnixSignals::closeRequested, [] {
+        if (MainAppForm)
+            MainAppForm->CloseWendrelMessage();
+        else
+            endBeforeWindows();
+    });
+    auto endSession = [] {
+        if (MainAppForm)
+            MainAppForm->WindowsShutDown();
+        else
+            endBeforeWindows();
+    };
+    QObject::connect(&m_signals, &UnixSignals::endSessionRequested, endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, endSession);
+}
+
+ProgramLayers::~ProgramLayers() {
+    setSoundPlayer(nullptr);
+    setShell(nullptr);
+    setMessageLayer(nullptr);
 }
