@@ -1,6 +1,7 @@
 #include "BenchData.h"
 
 #include "core/Registry.h"
+#include "core/State.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
@@ -56,4 +57,17 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
     if (Days)
         *Days = days;
     return true;
+}
+
+void WriteAllDayTariff() {
+    for (int day = 1; day < DayTypeNames.size(); ++day) {
+        const QString dayKey = "User1\\" + DayTypeNames[day];
+        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
+        const QString key = dayKey + "\\TimeZone1";
+        WriteRegInteger("Start Time", key, 0);
+        WriteRegInteger("End Time", key, 0);
+        WriteRegInteger("ConnectionFeeType", key, 0);
+        WriteRegString("ConnectionFee", key, "0.1");
+        WriteRegString("Cost", key, "0.0125");
+    }
 }

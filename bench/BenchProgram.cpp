@@ -50,16 +50,7 @@ bool PrepareProgramFolder(const QString& sourceFolder, const QString& homeFolder
     ShowTaskBarWindow = true;
     WriteSettingsToDatabase();
 
-    for (int day = 1; day < DayTypeNames.size(); ++day) {
-        const QString dayKey = "User1\\" + DayTypeNames[day];
-        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
-        const QString key = dayKey + "\\TimeZone1";
-        WriteRegInteger("Start Time", key, 0);
-        WriteRegInteger("End Time", key, 0);
-        WriteRegInteger("ConnectionFeeType", key, 0);
-        WriteRegString("ConnectionFee", key, "0.1");
-        WriteRegString("Cost", key, "0.0125");
-    }
+    WriteAllDayTariff();
     RegistryObject = nullptr;
     return true;
 }

@@ -73,16 +73,7 @@ double medianMicros(const std::function<void()>& f) {
 // A tariff of one zone over the whole day and three alarms that watch the
 // session without firing.
 void addTariffAndAlarms() {
-    for (int day = 1; day <= 8; ++day) {
-        const QString dayKey = "User1\\" + DayTypeNames[day];
-        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
-        const QString key = dayKey + "\\TimeZone1";
-        WriteRegInteger("Start Time", key, 0);
-        WriteRegInteger("End Time", key, 0);
-        WriteRegInteger("ConnectionFeeType", key, 0);
-        WriteRegString("ConnectionFee", key, "0.1");
-        WriteRegString("Cost", key, "0.0125");
-    }
+    WriteAllDayTariff();
     const int types[] = {0, 1, 2}; // session time, session cost, account cost
     for (int i = 1; i <= 3; ++i) {
         const QString key = QStringLiteral("User1\\Alarm%1").arg(i);
