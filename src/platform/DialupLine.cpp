@@ -189,19 +189,16 @@ QMap<QString, qint64> SysfsDialupLine::pppdOwners() const {
                 if (!file.endsWith(QLatin1String(".pid")))
                     continue;
                 const QString stem = file.chopped(4);
-                if (!stem.startsWith(QLatin1String("ppp-")) && !isLine(stem))
+                const bool link = stem.startsWith(QLatin1String("ppp-"));
+                if (!link && !isLine(stem))
                     continue;
                 const PidFile pidFile = readPidFile(folder + '/' + file);
-                QString name;
-                if (stem.startsWith(QLatin1String("ppp-"))) {
+                QString name = stem;
+                if (link && !pidFile.interfaceName.isEmpty()) {
                     // A link pid file: its interface once pppd has one.
-                    name = pidFile.interfaceName.isEmpty() ? stem : pidFile.interfaceName;
-                    if (!pidFile.interfaceName.isEmpty() && !isLine(name))
+                    name = pidFile.interfaceName;
+                    if (!isLine(name))
                         continue;
-                } else if (isLine(stem)) {
-                    name = stem;
-                } else {
-                    continue;
                 }
                 if (!owners.contains(name) && isLivePppd(pidFile.pid))
                     owners.insert(name, pidFile.pid);

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace {
 
 QString singleLine(QString text) {
@@ -114,6 +116,10 @@ const IniFile::Section* IniFile::findSection(const QString& name) const {
     return nullptr;
 }
 
+IniFile::Section* IniFile::findSection(const QString& name) {
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
+}
+
 bool IniFile::hasSection(const QString& section) const {
     return findSection(section) != nullptr;
 }
@@ -142,12 +148,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString name = singleLine(section).trimmed();
     const QString keyName = singleLine(key).trimmed();
     const QString text = singleLine(value).trimmed();
-    Section* target = nullptr;
-    for (Section& s : m_sections)
-        if (sameName(s.name, name)) {
-            target = &s;
-            break;
-        }
+    Section* target = findSection(name);
     if (!target) {
         m_sections.append(Section{name, {}});
         target = &m_sections.last();

@@ -64,6 +64,7 @@ private:
     QList<Section> m_sections;
 
     const Section* findSection(const QString& name) const;
+    Section* findSection(const QString& name);
 };
 
 // Integer text as the platform's INI reader takes it: optional blanks, an

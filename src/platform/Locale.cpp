@@ -157,6 +157,22 @@ QLocale namesLocale(const FormatSettings& fs) {
     return QLocale(fs.LocaleName);
 }
 
+// A day, month or year field of a date picture: field is 'd', 'm' or 'y'
+// and n how often its letter repeats (3 and more give names).
+QString dateField(const FormatSettings& fs, QChar field, int n, const QDate& date) {
+    if (field == 'y')
+        return n <= 2 ? twoDigitYear(date.year()) : pad(date.year(), 4);
+    const int number = field == 'd' ? date.day() : date.month();
+    if (n == 1)
+        return QString::number(number);
+    if (n == 2)
+        return pad(number, 2);
+    if (field == 'd')
+        return n == 3 ? fs.shortDayName(date.dayOfWeek())
+                      : namesLocale(fs).dayName(date.dayOfWeek(), QLocale::LongFormat);
+    return n == 3 ? fs.shortMonthName(date.month()) : fs.longMonthName(date.month());
+}
+
 QString formatShortDate(const FormatSettings& fs, const QDate& date) {
     const QString& pic = fs.ShortDateFormat;
     QString out;
@@ -168,26 +184,8 @@ QString formatShortDate(const FormatSettings& fs, const QDate& date) {
             continue;
         }
         const int n = (c == 'd' || c == 'M' || c == 'y') ? runLength(pic, i) : 1;
-        if (c == 'd') {
-            if (n == 1)
-                out += QString::number(date.day());
-            else if (n == 2)
-                out += pad(date.day(), 2);
-            else
-                out += n == 3 ? fs.shortDayName(date.dayOfWeek())
-                              : namesLocale(fs).dayName(date.dayOfWeek(), QLocale::LongFormat);
-        } else if (c == 'M') {
-            if (n == 1)
-                out += QString::number(date.month());
-            else if (n == 2)
-                out += pad(date.month(), 2);
-            else
-                out += n == 3 ? fs.shortMonthName(date.month()) : fs.longMonthName(date.month());
-        } else if (c == 'y') {
-            if (n <= 2)
-                out += twoDigitYear(date.year());
-            else
-                out += pad(date.year(), 4);
+        if (c == 'd' || c == 'M' || c == 'y') {
+            out += dateField(fs, c.toLower(), n, date);
         } else if (c == '/') {
             out += fs.DateSeparator;
         } else {
@@ -268,26 +266,8 @@ QString formatDelphi(const FormatSettings& fs, const QString& pic, const QDateTi
             while (i + n < pic.size() && pic[i + n].toLower() == l)
                 ++n;
         }
-        if (l == 'd') {
-            if (n == 1)
-                out += QString::number(date.day());
-            else if (n == 2)
-                out += pad(date.day(), 2);
-            else if (n == 3)
-                out += fs.shortDayName(date.dayOfWeek());
-            else
-                out += namesLocale(fs).dayName(date.dayOfWeek(), QLocale::LongFormat);
-        } else if (l == 'm') {
-            if (n == 1)
-                out += QString::number(date.month());
-            else if (n == 2)
-                out += pad(date.month(), 2);
-            else if (n == 3)
-                out += fs.shortMonthName(date.month());
-            else
-                out += fs.longMonthName(date.month());
-        } else if (l == 'y') {
-            out += n <= 2 ? twoDigitYear(date.year()) : pad(date.year(), 4);
+        if (l == 'd' || l == 'm' || l == 'y') {
+            out += dateField(fs, l, n, date);
         } else if (l == 'h') {
             out += n == 1 ? QString::number(time.hour()) : pad(time.hour(), 2);
         } else if (l == 'n') {
@@ -431,25 +411,23 @@ const char* const keyNegCurr = "iNegCurr";
 const char* const keyCurrDigits = "iCurrDigits";
 const char* const keyLocaleName = "LocaleName";
 
-std::optional<QString> readText(const RegistryStore& store, const char* name) {
-    const auto v = store.readValue(FormatSettings::StoreKey, name);
+std::optional<QString> readText(const std::optional<RegValue>& v) {
     if (!v || v->type != RegType::Sz)
         return std::nullopt;
     return v->text;
 }
 
-void readPicture(const RegistryStore& store, const char* name, QString& field) {
-    if (const auto t = readText(store, name); t && !t->trimmed().isEmpty())
+void readPicture(const std::optional<RegValue>& v, QString& field) {
+    if (const auto t = readText(v); t && !t->trimmed().isEmpty())
         field = *t;
 }
 
-void readChar(const RegistryStore& store, const char* name, QChar& field) {
-    if (const auto t = readText(store, name); t && t->size() == 1)
+void readChar(const std::optional<RegValue>& v, QChar& field) {
+    if (const auto t = readText(v); t && t->size() == 1)
         field = t->at(0);
 }
 
-void readInt(const RegistryStore& store, const char* name, int low, int high, int& field) {
-    const auto v = store.readValue(FormatSettings::StoreKey, name);
+void readInt(const std::optional<RegValue>& v, int low, int high, int& field) {
     if (v && v->type == RegType::Dword && v->dword >= low && v->dword <= high)
         field = v->dword;
 }
@@ -532,21 +510,29 @@ FormatSettings FormatSettings::loadOrCreate(RegistryStore& store) {
         }
         return fs;
     }
+    // Every value in one read of the key.
+    const QStringList names{keyShortDate, keyDate,       keyTimeFormat, keyTime,
+                            keyDecimal,   keyThousand,   keyCurrency,   keyCurrencyFormat,
+                            keyNegCurr,   keyCurrDigits, keyLocaleName};
+    const QList<std::optional<RegValue>> stored = store.readValues(StoreKey, names);
+    const auto value = [&](const char* name) -> const std::optional<RegValue>& {
+        return stored[names.indexOf(QString::fromLatin1(name))];
+    };
     FormatSettings fs = defaults();
-    readPicture(store, keyShortDate, fs.ShortDateFormat);
+    readPicture(value(keyShortDate), fs.ShortDateFormat);
     if (fieldOrder(fs.ShortDateFormat).isEmpty())
         fs.ShortDateFormat = defaults().ShortDateFormat;
-    readChar(store, keyDate, fs.DateSeparator);
-    readPicture(store, keyTimeFormat, fs.TimeFormat);
-    readChar(store, keyTime, fs.TimeSeparator);
-    readChar(store, keyDecimal, fs.DecimalSeparator);
-    readChar(store, keyThousand, fs.ThousandSeparator);
-    if (const auto t = readText(store, keyCurrency))
+    readChar(value(keyDate), fs.DateSeparator);
+    readPicture(value(keyTimeFormat), fs.TimeFormat);
+    readChar(value(keyTime), fs.TimeSeparator);
+    readChar(value(keyDecimal), fs.DecimalSeparator);
+    readChar(value(keyThousand), fs.ThousandSeparator);
+    if (const auto t = readText(value(keyCurrency)))
         fs.CurrencyString = *t;
-    readInt(store, keyCurrencyFormat, 0, 3, fs.CurrencyFormat);
-    readInt(store, keyNegCurr, 0, 15, fs.NegCurrFormat);
-    readInt(store, keyCurrDigits, 0, 9, fs.CurrencyDecimals);
-    readPicture(store, keyLocaleName, fs.LocaleName);
+    readInt(value(keyCurrencyFormat), 0, 3, fs.CurrencyFormat);
+    readInt(value(keyNegCurr), 0, 15, fs.NegCurrFormat);
+    readInt(value(keyCurrDigits), 0, 9, fs.CurrencyDecimals);
+    readPicture(value(keyLocaleName), fs.LocaleName);
     return fs;
 }
 

@@ -318,6 +318,9 @@ struct RegistryStore::Impl : Connection {
     qint64 findKey(const QStringList& parts, bool create) {
         return findKey(parts.join(u'\\'), create);
     }
+    // The key of that name right below parent, 0 when missing (and not
+    // created).
+    qint64 childKey(qint64 parent, const QString& name, const QString& nameFold, bool create);
     QList<Key> children(qint64 id);
     void deleteSubtree(qint64 id);
     void copyInto(qint64 from, qint64 to);
@@ -380,24 +383,27 @@ qint64 RegistryStore::Impl::findKey(const QString& path, bool create) {
             return 0;
     }
     const QString name = path.mid(start, end - start);
-    const QString nameFold = fold(name);
-    qint64 id = 0;
-    {
-        Query q(*this, SqlFindKey);
-        q.bind(1, parent).bind(2, nameFold);
-        if (q.next())
-            id = q.int64(0);
-    }
-    if (id == 0) {
-        if (!create)
-            return 0;
-        Query(*this, SqlInsertKey).bind(1, parent).bind(2, name).bind(3, nameFold).run();
-        id = sqlite3_last_insert_rowid(db);
-    }
+    const qint64 id = childKey(parent, name, fold(name), create);
+    if (id == 0)
+        return 0;
     if (byPath.size() >= 100000)
         byPath.clear();
     byPath.insert(path, id);
     return id;
+}
+
+qint64 RegistryStore::Impl::childKey(qint64 parent, const QString& name, const QString& nameFold,
+                                     bool create) {
+    {
+        Query q(*this, SqlFindKey);
+        q.bind(1, parent).bind(2, nameFold);
+        if (q.next())
+            return q.int64(0);
+    }
+    if (!create)
+        return 0;
+    Query(*this, SqlInsertKey).bind(1, parent).bind(2, name).bind(3, nameFold).run();
+    return sqlite3_last_insert_rowid(db);
 }
 
 QList<Key> RegistryStore::Impl::children(qint64 id) {
@@ -417,24 +423,8 @@ void RegistryStore::Impl::deleteSubtree(qint64 id) {
 
 void RegistryStore::Impl::copyInto(qint64 from, qint64 to) {
     Query(*this, SqlCopyValues).bind(1, from).bind(2, to).run();
-    for (const Key& child : children(from)) {
-        qint64 target = 0;
-        {
-            Query q(*this, SqlFindKey);
-            q.bind(1, to).bind(2, child.nameFold);
-            if (q.next())
-                target = q.int64(0);
-        }
-        if (target == 0) {
-            Query(*this, SqlInsertKey)
-                .bind(1, to)
-                .bind(2, child.name)
-                .bind(3, child.nameFold)
-                .run();
-            target = sqlite3_last_insert_rowid(db);
-        }
-        copyInto(child.id, target);
-    }
+    for (const Key& child : children(from))
+        copyInto(child.id, childKey(to, child.name, child.nameFold, true));
 }
 
 // ---- opening

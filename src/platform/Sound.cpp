@@ -12,6 +12,10 @@ SoundPlayer* current = &silentPlayer;
 
 } // namespace
 
-SoundPlayer& Sounds() { return *current; }
+SoundPlayer& Sounds() {
+    return *current;
+}
 
-void setSoundPlayer(SoundPlayer* player) { current = player ? player : &silentPlayer; }
+void setSoundPlayer(SoundPlayer* player) {
+    current = player ? player : &silentPlayer;
+}
