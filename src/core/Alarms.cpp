@@ -47,13 +47,10 @@ struct Alarm {
     QString AlarmWaveFile;
 };
 
-QString userKey() {
-    return QStringLiteral("User%1").arg(CurrentUser);
-}
-
 // Every tick reads every alarm: the whole key in one read.
 Alarm readAlarm(int Index) {
-    const RegKeyValues key(QStringLiteral("User%1\\Alarm%2").arg(CurrentUser).arg(Index));
+    const RegKeyValues key(UserKey(CurrentUser) + QStringLiteral("\\Alarm") +
+                           QString::number(Index));
     Alarm alarm;
     key.ReadInteger(QStringLiteral("Use TimeZone"), alarm.UseTimeZone);
     key.ReadInteger(QStringLiteral("Start Time"), alarm.StartTime);
@@ -68,17 +65,6 @@ Alarm readAlarm(int Index) {
     key.ReadString(QStringLiteral("CustomMessage"), alarm.CustomMessage);
     key.ReadString(QStringLiteral("AlarmWaveFile"), alarm.AlarmWaveFile);
     return alarm;
-}
-
-// The stored count, bounded by the keys below the user, so a damaged count
-// cannot make every tick walk billions of missing alarms.
-int alarmCount() {
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfAlarms"), userKey(), count);
-    if (count <= 0 || !RegistryObject)
-        return 0;
-    const auto keys = RegistryObject->subKeys(ProductPath(userKey())).size();
-    return int(std::min<qsizetype>(count, keys));
 }
 
 QString spentText(double Amount, const char* Limit) {
@@ -155,7 +141,9 @@ void CheckAlarms() {
             snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
     };
     readInSnapshot();
-    const int count = alarmCount();
+    // Bounded, so a damaged count cannot make every tick walk billions of
+    // missing alarms.
+    const int count = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), UserKey(CurrentUser));
     for (int i = 1; i <= count; ++i) {
         readInSnapshot();
         const Alarm alarm = readAlarm(i);

@@ -61,10 +61,6 @@ constexpr qint64 ClockToleranceMs = 1000;
 
 const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
-QString sessionDayKey(const QDate& Date) {
-    return QStringLiteral("User%1\\Session Info\\%2").arg(CurrentUser).arg(DateToStr(Date));
-}
-
 // Moves the open session's record by the days the clock stepped: counted
 // off its date key (its values stay there, beyond the count) and onto the
 // new one. One transaction, so the session is never counted on both dates
@@ -72,12 +68,12 @@ QString sessionDayKey(const QDate& Date) {
 void moveSessionByDays(qint64 Days) {
     RegistryStore::Transaction transaction(*RegistryObject);
     SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount);
-    WriteRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount - 1);
+    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount - 1);
     SessionDate = SessionDate.addDays(Days);
     SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount);
-    WriteRegInteger(NumberOfSessionsName, sessionDayKey(SessionDate), SessionCount + 1);
+    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount + 1);
     UpdateSessionInformation();
     transaction.commit();
 }

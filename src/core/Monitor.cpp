@@ -153,11 +153,13 @@ void OpenSessionByHand() {
         return;
     ManualSessionOpen = true;
     WakeMainWindowTimers();
+    // A session that did not open (no zone, nobody logged in, a refused
+    // write) must not leave automatic opening and closing suspended.
+    const auto notOpened = qScopeGuard([] {
+        if (!SessionOpen)
+            ManualSessionOpen = false;
+    });
     OpenSession();
-    // A session that did not open (no zone, nobody logged in) must not leave
-    // automatic opening and closing suspended.
-    if (!SessionOpen)
-        ManualSessionOpen = false;
 }
 
 void CloseSessionByHand() {

@@ -20,8 +20,14 @@ namespace {
 
 enum { atWeekly = 0, atMonthly = 1, atQuarterly = 2, atYearly = 3 };
 
-QString userKey() {
-    return QStringLiteral("User%1").arg(CurrentUser);
+// Reads the user's "Account Type" into AccountType and returns the user's
+// "Bill Date".
+QString readAccountTerms() {
+    QString type, billDate;
+    ReadRegString(QStringLiteral("Account Type"), UserKey(CurrentUser), type);
+    ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
+    AccountType = AccountTypeStringToInteger(type);
+    return billDate;
 }
 
 // A date with the day clamped to the month's length (months 1..12).
@@ -189,10 +195,7 @@ QStringList AccountPeriodTexts(int AccountType, const QList<TAccountPeriod>& Per
 
 QString CalculateAccountStartDate() {
     TRACK("Global Unit", "CalculateAccountStartDate");
-    QString type, billDate;
-    ReadRegString(QStringLiteral("Account Type"), userKey(), type);
-    ReadRegString(QStringLiteral("Bill Date"), userKey(), billDate);
-    AccountType = AccountTypeStringToInteger(type);
+    const QString billDate = readAccountTerms();
     return DateToStr(AccountPeriodStart(AccountType, billDate, TheClock().Today()));
 }
 
@@ -202,7 +205,7 @@ QString CalculateEndAccountDate(const QString& StartDate) {
     if (!start.isValid())
         return QString();
     QString billDate;
-    ReadRegString(QStringLiteral("Bill Date"), userKey(), billDate);
+    ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
     return DateToStr(AccountPeriodEnd(AccountType, billDate, start));
 }
 
@@ -210,10 +213,7 @@ QStringList AccountPeriodItems() {
     TRACK("Global Unit", "FillAccountComboBox");
     if (!LoggedIn)
         return {};
-    QString type, billDate;
-    ReadRegString(QStringLiteral("Account Type"), userKey(), type);
-    ReadRegString(QStringLiteral("Bill Date"), userKey(), billDate);
-    AccountType = AccountTypeStringToInteger(type);
+    const QString billDate = readAccountTerms();
 
     const QDate today = TheClock().Today();
     // A creation date that cannot be read starts the list at the current

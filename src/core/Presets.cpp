@@ -22,10 +22,6 @@ const QString PresetExtension = QStringLiteral(".tzp");
 const QString HolidaySection = QStringLiteral("Public Holidays");
 constexpr int LastMinute = 1439;
 
-QString UserKey() {
-    return QStringLiteral("User") + QString::number(CurrentUser);
-}
-
 struct PresetZone {
     int startTime = 0;
     int endTime = 0;
@@ -210,7 +206,7 @@ bool LoadTimeZonePresets(const QString& FileName) {
     if (name.endsWith(PresetExtension, Qt::CaseInsensitive))
         name.chop(PresetExtension.size());
 
-    const QString user = UserKey();
+    const QString user = UserKey(CurrentUser);
     try {
         if (!RegistryObject)
             throw RegistryError("The Wendrel database is not open.");
@@ -221,7 +217,7 @@ bool LoadTimeZonePresets(const QString& FileName) {
             WriteRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, int(zones.size()));
             for (int i = 1; i <= zones.size(); ++i) {
                 const PresetZone& zone = zones[i - 1];
-                const QString zoneKey = dayKey + QStringLiteral("\\TimeZone") + QString::number(i);
+                const QString zoneKey = TimeZoneKey(d, i);
                 WriteRegInteger(QStringLiteral("Start Time"), zoneKey, zone.startTime);
                 WriteRegInteger(QStringLiteral("End Time"), zoneKey, zone.endTime);
                 WriteRegString(QStringLiteral("Cost"), zoneKey, zone.cost);
@@ -274,7 +270,7 @@ bool SaveTimeZonePresets(const QString& PresetName) {
         return false;
     }
 
-    const QString user = UserKey();
+    const QString user = UserKey(CurrentUser);
     {
         std::optional<RegistryStore::Transaction> snapshot;
         if (RegistryObject)
@@ -289,7 +285,7 @@ bool SaveTimeZonePresets(const QString& PresetName) {
             ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
             for (int i = 1; i <= count; ++i) {
                 const QString n = QString::number(i);
-                const QString zoneKey = dayKey + QStringLiteral("\\TimeZone") + n;
+                const QString zoneKey = TimeZoneKey(d, i);
                 int startTime = 0, endTime = 0, feeType = 0;
                 QString cost, fee;
                 ReadRegInteger(QStringLiteral("Start Time"), zoneKey, startTime);

@@ -9,23 +9,14 @@ std::vector<TProgramProcess> ProgramProcesses;
 
 namespace {
 
-QString userKey() {
-    return QStringLiteral("User%1").arg(CurrentUser);
-}
-
 QString programKey(int Index) {
-    return QStringLiteral("User%1\\Programs%2").arg(CurrentUser).arg(Index);
+    return UserKey(CurrentUser) + QStringLiteral("\\Programs") + QString::number(Index);
 }
 
 // The user's program count, bounded by the keys that exist below the user,
 // so a damaged count cannot make us walk billions of missing entries.
 int programCount() {
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfPrograms"), userKey(), count);
-    if (count <= 0 || !RegistryObject)
-        return count;
-    const auto keys = RegistryObject->subKeys(ProductPath(userKey())).size();
-    return static_cast<int>(std::min<qsizetype>(count, keys));
+    return ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), UserKey(CurrentUser));
 }
 
 // The program's folder; empty (our own folder) for a bare file name.

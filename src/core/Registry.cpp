@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include <algorithm>
+
 RegistryStore* RegistryObject = nullptr;
 
 const QString ProductKey = QStringLiteral("\\Software\\Ostrafel\\Wendrel\\");
@@ -140,18 +142,29 @@ QString SessionFieldSuffix(int Field) {
     return QLatin1String(suffixes[Field]);
 }
 
-namespace {
-QString sessionKey(int UserNumber, const QString& DateText) {
-    return QStringLiteral("User%1\\Session Info\\%2").arg(UserNumber).arg(DateText);
+QString UserKey(int UserNumber) {
+    return QStringLiteral("User%1").arg(UserNumber);
 }
-} // namespace
+
+QString SessionDayKey(int UserNumber, const QString& DateText) {
+    return UserKey(UserNumber) + QStringLiteral("\\Session Info\\") + DateText;
+}
+
+int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey) {
+    int count = 0;
+    ReadRegInteger(CountName, SubKey, count);
+    if (count <= 0 || !RegistryObject)
+        return count;
+    const auto keys = RegistryObject->subKeys(ProductPath(SubKey)).size();
+    return int(std::min<qsizetype>(count, keys));
+}
 
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
                      int Field) {
     if (Field < 0 || Field > 5)
         return;
     ReadRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
-                  sessionKey(UserNumber, DateText), Value);
+                  SessionDayKey(UserNumber, DateText), Value);
 }
 
 void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
@@ -159,7 +172,7 @@ void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
     if (Field < 0 || Field > 5)
         return;
     WriteRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
-                   sessionKey(UserNumber, DateText), Value);
+                   SessionDayKey(UserNumber, DateText), Value);
 }
 
 namespace {

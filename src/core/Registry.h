@@ -47,6 +47,17 @@ void RenameRegValue(const QString& SubKey, const QString& OldName, const QString
 void DeleteRegKey(const QString& SubKey);
 void DeleteRegValue(const QString& SubKey, const QString& ValueName);
 
+// "User<n>": the key of user UserNumber.
+QString UserKey(int UserNumber);
+// "User<n>\Session Info\<DateText>": the key of a user's session records of
+// one day.
+QString SessionDayKey(int UserNumber, const QString& DateText);
+// The integer CountName of SubKey, bounded by the number of SubKey's
+// subkeys (the items it counts are among them), so that a damaged count
+// cannot make a walk visit billions of missing items. A missing count reads
+// as 0; one of 0 or less is returned as it is.
+int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey);
+
 // The six values of a session record.
 enum TSessionField {
     sfStartTime = 0,

@@ -38,10 +38,6 @@ namespace {
 
 const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
-QString dayKey(const QDate& Date) {
-    return QStringLiteral("User%1\\Session Info\\%2").arg(CurrentUser).arg(DateToStr(Date));
-}
-
 QString clockText(const QDateTime& Moment) {
     return FormatDateTime(QStringLiteral("hh:nn:ss"), Moment);
 }
@@ -59,7 +55,7 @@ QString sessionCostText(double Cost) {
 void writeRecordValues(const QDateTime& End) {
     const QString dateText = DateToStr(SessionDate);
     SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
     const QDateTime start = TheClock().toLocal(SessionStartTime);
     WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(start), sfStartTime);
     WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(End), sfEndTime);
@@ -83,10 +79,7 @@ struct Tariff {
 
 // What was read before an error stays; the rest keeps its default.
 void readTariff(int DayType, int Zone, Tariff& Into) {
-    const QString key = QStringLiteral("User%1\\%2\\TimeZone%3")
-                            .arg(CurrentUser)
-                            .arg(DayTypeNames.value(DayType))
-                            .arg(Zone);
+    const QString key = TimeZoneKey(DayType, Zone);
     try {
         ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, Into.FeeType);
         QString text;
@@ -100,6 +93,10 @@ void readTariff(int DayType, int Zone, Tariff& Into) {
 }
 
 } // namespace
+
+QString SessionRecordKey(const QDate& Date) {
+    return SessionDayKey(CurrentUser, DateToStr(Date));
+}
 
 void OpenSession() {
     TRACK("Global Unit", "OpenSession");
@@ -150,21 +147,27 @@ void OpenSession() {
     SessionDate = now.date();
     SessionStartDayType = CalculateCurrentDay(now.date());
     // The zone found above: a second lookup could cross a minute boundary
-    // into a gap and price the whole session at nothing.
+    // into a gap and price the whole session at nothing. The daily totals
+    // read above stand: nothing has been written since, and the first
+    // update sets DailyCost and DailyTimeOnline from them.
     SessionStartTimeZone = CurrentTimeZone;
-    CalculateDailyTotals();
     SessionOpen = true;
 
-    {
+    try {
         // The number and the first record together: a crash between them
         // would leave a counted session without a record.
         RegistryStore::Transaction transaction(*RegistryObject);
         SessionCount = 0;
-        ReadRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+        ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
         ++SessionCount;
-        WriteRegInteger(NumberOfSessionsName, dayKey(SessionDate), SessionCount);
+        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
         UpdateSessionInformation();
         transaction.commit();
+    } catch (...) {
+        // Not counted, so not open: the ticks of a session without a number
+        // would write over the day's last record.
+        SessionOpen = false;
+        throw;
     }
 
     if (TrayMenuView* tray = TrayMenu()) {
@@ -217,8 +220,6 @@ void UpdateSessionInformation() {
     } catch (const RegistryError&) {
         unwritable = std::current_exception();
     }
-    const int day = CalculateCurrentDay(now.date());
-
     const qint64 elapsedMs = nowMs - SessionStartTime + 1000;
     SessionSeconds = elapsedMs > 0 ? int(elapsedMs / 1000) : 0;
     LastUpdateTime = nowMs;
@@ -227,7 +228,7 @@ void UpdateSessionInformation() {
     if (SessionChargesStartTimeZone)
         readTariff(SessionStartDayType, SessionStartTimeZone, tariff);
     else
-        readTariff(day, CurrentTimeZone, tariff);
+        readTariff(CalculateCurrentDay(now.date()), CurrentTimeZone, tariff);
 
     const double rate = tariff.Cost / 60;
     // A clock put back must never lower the cost.

@@ -23,6 +23,9 @@ extern int DailyTimeAtSessionStart;
 extern QTime SessionEndTime;
 extern QDate SessionEndDate;
 
+// The key of the logged-in user's session records of Date.
+QString SessionRecordKey(const QDate& Date);
+
 void OpenSession();
 void UpdateSessionInformation();
 void UpdateSessionMonitor();

@@ -10,12 +10,8 @@
 
 namespace {
 
-QString UserKey() {
-    return QStringLiteral("User") + QString::number(CurrentUser);
-}
-
 QString DayKey(int DayType) {
-    return UserKey() + '\\' + DayTypeNames.value(DayType);
+    return UserKey(CurrentUser) + '\\' + DayTypeNames.value(DayType);
 }
 
 // Long reads (many holidays or zones) share one snapshot of the database;
@@ -50,6 +46,10 @@ int ReadZoneCount(int DayType) {
 
 } // namespace
 
+QString TimeZoneKey(int DayType, int Zone) {
+    return DayKey(DayType) + QStringLiteral("\\TimeZone") + QString::number(Zone);
+}
+
 bool CheckIfInTimeZone(int StartMin, int EndMin) {
     TRACK("Global Unit", "CheckIfInTimeZone");
     return CheckIfInTimeZone(StartMin, EndMin, TheClock().Now());
@@ -72,7 +72,7 @@ int CalculateCurrentDay() {
 int CalculateCurrentDay(const QDate& Today) {
     TRACK("Global Unit", "CalculateCurrentDay");
     int result = DayOfWeekMondayFirst(Today);
-    const QString holidays = UserKey() + QStringLiteral("\\Holidays");
+    const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
     int count = 0;
     ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidays, count);
     count = qMin(count, MaxHolidays);
@@ -105,11 +105,10 @@ int DetermineCurrentTimeZone(const QDateTime& Now) {
     // midnight never judges yesterday's zones by today's minute.
     const int dayType = CalculateCurrentDay(Now.date());
     const int count = ReadZoneCount(dayType);
-    const QString zonePrefix = DayKey(dayType) + QStringLiteral("\\TimeZone");
     for (int i = 1; i <= count; ++i) {
         int startMin = 0;
         int endMin = 0;
-        if (!ReadZoneMinutes(zonePrefix + QString::number(i), startMin, endMin))
+        if (!ReadZoneMinutes(TimeZoneKey(dayType, i), startMin, endMin))
             continue;
         if (CheckIfInTimeZone(startMin, endMin, Now))
             return i;
@@ -124,8 +123,7 @@ bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType) {
     for (int k = 1; k <= count; ++k) {
         int zoneStart = 0;
         int zoneEnd = 0;
-        if (!ReadZoneMinutes(DayKey(DayType) + QStringLiteral("\\TimeZone") + QString::number(k),
-                             zoneStart, zoneEnd))
+        if (!ReadZoneMinutes(TimeZoneKey(DayType, k), zoneStart, zoneEnd))
             continue;
         // The proposed minutes StartMin .. EndMin - 1, wrapping at midnight;
         // at most one whole day, so minutes outside 0..1439 cannot make the

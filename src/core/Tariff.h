@@ -14,6 +14,8 @@ int CalculateCurrentDay(const QDate& Today);
 // Number of the zone in force, or -1.
 int DetermineCurrentTimeZone();
 int DetermineCurrentTimeZone(const QDateTime& Now);
+// "User<n>\<day type name>\TimeZone<Zone>" of the logged-in user.
+QString TimeZoneKey(int DayType, int Zone);
 // The proposed band collides with a zone of DayType.
 bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
 

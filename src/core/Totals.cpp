@@ -15,10 +15,6 @@ namespace {
 // count is damage and reads as missing, like any absurd stored value.
 constexpr int MaxSessionsPerDay = 86400;
 
-QString dayKey(const QString& DateText) {
-    return QStringLiteral("User%1\\Session Info\\%2").arg(CurrentUser).arg(DateText);
-}
-
 int secondsText(const QString& Text) {
     bool ok = false;
     const int seconds = Text.trimmed().toInt(&ok);
@@ -45,7 +41,7 @@ struct DayTotals {
 class DayReader {
 public:
     explicit DayReader(const RegistryStore& Store)
-        : m_store(Store), m_prefix(ProductPath(dayKey(QString()))) {
+        : m_store(Store), m_prefix(ProductPath(SessionDayKey(CurrentUser, QString()))) {
         growTogether(4);
     }
 

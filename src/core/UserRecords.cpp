@@ -10,10 +10,6 @@
 #include "platform/Locale.h"
 
 namespace {
-QString userKey(int UserNumber) {
-    return QStringLiteral("User%1").arg(UserNumber);
-}
-
 QString userValue(const QString& Key, const char* ValueName) {
     QString text;
     ReadRegString(QLatin1String(ValueName), Key, text);
@@ -29,7 +25,7 @@ bool AddEditUser(TUserInfo UserInfo) {
 
     // The count in memory is raised only once the user is stored.
     const int userCount = UserInfo.IsEdit ? NumberOfUsers : NumberOfUsers + 1;
-    const QString key = userKey(UserInfo.IsEdit ? UserInfo.UserNumber : userCount);
+    const QString key = UserKey(UserInfo.IsEdit ? UserInfo.UserNumber : userCount);
     if (!UserInfo.IsEdit) {
         WriteRegInteger(QStringLiteral("NumberOfTimeZones"), key, 0);
         WriteRegInteger(QStringLiteral("NumberOfAlarms"), key, 0);
@@ -59,7 +55,7 @@ void UpdateUsersList() {
 
     QStringList loginNames;
     for (int i = 1; i <= NumberOfUsers; ++i)
-        loginNames << userValue(userKey(i), "Login Name");
+        loginNames << userValue(UserKey(i), "Login Name");
     window->SetUserNameItems(loginNames, loginNames.isEmpty() ? -1 : 0);
 
     // Logged out, the selector is there to pick a user; the list is not.
@@ -67,7 +63,7 @@ void UpdateUsersList() {
     QList<AccountWindowView::UserRow> rows;
     if (listUsers) {
         for (int i = 1; i <= NumberOfUsers; ++i) {
-            const QString key = userKey(i);
+            const QString key = UserKey(i);
             rows.append({userValue(key, "Login Name"), userValue(key, "Real Name"),
                          userValue(key, "Account Type"), userValue(key, "Creation Date")});
         }

@@ -28,14 +28,14 @@ bool usableBillDay(const QString& BillDate, int Type) {
 }
 
 // Puts a usable "Bill Date" in place of one the period rules cannot use.
-void repairBillDate(const QString& UserKey) {
+void repairBillDate(const QString& Key) {
     QString billDate;
-    ReadRegString(QStringLiteral("Bill Date"), UserKey, billDate);
+    ReadRegString(QStringLiteral("Bill Date"), Key, billDate);
     if (AccountType == 0 || AccountType == 1) {
         if (!usableBillDay(billDate, AccountType))
-            WriteRegString(QStringLiteral("Bill Date"), UserKey, QStringLiteral("1"));
+            WriteRegString(QStringLiteral("Bill Date"), Key, QStringLiteral("1"));
     } else if (!StrToDate(billDate).isValid()) {
-        WriteRegString(QStringLiteral("Bill Date"), UserKey, DateToStr(TheClock().Today()));
+        WriteRegString(QStringLiteral("Bill Date"), Key, DateToStr(TheClock().Today()));
     }
 }
 
@@ -47,7 +47,7 @@ void LoginUser() {
         ShowLoginForm();
         return;
     }
-    const QString key = QStringLiteral("User%1").arg(CurrentUser);
+    const QString key = UserKey(CurrentUser);
 
     // A value missing from this user's record must not leave the previous
     // user's value in force (restrictions above all).
