@@ -53,6 +53,17 @@ bool windowExistsFor(TrayItem item) {
     return item != TrayItem::AccountDetails && item != TrayItem::Settings;
 }
 
+// "Account Details" and a left click on the icon: logs somebody in first when
+// nobody is, then shows the account window.
+void showAccountDetails() {
+    if (!NoDialogOpen())
+        return;
+    if (!LoggedIn)
+        ShowLoginForm();
+    if (LoggedIn)
+        ShowMainForm();
+}
+
 } // namespace
 
 TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
@@ -218,23 +229,14 @@ void TMainAppForm::SystemTrayMessage(QSystemTrayIcon::ActivationReason reason) {
         if (PopupMenuForm)
             PopupMenuForm->CloseBanner();
     } else if (reason == QSystemTrayIcon::Trigger) {
-        if ((PopupMenuForm && PopupMenuForm->Menu()) || !NoDialogOpen())
-            return;
-        if (!LoggedIn)
-            ShowLoginForm();
-        if (LoggedIn)
-            ShowMainForm();
+        if (!(PopupMenuForm && PopupMenuForm->Menu()))
+            showAccountDetails();
     }
 }
 
 void TMainAppForm::AccountInformation1Click() {
     TRACK("MainApp", "AccountInformation1Click");
-    if (!NoDialogOpen())
-        return;
-    if (!LoggedIn)
-        ShowLoginForm();
-    if (LoggedIn)
-        ShowMainForm();
+    showAccountDetails();
 }
 
 void TMainAppForm::Logonasadifferentuser1Click() {

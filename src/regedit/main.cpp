@@ -41,23 +41,23 @@ QString damagedText(const QString& setAsideName) {
         .arg(setAsideName);
 }
 
+// A box when the program asks, a line on standard error otherwise.
+void tell(bool withBoxes, const QString& text, MsgDlgType type) {
+    if (withBoxes)
+        MessageDlg(text, type, mbOK);
+    else
+        printError(text);
+}
+
 // The database, or nothing after telling why.
 std::unique_ptr<RegistryStore> openStore(bool withBoxes) {
     try {
         RegistryStore::OpenResult opened = RegistryStore::open(DataFolder::databaseFile());
-        if (!opened.setAsideName.isEmpty()) {
-            if (withBoxes)
-                MessageDlg(damagedText(opened.setAsideName), MsgDlgType::Warning, mbOK);
-            else
-                printError(damagedText(opened.setAsideName));
-        }
+        if (!opened.setAsideName.isEmpty())
+            tell(withBoxes, damagedText(opened.setAsideName), MsgDlgType::Warning);
         return std::move(opened.store);
     } catch (const RegistryError& e) {
-        const QString text = QString::fromStdString(e.what());
-        if (withBoxes)
-            MessageDlg(text, MsgDlgType::Error, mbOK);
-        else
-            printError(text);
+        tell(withBoxes, QString::fromStdString(e.what()), MsgDlgType::Error);
         return nullptr;
     }
 }

@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "platform/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,7 +159,6 @@ TWizardForm::TWizardForm(QWidget* parent)
     setWindowTitle(QStringLiteral("Wendrel Setup Wizard"));
     setProperty("helpContext", HelpContext);
     setFixedSize(455, 365);
-    TLinkLabel::SetUrlOpener([](const QString& address) { TheShell().openDocument(address); });
 
     // FormCreate: the background picture, the currency symbol and the
     // security options.
@@ -624,7 +622,7 @@ void TWizardForm::AccountComboBoxChange() {
     switch (AccountComboBox->currentIndex()) {
     case 0:
         word = QStringLiteral("week");
-        ComboBox1->addItems({"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"});
+        ComboBox1->addItems(DayTypeNames.mid(1, 7)); // "Mon" .. "Sun"
         ComboBox1->setCurrentIndex(DayOfWeekMondayFirst(today) - 1);
         break;
     case 1:
