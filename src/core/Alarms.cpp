@@ -174,3 +174,5 @@ void CheckAlarms() {
         showAlarmBox(*message);
     }
 }
+
+void UpdateAlarmsList() {}

@@ -12,3 +12,7 @@ extern QList<int> AlarmFireCount;
 void ResetAlarmFireCounts();
 
 void CheckAlarms();
+
+// Refills the account window's alarm list from CurrentUser's alarms. Does
+// nothing without the window.
+void UpdateAlarmsList();

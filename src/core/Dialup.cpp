@@ -1,10 +1,10 @@
 #include "Dialup.h"
 
 #include "Extended.h"
-#include "Lists.h"
 #include "Registry.h"
 #include "Session.h"
 #include "State.h"
+#include "Totals.h"
 #include "Views.h"
 #include "platform/Clock.h"
 #include "platform/DialupLine.h"

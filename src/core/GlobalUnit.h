@@ -6,7 +6,6 @@
 #include "Dialogs.h"
 #include "Dialup.h"
 #include "Extended.h"
-#include "Lists.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "Startup.h"

@@ -4,7 +4,6 @@
 #include "Dialogs.h"
 #include "Dialup.h"
 #include "Extended.h"
-#include "Lists.h"
 #include "Programs.h"
 #include "Session.h"
 #include "Settings.h"
@@ -178,4 +177,12 @@ void CloseSessionByHand() {
     } else {
         ManualSessionOpen = false;
     }
+}
+
+void ToggleOnlineDetection() {
+    OnlineDetection = !OnlineDetection;
+    if (TrayMenuView* tray = TrayMenu())
+        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, OnlineDetection);
+    if (AccountWindowView* window = AccountWindow())
+        window->SetControlChecked(AccountControl::Disableautosessionopenclose2, OnlineDetection);
 }

@@ -33,3 +33,7 @@ void OpenSessionByHand();
 // also turns automatic online detection off, so the session does not open
 // again at once, and says so.
 void CloseSessionByHand();
+
+// Turns automatic online detection on or off and ticks the menu items that
+// show it.
+void ToggleOnlineDetection();

@@ -1,10 +1,10 @@
 #include "Periods.h"
 
 #include "Extended.h"
-#include "Lists.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "Tariff.h"
 #include "Totals.h"
 #include "Views.h"
 #include "platform/Clock.h"
@@ -241,8 +241,8 @@ void FillAccountComboBox() {
     if (!LoggedIn)
         return;
     const QStringList items = AccountPeriodItems();
-    if (AccountWindowView* window = AccountWindow())
-        window->SetAccountPeriodItems(items, items.size() >= 2 ? int(items.size()) - 1 : -1);
+    if (SessionsPageView* page = SessionsPage())
+        page->SetAccountPeriodItems(items, items.size() >= 2 ? int(items.size()) - 1 : -1);
 }
 
 void CheckEndOfAccountPeriod() {

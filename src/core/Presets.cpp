@@ -1,7 +1,6 @@
 #include "Presets.h"
 
 #include "Extended.h"
-#include "Lists.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
@@ -145,8 +144,8 @@ QString ReadFailure(IniFile::Status Status) {
 }
 
 void ShowPresetName() {
-    if (AccountWindowView* window = AccountWindow())
-        window->SetTimezonePresetLabel(CurrentTimezonePresetName);
+    if (PhoneChargesPageView* page = PhoneChargesPage())
+        page->SetTimezonePresetLabel(CurrentTimezonePresetName);
 }
 
 } // namespace

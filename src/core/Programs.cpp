@@ -65,3 +65,5 @@ void CloseSessionPrograms() {
     ProgramProcesses.clear();
     ProgramsRunning = false;
 }
+
+void UpdateProgramsList() {}

@@ -26,3 +26,7 @@ void RunSessionPrograms();
 // and which this session started a request to quit, when that process still
 // runs; then clears ProgramsRunning and the table. Waits for nothing.
 void CloseSessionPrograms();
+
+// Refills the account window's program list from CurrentUser's programs.
+// Does nothing without the window.
+void UpdateProgramsList();

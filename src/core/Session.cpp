@@ -3,7 +3,6 @@
 #include "Alarms.h"
 #include "Dialup.h"
 #include "Extended.h"
-#include "Lists.h"
 #include "Periods.h"
 #include "Programs.h"
 #include "Registry.h"
@@ -170,17 +169,11 @@ void OpenSession() {
         throw;
     }
 
-    if (TrayMenuView* tray = TrayMenu()) {
-        tray->SetTrayItemEnabled(TrayItem::OpenSession, false);
-        tray->SetTrayItemEnabled(TrayItem::CloseSession, true);
+    UpdateSessionCommands();
+    if (TrayMenuView* tray = TrayMenu())
         tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
-    }
     if (AccountWindowView* window = AccountWindow()) {
-        window->SetCommandEnabled(QStringLiteral("Opensession1"), false);
-        window->SetCommandEnabled(QStringLiteral("ToolButton3"), false);
-        window->SetCommandEnabled(QStringLiteral("CloseSession1"), true);
-        window->SetCommandEnabled(QStringLiteral("ToolButton6"), true);
-        window->SetCommandChecked(QStringLiteral("Disableautosessionopenclose2"), true);
+        window->SetControlChecked(AccountControl::Disableautosessionopenclose2, true);
         if (SessionStartDayType == DisplayedDayType)
             SelectTimeZone(SessionStartTimeZone);
         UpdateSessionInfoList();
@@ -275,14 +268,14 @@ void UpdateSessionInformation() {
     writeRecordValues(now);
     transaction->commit();
 
-    if (AccountWindowView* window = AccountWindow()) {
+    if (SessionsPageView* page = SessionsPage()) {
         const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),
                                       clockText(now),
                                       OnlineIntegerToString(SessionSeconds),
                                       sessionCostText(SessionCost),
                                       FormatCurrency(DailyCost),
                                       FormatCurrency(AccountCost)};
-        window->UpdateLiveSessionRow(DateToStr(SessionDate), subItems);
+        page->UpdateLiveSessionRow(DateToStr(SessionDate), subItems);
     }
 
     UpdateSessionMonitor();
@@ -330,17 +323,11 @@ void CloseSession() {
     // The figures of the last update: closing prices nothing more.
     writeSessionRecord(now);
 
-    if (TrayMenuView* tray = TrayMenu()) {
-        tray->SetTrayItemEnabled(TrayItem::CloseSession, false);
-        tray->SetTrayItemEnabled(TrayItem::OpenSession, true);
+    UpdateSessionCommands();
+    if (TrayMenuView* tray = TrayMenu())
         tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
-    }
     if (AccountWindowView* window = AccountWindow()) {
-        window->SetCommandEnabled(QStringLiteral("CloseSession1"), false);
-        window->SetCommandEnabled(QStringLiteral("ToolButton6"), false);
-        window->SetCommandEnabled(QStringLiteral("Opensession1"), true);
-        window->SetCommandEnabled(QStringLiteral("ToolButton3"), true);
-        window->SetCommandChecked(QStringLiteral("Disableautosessionopenclose2"), true);
+        window->SetControlChecked(AccountControl::Disableautosessionopenclose2, true);
         UpdateSessionInfoList();
     }
     if (FloatingWindowView* floating = FloatingWindow())
@@ -352,4 +339,17 @@ void CloseSession() {
     if (PlaySoundOnDisconnect)
         Sounds().playAsync(DisconnectionSound);
     CheckEndOfAccountPeriod();
+}
+
+void UpdateSessionCommands() {
+    if (TrayMenuView* tray = TrayMenu()) {
+        tray->SetTrayItemEnabled(TrayItem::OpenSession, !SessionOpen);
+        tray->SetTrayItemEnabled(TrayItem::CloseSession, SessionOpen);
+    }
+    if (AccountWindowView* window = AccountWindow()) {
+        window->SetControlEnabled(AccountControl::Opensession1, !SessionOpen);
+        window->SetControlEnabled(AccountControl::ToolButton3, !SessionOpen);
+        window->SetControlEnabled(AccountControl::CloseSession1, SessionOpen);
+        window->SetControlEnabled(AccountControl::ToolButton6, SessionOpen);
+    }
 }

@@ -30,3 +30,8 @@ void OpenSession();
 void UpdateSessionInformation();
 void UpdateSessionMonitor();
 void CloseSession();
+
+// The session commands of the tray menu and the account window as
+// SessionOpen says: "Open Session" usable without a session, "Close
+// Session" with one.
+void UpdateSessionCommands();

@@ -142,3 +142,8 @@ bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType) {
     }
     return false;
 }
+
+void DrawPieChart() {}
+void DrawTimeZonePie(int, int, quint32, bool) {}
+void UpdateTimeZoneList() {}
+void SelectTimeZone(int) {}

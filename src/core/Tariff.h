@@ -23,3 +23,14 @@ bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
 // of public holidays is longer. Larger stored counts are read as these.
 constexpr int MaxZonesPerDay = 1440;
 constexpr int MaxHolidays = 10000;
+
+// The account window's tariff pie and zone edits for DisplayedDayType. Each
+// does nothing without the window.
+// The blank dial.
+void DrawPieChart();
+// One slice, clockwise from StartMinute to EndMinute, in Colour (0x00BBGGRR).
+void DrawTimeZonePie(int StartMinute, int EndMinute, quint32 Colour, bool Selected);
+// Redraws the whole pie, sets up the edits and selects zone 1.
+void UpdateTimeZoneList();
+// Makes ZoneIndex of the shown day the selected zone (0 or -1: none).
+void SelectTimeZone(int ZoneIndex);

@@ -187,3 +187,5 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
     if (AccountWindowView* window = AccountWindow())
         window->SetStatusPanel(3, QStringLiteral("Account Cost : ") + FormatCurrency(AccountCost));
 }
+
+void UpdateSessionInfoList() {}

@@ -1,10 +1,10 @@
 #include "UserRecords.h"
 
 #include "Extended.h"
-#include "Lists.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "Users.h"
 #include "Views.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -60,7 +60,7 @@ void UpdateUsersList() {
 
     // Logged out, the selector is there to pick a user; the list is not.
     const bool listUsers = NumberOfUsers > 0 && LoggedIn;
-    QList<AccountWindowView::UserRow> rows;
+    QList<UsersPageView::UserRow> rows;
     if (listUsers) {
         for (int i = 1; i <= NumberOfUsers; ++i) {
             const QString key = UserKey(i);
@@ -68,7 +68,8 @@ void UpdateUsersList() {
                          userValue(key, "Account Type"), userValue(key, "Creation Date")});
         }
     }
-    window->SetUsersRows(rows, rows.isEmpty() ? -1 : 0);
+    if (UsersPageView* page = UsersPage())
+        page->SetUsersRows(rows, rows.isEmpty() ? -1 : 0);
     if (listUsers)
         CheckRestrictions();
 }

@@ -1,10 +1,13 @@
 #include "Users.h"
 
+#include "Alarms.h"
 #include "Dialogs.h"
 #include "Extended.h"
-#include "Lists.h"
+#include "Monitor.h"
 #include "Periods.h"
+#include "Programs.h"
 #include "Registry.h"
+#include "Session.h"
 #include "Settings.h"
 #include "Tariff.h"
 #include "Totals.h"
@@ -37,6 +40,11 @@ void repairBillDate(const QString& Key) {
     } else if (!StrToDate(billDate).isValid()) {
         WriteRegString(QStringLiteral("Bill Date"), Key, DateToStr(TheClock().Today()));
     }
+}
+
+void SetUserSwitchVisible(AccountWindowView& window, bool visible) {
+    window.SetControlVisible(AccountControl::Label6, visible);
+    window.SetControlVisible(AccountControl::UserNameCombo, visible);
 }
 
 } // namespace
@@ -85,8 +93,6 @@ void LoginUser() {
     CalculateAccountTotals(AccountStartDate, AccountEndDate);
 
     if (TrayMenuView* tray = TrayMenu()) {
-        tray->SetTrayItemEnabled(TrayItem::CloseSession, false);
-        tray->SetTrayItemEnabled(TrayItem::OpenSession, true);
         tray->SetTrayItemEnabled(TrayItem::Settings, true);
         tray->SetTrayItemEnabled(TrayItem::UserLogOut, true);
         tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, (Restrictions & 1) == 0);
@@ -98,7 +104,8 @@ void LoginUser() {
     if (AccountWindowView* window = AccountWindow()) {
         FillAccountComboBox();
         CheckRestrictions();
-        window->SetDisplayedDay(DisplayedDayType);
+        if (PhoneChargesPageView* charges = PhoneChargesPage())
+            charges->SetDisplayedDay(DisplayedDayType);
         UpdateTimeZoneList();
         SelectTimeZone(DetermineCurrentTimeZone());
         UpdateAlarmsList();
@@ -108,19 +115,18 @@ void LoginUser() {
             UpdateUsersList();
         if (IsAdmin) {
             window->SetStatusPanel(0, QStringLiteral("ADMIN"));
-            window->SetUserSwitchVisible(true);
+            SetUserSwitchVisible(*window, true);
         } else {
             window->SetStatusPanel(0, LoginName);
-            window->SetUserSwitchVisible(false);
-            window->ShowPage(QStringLiteral("TabSheet2"));
+            SetUserSwitchVisible(*window, false);
+            window->ShowPage(AccountPage::TabSheet2);
         }
         window->SetStatusPanel(3, QStringLiteral("Account Cost : ") + FormatCurrency(AccountCost));
-        window->SetCommandEnabled(QStringLiteral("Disableautosessionopenclose2"), AutoOpenSession);
-        window->SetCommandEnabled(QStringLiteral("CloseSession1"), false);
-        window->SetCommandEnabled(QStringLiteral("ToolButton6"), false);
-        window->SetCommandEnabled(QStringLiteral("ToolButton3"), true);
-        window->SetCommandEnabled(QStringLiteral("Logout2"), true);
+        window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, AutoOpenSession);
+        window->SetControlEnabled(AccountControl::Logout2, true);
     }
+    // Nobody logs in during a session (the login dialog refuses it).
+    UpdateSessionCommands();
 
     CheckEndOfAccountPeriod();
 }
@@ -146,9 +152,13 @@ void LogOutUser() {
         UpdateSessionInfoList();
         UpdateTimeZoneList();
         UpdateAlarmsList();
-        window->SetAccountPeriodItems({}, -1);
-        window->SetPageTabsVisible(false);
-        window->SetCommandEnabled(QStringLiteral("Logout2"), false);
+        if (SessionsPageView* sessions = SessionsPage())
+            sessions->SetAccountPeriodItems({}, -1);
+        for (AccountPage page :
+             {AccountPage::TabSheet1, AccountPage::TabSheet2, AccountPage::TabSheet3,
+              AccountPage::TabSheet4, AccountPage::TabSheet5})
+            window->SetPageTabVisible(page, false);
+        window->SetControlEnabled(AccountControl::Logout2, false);
         window->CloseWindow();
     }
 
@@ -158,5 +168,64 @@ void LogOutUser() {
         tray->SetTrayItemEnabled(TrayItem::OpenSession, false);
         tray->SetTrayItemEnabled(TrayItem::CloseSession, false);
         tray->SetTrayItemEnabled(TrayItem::Settings, false);
+    }
+}
+
+void CheckRestrictions() {
+    TRACK("Global Unit", "CheckRestrictions");
+    AccountWindowView* window = AccountWindow();
+    if (!window)
+        return;
+    using C = AccountControl;
+    // What each bit denies: controls disabled, controls hidden, tabs hidden.
+    struct Effect {
+        int bit;
+        std::initializer_list<C> disabled;
+        std::initializer_list<C> hidden;
+        std::initializer_list<AccountPage> tabsHidden;
+    };
+    static const Effect effects[] = {
+        {0,
+         {C::CostEdit, C::ConnectionEdit, C::MinimumChargeRadio, C::StandingChargeRadio,
+          C::Disableautosessionopenclose2},
+         {C::Button3, C::Button4, C::Button5, C::Button6, C::Button8, C::Button15},
+         {}},
+        {1, {}, {}, {AccountPage::TabSheet6}},
+        {2, {}, {C::Button12, C::Button13, C::Button14}, {}},
+        {4, {}, {C::Button7, C::Button18}, {}},
+        {5, {}, {C::Button16, C::Button2}, {}},
+    };
+
+    // Every call starts from the unrestricted state, so another user's or
+    // an earlier setting's denials leave nothing behind.
+    for (C control :
+         {C::CostEdit, C::ConnectionEdit, C::MinimumChargeRadio, C::StandingChargeRadio})
+        window->SetControlEnabled(control, true);
+    for (C control :
+         {C::Button2, C::Button3, C::Button4, C::Button5, C::Button6, C::Button7, C::Button8,
+          C::Button12, C::Button13, C::Button14, C::Button15, C::Button16, C::Button18})
+        window->SetControlVisible(control, true);
+    for (AccountPage page : {AccountPage::TabSheet1, AccountPage::TabSheet2, AccountPage::TabSheet3,
+                             AccountPage::TabSheet5, AccountPage::TabSheet6})
+        window->SetPageTabVisible(page, true);
+    window->SetControlEnabled(C::Disableautosessionopenclose2, true);
+    if (TrayMenuView* tray = TrayMenu())
+        tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, true);
+
+    if (IsAdmin)
+        return;
+    for (const Effect& effect : effects) {
+        if ((Restrictions & (1 << effect.bit)) == 0)
+            continue;
+        for (C control : effect.disabled)
+            window->SetControlEnabled(control, false);
+        for (C control : effect.hidden)
+            window->SetControlVisible(control, false);
+        for (AccountPage page : effect.tabsHidden)
+            window->SetPageTabVisible(page, false);
+        if (effect.bit == 0) {
+            if (TrayMenuView* tray = TrayMenu())
+                tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, false);
+        }
     }
 }

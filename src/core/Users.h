@@ -7,3 +7,9 @@
 void LoginUser();
 // Puts every logged-in state and display into the logged-out state.
 void LogOutUser();
+
+// Applies the logged-in user's restrictions to the account window: every
+// restricted control usable again first, then, unless the administrator is
+// logged in, each denied area disabled or hidden. Does nothing without the
+// window.
+void CheckRestrictions();

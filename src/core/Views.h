@@ -27,69 +27,223 @@ public:
     virtual void SetTrayItemChecked(TrayItem item, bool checked) = 0;
 };
 
-// The account window. Components are named as the window names them
-// ("AccountComboBox", "Logout2", "ToolButton3", ...).
-class AccountWindowView {
+// Components of the account window that the core (and the restrictions)
+// touch, by the names the window gives them. An enum, so a misspelt name
+// does not compile.
+enum class AccountControl {
+    // File menu
+    Loginasadifferentuser1,
+    Logout2,
+    Disableautosessionopenclose2,
+    Opensession1,
+    CloseSession1,
+    CloseandexitWendrel1,
+    // Toolbar
+    ToolButton1,
+    ToolButton2,
+    ToolButton3,
+    ToolButton6,
+    // Phone Charges page
+    CostEdit,
+    ConnectionEdit,
+    MinimumChargeRadio,
+    StandingChargeRadio,
+    // Page buttons
+    Button2,  // Programs: Remove
+    Button3,  // Phone Charges: Add...
+    Button4,  // Phone Charges: Remove
+    Button5,  // Phone Charges: Copy
+    Button6,  // Phone Charges: Load...
+    Button7,  // Sessions: Edit
+    Button8,  // Phone Charges: Save...
+    Button12, // Alarms: Add
+    Button13, // Alarms: Remove
+    Button14, // Alarms: Edit
+    Button15, // Phone Charges: Holidays...
+    Button16, // Programs: Add
+    Button18, // Sessions: Remove
+    // The administrator's user switch
+    Label6,
+    UserNameCombo,
+};
+
+// The account window's pages, in the window's order.
+enum class AccountPage {
+    TabSheet2, // Sessions
+    TabSheet3, // Phone Charges
+    TabSheet4, // Other Charges (its tab is never shown)
+    TabSheet5, // Programs
+    TabSheet1, // Alarms
+    TabSheet6, // Users
+};
+
+// The object names the window gives them.
+QString AccountControlName(AccountControl control);
+QString AccountPageName(AccountPage page);
+
+// The Sessions page: SessionInfoListView and AccountComboBox.
+class SessionsPageView {
 public:
-    // Every call does nothing unless the window overrides it, so a recorder
-    // takes only the calls it is about.
-    virtual ~AccountWindowView() = default;
-    // StatusBar1's panels 0..3.
-    virtual void SetStatusPanel(int index, const QString& text) {
-        Q_UNUSED(index);
-        Q_UNUSED(text);
+    virtual ~SessionsPageView() = default;
+    // One row of SessionInfoListView. A separator row has every text empty
+    // and Session -1; a session row carries its number k within its day
+    // (the k of "Session<k>-..."), the day's key being its Date text.
+    struct SessionRow {
+        QString Day, Date, StartTime, EndTime, TimeOnline, SessionCost, DailyTotal, ListTotal;
+        int Session = -1;
+    };
+    // Replaces the rows; the grid lines as "ShowGridLines" says.
+    virtual void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) {
+        Q_UNUSED(rows);
+        Q_UNUSED(gridLines);
     }
     // AccountComboBox: its items, and the one selected (-1: none).
     virtual void SetAccountPeriodItems(const QStringList& items, int selected) {
         Q_UNUSED(items);
         Q_UNUSED(selected);
     }
+    // The item selected in AccountComboBox (-1: none) and how many it has.
+    virtual int SelectedAccountPeriod() const { return -1; }
+    virtual int AccountPeriodCount() const { return 0; }
+    // The open session's row, on every pricing tick. The page updates it
+    // only while the current period is shown and the row (the last, or the
+    // one before the last with separator rows) is the session of DateText:
+    // it flips the row's highlight, so the running session blinks, and sets
+    // its columns "Start time" to "List Total" to SubItems.
+    virtual void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
+        Q_UNUSED(DateText);
+        Q_UNUSED(SubItems);
+    }
+};
+
+// The Phone Charges page: the tariff pie, the day combo and the zone edits.
+class PhoneChargesPageView {
+public:
+    virtual ~PhoneChargesPageView() = default;
+    // PieImage: the blank dial.
+    virtual void ClearPie() {}
+    // One slice from StartMinute clockwise to EndMinute (equal: the whole
+    // disc) in Colour (0x00BBGGRR), inset by 8 pixels when Selected.
+    virtual void DrawPieSlice(int StartMinute, int EndMinute, quint32 Colour, bool Selected) {
+        Q_UNUSED(StartMinute);
+        Q_UNUSED(EndMinute);
+        Q_UNUSED(Colour);
+        Q_UNUSED(Selected);
+    }
+    // DayComboBox shows the day type (1..8).
+    virtual void SetDisplayedDay(int dayType) { Q_UNUSED(dayType); }
+    // CostEdit or ConnectionEdit.
+    virtual void SetZoneEditText(AccountControl edit, const QString& text) {
+        Q_UNUSED(edit);
+        Q_UNUSED(text);
+    }
+    virtual QString ZoneEditText(AccountControl edit) const {
+        Q_UNUSED(edit);
+        return {};
+    }
+    // Checks MinimumChargeRadio (type 0) or StandingChargeRadio (else); the
+    // radio's handler then writes the type to the selected zone.
+    virtual void SetConnectionFeeType(int type) { Q_UNUSED(type); }
+    // CurrentTimezoneLabel: the name of the user's time-zone preset.
+    virtual void SetTimezonePresetLabel(const QString& PresetName) { Q_UNUSED(PresetName); }
+};
+
+// The Programs page: ProgramsListView.
+class ProgramsPageView {
+public:
+    virtual ~ProgramsPageView() = default;
+    struct ProgramRow {
+        QString FileName;
+        bool AutoClose = false;
+    };
+    // Replaces the rows; selected is scrolled into view (-1: none).
+    virtual void SetProgramRows(const QList<ProgramRow>& rows, int selected) {
+        Q_UNUSED(rows);
+        Q_UNUSED(selected);
+    }
+};
+
+// The Alarms page: AlarmListView.
+class AlarmsPageView {
+public:
+    virtual ~AlarmsPageView() = default;
+    struct AlarmRow {
+        QString Description, Limit, HangUp, Start, End, Days;
+    };
+    virtual void SetAlarmRows(const QList<AlarmRow>& rows, int selected) {
+        Q_UNUSED(rows);
+        Q_UNUSED(selected);
+    }
+};
+
+// The Users page: UsersListView.
+class UsersPageView {
+public:
+    virtual ~UsersPageView() = default;
+    struct UserRow {
+        QString loginName, realName, accountType, creationDate;
+    };
+    // Its rows, and the one selected and scrolled into view.
+    virtual void SetUsersRows(const QList<UserRow>& rows, int selected) {
+        Q_UNUSED(rows);
+        Q_UNUSED(selected);
+    }
+};
+
+// The account window's frame. Every call does nothing unless the window
+// overrides it, so a recorder takes only the calls it is about. A page that
+// is null takes nothing.
+class AccountWindowView {
+public:
+    virtual ~AccountWindowView() = default;
+    virtual SessionsPageView* SessionsPage() { return nullptr; }
+    virtual PhoneChargesPageView* PhoneChargesPage() { return nullptr; }
+    virtual ProgramsPageView* ProgramsPage() { return nullptr; }
+    virtual AlarmsPageView* AlarmsPage() { return nullptr; }
+    virtual UsersPageView* UsersPage() { return nullptr; }
+
+    // StatusBar1's panels 0..4.
+    virtual void SetStatusPanel(int index, const QString& text) {
+        Q_UNUSED(index);
+        Q_UNUSED(text);
+    }
     // UserNameCombo: the login names, and the one selected (-1: none).
     virtual void SetUserNameItems(const QStringList& loginNames, int selected) {
         Q_UNUSED(loginNames);
         Q_UNUSED(selected);
     }
-    struct UserRow {
-        QString loginName, realName, accountType, creationDate;
-    };
-    // UsersListView: its rows, and the one selected and scrolled into view.
-    virtual void SetUsersRows(const QList<UserRow>& rows, int selected) {
-        Q_UNUSED(rows);
-        Q_UNUSED(selected);
+    // Makes the page the active one.
+    virtual void ShowPage(AccountPage page) { Q_UNUSED(page); }
+    // Shows or hides the tab of one page.
+    virtual void SetPageTabVisible(AccountPage page, bool visible) {
+        Q_UNUSED(page);
+        Q_UNUSED(visible);
     }
-    // Label6 and UserNameCombo.
-    virtual void SetUserSwitchVisible(bool visible) { Q_UNUSED(visible); }
-    // DayComboBox shows the day type (1..8).
-    virtual void SetDisplayedDay(int dayType) { Q_UNUSED(dayType); }
-    // Makes the page (a TabSheet by name) the active one.
-    virtual void ShowPage(const QString& sheetName) { Q_UNUSED(sheetName); }
-    // Shows or hides the tabs of the pages TabSheet1..TabSheet5.
-    virtual void SetPageTabsVisible(bool visible) { Q_UNUSED(visible); }
-    // A menu item or tool button, by its component name.
-    virtual void SetCommandEnabled(const QString& name, bool enabled) {
-        Q_UNUSED(name);
+    // A menu item, tool button or control.
+    virtual void SetControlEnabled(AccountControl control, bool enabled) {
+        Q_UNUSED(control);
         Q_UNUSED(enabled);
     }
-    virtual void SetCommandChecked(const QString& name, bool checked) {
-        Q_UNUSED(name);
+    virtual void SetControlVisible(AccountControl control, bool visible) {
+        Q_UNUSED(control);
+        Q_UNUSED(visible);
+    }
+    virtual void SetControlChecked(AccountControl control, bool checked) {
+        Q_UNUSED(control);
         Q_UNUSED(checked);
     }
+    // The hourglass over the window while a list is filled.
+    virtual void SetBusy(bool busy) { Q_UNUSED(busy); }
     // Closes the window (its close handler saves the settings and frees it).
     virtual void CloseWindow() {}
-
-    // The open session's row of SessionInfoListView, on every pricing tick.
-    // The window updates it only while the current period is shown and the
-    // row (the last, or the one before the last with separator rows) is the
-    // session of DateText: it flips the row's highlight and focus, so the
-    // running session blinks, and sets its sub-items 1 to 6 to SubItems.
-    virtual void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
-        Q_UNUSED(DateText);
-        Q_UNUSED(SubItems);
-    }
-
-    // CurrentTimezoneLabel: the name of the user's time-zone preset.
-    virtual void SetTimezonePresetLabel(const QString& PresetName) { Q_UNUSED(PresetName); }
 };
+
+// The pages of the account window when it exists (null otherwise).
+SessionsPageView* SessionsPage();
+PhoneChargesPageView* PhoneChargesPage();
+ProgramsPageView* ProgramsPage();
+AlarmsPageView* AlarmsPage();
+UsersPageView* UsersPage();
 
 // The bill window, which lives for the whole run.
 class BillView {

@@ -2,8 +2,10 @@
 
 #include "controls/ImageList.h"
 #include "controls/linklabel.h"
+#include "core/Alarms.h"
 #include "core/GlobalUnit.h"
 #include "core/Presets.h"
+#include "core/Tariff.h"
 #include "core/UserRecords.h"
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
@@ -803,8 +805,9 @@ void TWizardForm::Finish() {
         // of a logged-in user whose tariff was not touched.
         if (keptUser != 1 && keptUser != newUser) {
             CurrentTimezonePresetName = keptPresetName;
-            if (AccountWindowView* window = AccountWindow()) {
-                window->SetTimezonePresetLabel(CurrentTimezonePresetName);
+            if (AccountWindow()) {
+                if (PhoneChargesPageView* page = PhoneChargesPage())
+                    page->SetTimezonePresetLabel(CurrentTimezonePresetName);
                 UpdateTimeZoneList();
             }
         }

@@ -25,7 +25,14 @@ public:
     }
 };
 
-class RecordingAccountWindow final : public AccountWindowView {
+// The account window with its pages: the last state given to each control
+// (by name) and every call in order.
+class RecordingAccountWindow final : public AccountWindowView,
+                                     public SessionsPageView,
+                                     public PhoneChargesPageView,
+                                     public ProgramsPageView,
+                                     public AlarmsPageView,
+                                     public UsersPageView {
 public:
     QMap<int, QString> panels;
     QStringList accountItems{"untouched"};
@@ -35,16 +42,28 @@ public:
     QList<UserRow> userRows;
     int userRowSelected = -2;
     int usersListFills = 0;
-    int userSwitch = -1; // -1: never set
     int displayedDay = 0;
     QStringList pagesShown;
-    int pageTabs = -1; // -1: never set
-    QMap<QString, bool> commandsEnabled, commandsChecked;
+    QMap<QString, bool> commandsEnabled, commandsChecked, controlsVisible, tabsVisible;
+    QString presetLabel{"untouched"};
     bool closed = false;
     QStringList calls;
 
     RecordingAccountWindow() { setAccountWindowView(this); }
     ~RecordingAccountWindow() override { setAccountWindowView(nullptr); }
+
+    SessionsPageView* SessionsPage() override { return this; }
+    PhoneChargesPageView* PhoneChargesPage() override { return this; }
+    ProgramsPageView* ProgramsPage() override { return this; }
+    AlarmsPageView* AlarmsPage() override { return this; }
+    UsersPageView* UsersPage() override { return this; }
+
+    // -1: never set; else whether Label6 and UserNameCombo were last shown.
+    int userSwitch() const {
+        if (!controlsVisible.contains("UserNameCombo"))
+            return -1;
+        return controlsVisible.value("UserNameCombo");
+    }
 
     void SetStatusPanel(int index, const QString& text) override {
         panels[index] = text;
@@ -66,29 +85,33 @@ public:
         ++usersListFills;
         calls << "usersRows";
     }
-    void SetUserSwitchVisible(bool visible) override {
-        userSwitch = visible;
-        calls << "userSwitch";
-    }
     void SetDisplayedDay(int dayType) override {
         displayedDay = dayType;
         calls << "day";
     }
-    void ShowPage(const QString& sheetName) override {
-        pagesShown << sheetName;
+    void SetTimezonePresetLabel(const QString& name) override {
+        presetLabel = name;
+        calls << "presetLabel";
+    }
+    void ShowPage(AccountPage page) override {
+        pagesShown << AccountPageName(page);
         calls << "page";
     }
-    void SetPageTabsVisible(bool visible) override {
-        pageTabs = visible;
-        calls << "tabs";
+    void SetPageTabVisible(AccountPage page, bool visible) override {
+        tabsVisible[AccountPageName(page)] = visible;
+        calls << "tab " + AccountPageName(page);
     }
-    void SetCommandEnabled(const QString& name, bool on) override {
-        commandsEnabled[name] = on;
-        calls << "enable " + name;
+    void SetControlEnabled(AccountControl control, bool on) override {
+        commandsEnabled[AccountControlName(control)] = on;
+        calls << "enable " + AccountControlName(control);
     }
-    void SetCommandChecked(const QString& name, bool on) override {
-        commandsChecked[name] = on;
-        calls << "check " + name;
+    void SetControlVisible(AccountControl control, bool on) override {
+        controlsVisible[AccountControlName(control)] = on;
+        calls << "visible " + AccountControlName(control);
+    }
+    void SetControlChecked(AccountControl control, bool on) override {
+        commandsChecked[AccountControlName(control)] = on;
+        calls << "check " + AccountControlName(control);
     }
     void CloseWindow() override {
         closed = true;

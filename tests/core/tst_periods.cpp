@@ -10,8 +10,9 @@
 
 namespace {
 
-struct RecordingAccountWindow final : AccountWindowView {
+struct RecordingAccountWindow final : AccountWindowView, SessionsPageView {
     QList<QPair<QStringList, int>> periodItems;
+    SessionsPageView* SessionsPage() override { return this; }
     QMap<int, QString> panels;
     void SetStatusPanel(int index, const QString& text) override { panels[index] = text; }
     void SetAccountPeriodItems(const QStringList& items, int selected) override {

@@ -13,11 +13,12 @@
 namespace {
 
 // The account window, as far as loading a preset touches it.
-class PresetLabelWindow final : public AccountWindowView {
+class PresetLabelWindow final : public AccountWindowView, public PhoneChargesPageView {
 public:
     QStringList labels;
     PresetLabelWindow() { setAccountWindowView(this); }
     ~PresetLabelWindow() override { setAccountWindowView(nullptr); }
+    PhoneChargesPageView* PhoneChargesPage() override { return this; }
     void SetTimezonePresetLabel(const QString& name) override { labels << name; }
 };
 

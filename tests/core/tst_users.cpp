@@ -111,14 +111,16 @@ private slots:
         QCOMPARE(tray.enabled.value(TrayItem::OpenSession), true);
         QCOMPARE(tray.enabled.value(TrayItem::Settings), true);
         QCOMPARE(tray.enabled.value(TrayItem::UserLogOut), true);
-        // Bit 0 denies time-zone editing, and with it the detection switch.
-        QCOMPARE(tray.enabled.value(TrayItem::AutomaticOnlineDetection, true), false);
+        // Bit 0 denies time-zone editing, and with it the detection switch;
+        // with the account window open its restrictions pass the
+        // administrator by.
+        QCOMPARE(tray.enabled.value(TrayItem::AutomaticOnlineDetection, true), admin);
         QCOMPARE(tray.checked.value(TrayItem::AutomaticOnlineDetection), true);
 
         QCOMPARE(window.displayedDay, DisplayedDayType);
         QCOMPARE(window.panels.value(0), panel0);
         QCOMPARE(window.panels.value(3), "Account Cost : " + FormatCurrency(AccountCost));
-        QCOMPARE(window.userSwitch, int(userSwitch));
+        QCOMPARE(window.userSwitch(), int(userSwitch));
         QCOMPARE(window.pagesShown, admin ? QStringList() : QStringList{"TabSheet2"});
         QCOMPARE(window.usersListFills, usersListed ? 1 : 0);
         QCOMPARE(window.commandsEnabled.value("Disableautosessionopenclose2", true), false);
@@ -267,7 +269,8 @@ private slots:
         QCOMPARE(window.panels.value(2), QString("Session Cost : NA"));
         QCOMPARE(window.panels.value(3), QString("Account Cost : NA"));
         QCOMPARE(window.accountItems, QStringList());
-        QCOMPARE(window.pageTabs, 0);
+        for (const char* sheet : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"})
+            QCOMPARE(window.tabsVisible.value(sheet, true), false);
         QCOMPARE(window.commandsEnabled.value("Logout2", true), false);
         QVERIFY(window.closed);
         QCOMPARE(window.calls.last(), QString("close"));
