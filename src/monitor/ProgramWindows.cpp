@@ -18,6 +18,20 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     setDialogHost(m_dialogs.get());
     registerLoginDialog(*m_dialogs);
     registerWizardDialog(*m_dialogs);
+    // One line a dialog: until a dialog is built its line opens nothing.
+    m_dialogs->registerDialog(DialogId::Main, nullptr);
+    m_dialogs->registerDialog(DialogId::EditSession, nullptr);
+    m_dialogs->registerDialog(DialogId::TimeZone, nullptr);
+    m_dialogs->registerDialog(DialogId::TimeZoneCopy, nullptr);
+    m_dialogs->registerDialog(DialogId::SaveTimeZone, nullptr);
+    m_dialogs->registerDialog(DialogId::Holiday, nullptr);
+    m_dialogs->registerDialog(DialogId::TimezonePresets, nullptr);
+    m_dialogs->registerDialog(DialogId::TipOfTheDay, nullptr);
+    m_dialogs->registerDialog(DialogId::About, nullptr);
+    m_dialogs->registerDialog(DialogId::Splash, nullptr);
+    m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
+    m_dialogs->registerDialog(DialogId::Report, nullptr);
+    m_dialogs->registerDialog(DialogId::Settings, nullptr);
     // Links open through the shell layer, like every other document.
     TLinkLabel::SetUrlOpener([](const QString& url) { TheShell().openDocument(url); });
 }
