@@ -19,14 +19,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -64,47 +61,6 @@ const SecurityOption SecurityOptions[] = {
     {"Prevent system clock tampering", &CheckClockTamper},
 };
 
-constexpr int ImageRole = Qt::UserRole;   // the item's image in ImageList1
-constexpr int CutRole = Qt::UserRole + 1; // the item is marked "cut"
-
-// The option list's images: 0 an empty box, 1 a ticked one.
-QPixmap tickPicture(bool ticked) {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 80, 120), 1));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
-    if (ticked) {
-        p.setPen(QPen(QColor(20, 130, 40), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.8), QPointF(11.8, 4.8)}));
-    }
-    return picture;
-}
-
-QString ordinal(int day) {
-    const char* suffix = "th";
-    if (day % 10 == 1 && day != 11)
-        suffix = "st";
-    else if (day % 10 == 2 && day != 12)
-        suffix = "nd";
-    else if (day % 10 == 3 && day != 13)
-        suffix = "rd";
-    return QString::number(day) + QLatin1String(suffix);
-}
-
-// The edit's text as an integer; 0 when it is none.
-int editNumber(const QLineEdit* edit) {
-    bool ok = false;
-    const int value = edit->text().toInt(&ok);
-    return ok ? value : 0;
-}
-
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 template <typename W> W* named(W* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -132,16 +88,7 @@ QLineEdit* passwordEdit(const char* name, QWidget* parent) {
     return edit;
 }
 
-QLineEdit* numberEdit(const char* name, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
-    edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setFixedWidth(28);
-    edit->setAlignment(Qt::AlignCenter);
-    return edit;
-}
-
-QTreeWidget* optionList(const char* name, const QString& column, QWidget* parent) {
+QTreeWidget* presetList(const char* name, const QString& column, QWidget* parent) {
     auto* list = named(new QTreeWidget(parent), name);
     list->setColumnCount(1);
     list->setHeaderLabels({column});
@@ -169,11 +116,6 @@ TWizardForm::TWizardForm(QWidget* parent)
     BackgroundImage->setScaledContents(true);
     BackgroundImage->setGeometry(rect());
     BackgroundImage->lower();
-
-    ImageList1 = new TImageList(16, 16, this);
-    ImageList1->setObjectName(QStringLiteral("ImageList1"));
-    ImageList1->Add(tickPicture(false));
-    ImageList1->Add(tickPicture(true));
 
     Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -221,11 +163,8 @@ TWizardForm::TWizardForm(QWidget* parent)
     layout->addLayout(buttons);
 
     Label26->setText(Fmt().CurrencyString);
-    for (const SecurityOption& option : SecurityOptions) {
-        auto* item = new QTreeWidgetItem(SecurityListView, {QLatin1String(option.caption)});
-        item->setData(0, ImageRole, 0);
-        item->setIcon(0, QIcon(ImageList1->Pixmap(0)));
-    }
+    for (const SecurityOption& option : SecurityOptions)
+        SecurityListView->addOption(QLatin1String(option.caption), false);
 }
 
 QWidget* TWizardForm::BuildWelcomePage() {
@@ -287,33 +226,21 @@ QWidget* TWizardForm::BuildUserPage() {
     AccountComboBox->addItems(AccountTypes);
     connect(AccountComboBox, &QComboBox::activated, this, &TWizardForm::AccountComboBoxChange);
 
-    Label29 = named(new QLabel(QStringLiteral("Bill date"), sheet), "Label29");
-    ComboBox1 = named(new QComboBox(sheet), "ComboBox1");
-    Label22 = named(new QLabel(sheet), "Label22");
-    Label28 = named(new QLabel(QStringLiteral("Day"), sheet), "Label28");
-    DayEdit = numberEdit("DayEdit", sheet);
-    Label30 = named(new QLabel(QStringLiteral("Month"), sheet), "Label30");
-    MonthEdit = numberEdit("MonthEdit", sheet);
-    for (QLineEdit* edit : {DayEdit, MonthEdit}) {
-        connect(edit, &QLineEdit::textChanged, this, [edit] { CutText(edit, 2); });
-        edit->installEventFilter(this);
-    }
-
-    auto* billDate = new QHBoxLayout;
-    billDate->addWidget(ComboBox1);
-    billDate->addWidget(Label22);
-    billDate->addWidget(Label28);
-    billDate->addWidget(DayEdit);
-    billDate->addWidget(Label30);
-    billDate->addWidget(MonthEdit);
-    billDate->addStretch(1);
+    BillDateEdit = new TBillDateEdit({"Label29", "Label22", "Label28", "Label30"}, sheet);
+    Label29 = BillDateEdit->TitleLabel;
+    ComboBox1 = BillDateEdit->ComboBox1;
+    Label22 = BillDateEdit->PeriodLabel;
+    Label28 = BillDateEdit->DayLabel;
+    DayEdit = BillDateEdit->DayEdit;
+    Label30 = BillDateEdit->MonthLabel;
+    MonthEdit = BillDateEdit->MonthEdit;
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Login name"), LoginNameText);
     form->addRow(QStringLiteral("Password"), UserPasswordText);
     form->addRow(QStringLiteral("Confirm password"), ConfirmUserPasswordText);
     form->addRow(QStringLiteral("Account type"), AccountComboBox);
-    form->addRow(Label29, billDate);
+    form->addRow(Label29, BillDateEdit);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(6, 0, 0, 0);
     layout->addWidget(titleLabel(QStringLiteral("User information - 2"), sheet));
@@ -327,7 +254,7 @@ QWidget* TWizardForm::BuildUserPage() {
 
 QWidget* TWizardForm::BuildPresetPage() {
     auto* sheet = named(new QWidget, "TabSheet4");
-    PresetListView = optionList("PresetListView", QStringLiteral("Time-zone presets"), sheet);
+    PresetListView = presetList("PresetListView", QStringLiteral("Time-zone presets"), sheet);
     PresetListView->header()->setStretchLastSection(false);
     PresetListView->setColumnWidth(0, 248);
     LinkLabel1 = named(new TLinkLabel(PresetPage, sheet), "LinkLabel1");
@@ -358,13 +285,11 @@ QWidget* TWizardForm::BuildAlarmPage() {
         named(new QCheckBox(QStringLiteral("Time online reminder"), sheet), "TimeOnlineCheck");
     Image7 = named(new QFrame(sheet), "Image7");
     Image7->setFrameStyle(QFrame::Box | QFrame::Plain);
-    AllowanceTimeHours = numberEdit("AllowanceTimeHours", Image7);
-    AllowanceTimeMinutes = numberEdit("AllowanceTimeMinutes", Image7);
-    for (QLineEdit* edit : {AllowanceTimeHours, AllowanceTimeMinutes}) {
+    AllowanceTimeHours = named(new TTimeEdit(23, Image7), "AllowanceTimeHours");
+    AllowanceTimeMinutes = named(new TTimeEdit(59, Image7), "AllowanceTimeMinutes");
+    for (TTimeEdit* edit : {AllowanceTimeHours, AllowanceTimeMinutes}) {
         edit->setFrame(false);
-        edit->setText(QStringLiteral("00"));
-        connect(edit, &QLineEdit::textChanged, this, [edit] { CutText(edit, 2); });
-        edit->installEventFilter(this);
+        edit->setFixedWidth(28);
     }
     auto* frameLayout = new QHBoxLayout(Image7);
     frameLayout->setContentsMargins(2, 1, 2, 1);
@@ -380,10 +305,11 @@ QWidget* TWizardForm::BuildAlarmPage() {
     SessionCostCheck =
         named(new QCheckBox(QStringLiteral("Session cost reminder"), sheet), "SessionCostCheck");
     Label26 = named(new QLabel(sheet), "Label26");
-    AllowanceEdit = named(new QLineEdit(QStringLiteral("00.00"), sheet), "AllowanceEdit");
+    // A text longer than 5 characters keeps its first 5, so the stored
+    // limit is at most 5 characters long.
+    AllowanceEdit = named(new TMoneyEdit(5, 5, sheet), "AllowanceEdit");
+    AllowanceEdit->setText(QStringLiteral("00.00"));
     AllowanceEdit->setFixedWidth(56);
-    connect(AllowanceEdit, &QLineEdit::textChanged, this, [this] { CutText(AllowanceEdit, 5); });
-    AllowanceEdit->installEventFilter(this);
     SessionCostHangCheck =
         named(new QCheckBox(QStringLiteral("Hang up phone when reminded"), sheet),
               "SessionCostHangCheck");
@@ -418,9 +344,10 @@ QWidget* TWizardForm::BuildAlarmPage() {
 
 QWidget* TWizardForm::BuildSecurityPage() {
     auto* sheet = named(new QWidget, "TabSheet6");
-    SecurityListView = optionList("SecurityListView", QStringLiteral("Security Options"), sheet);
-    SecurityListView->setIconSize(QSize(16, 16));
-    connect(SecurityListView, &QTreeWidget::itemClicked, this, &TWizardForm::SecurityListViewClick);
+    SecurityListView =
+        named(new TOptionList(QStringLiteral("Security Options"), sheet), "SecurityListView");
+    ImageList1 = SecurityListView->Images();
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(6, 0, 0, 0);
     layout->addWidget(titleLabel(QStringLiteral("Security Options"), sheet));
@@ -463,12 +390,8 @@ void TWizardForm::FormShow() {
     AccountComboBox->setCurrentIndex(1);
     AccountComboBoxChange();
     ShowWizardPage(0);
-    for (int i = 0; i < SecurityListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = SecurityListView->topLevelItem(i);
-        const int image = *SecurityOptions[i].setting ? 1 : 0;
-        item->setData(0, ImageRole, image);
-        item->setIcon(0, QIcon(ImageList1->Pixmap(image)));
-    }
+    for (int i = 0; i < SecurityListView->topLevelItemCount(); ++i)
+        SecurityListView->setTicked(i, *SecurityOptions[i].setting);
 }
 
 void TWizardForm::FillPresetList() {
@@ -523,12 +446,9 @@ void TWizardForm::Button3Click() {
         }
         // The choice is the wizard's own until Finish: the logged-in user's
         // account type stays as it is.
-        const int accountType = AccountComboBox->currentIndex();
-        if (accountType == 2 || accountType == 3) {
-            if (!QDate(1998, editNumber(MonthEdit), editNumber(DayEdit)).isValid()) {
-                MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
-                valid = false;
-            }
+        if (!BillDateEdit->isValid()) {
+            MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
+            valid = false;
         }
         break;
     }
@@ -610,44 +530,7 @@ void TWizardForm::CloseWizard() {
 }
 
 void TWizardForm::AccountComboBoxChange() {
-    ComboBox1->clear();
-    ComboBox1->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{DayEdit, MonthEdit, Label28, Label30})
-        w->hide();
-    Label22->show();
-    const QDate today = TheClock().Today();
-    DayEdit->setText(twoDigits(today.day()));
-    MonthEdit->setText(twoDigits(today.month()));
-    Label29->setText(QStringLiteral("Bill Date"));
-
-    QString word;
-    switch (AccountComboBox->currentIndex()) {
-    case 0:
-        word = QStringLiteral("week");
-        ComboBox1->addItems(DayTypeNames.mid(1, 7)); // "Mon" .. "Sun"
-        ComboBox1->setCurrentIndex(DayOfWeekMondayFirst(today) - 1);
-        break;
-    case 1:
-        word = QStringLiteral("month");
-        for (int day = 1; day <= 31; ++day)
-            ComboBox1->addItem(ordinal(day));
-        ComboBox1->setCurrentIndex(today.day() - 1);
-        break;
-    case 2:
-    case 3:
-        word = AccountComboBox->currentIndex() == 2 ? QStringLiteral("quarter")
-                                                    : QStringLiteral("year");
-        ComboBox1->hide();
-        Label22->hide();
-        for (QWidget* w : std::initializer_list<QWidget*>{DayEdit, MonthEdit, Label28, Label30})
-            w->show();
-        if (AccountComboBox->currentIndex() == 2)
-            Label29->setText(QStringLiteral("Next Bill Date"));
-        break;
-    default:
-        break;
-    }
-    Label22->setText(QStringLiteral("of each ") + word);
+    BillDateEdit->setAccountType(AccountComboBox->currentIndex(), TheClock().Today());
 }
 
 void TWizardForm::TimeOnlineCheckClick() {
@@ -663,91 +546,26 @@ void TWizardForm::SessionCostCheckClick() {
     AllowanceEdit->setEnabled(on);
 }
 
-void TWizardForm::CutText(QLineEdit* edit, int Length) {
-    if (edit->text().size() <= Length)
-        return;
-    edit->setText(edit->text().left(Length));
-    edit->setCursorPosition(Length);
-}
-
-void TWizardForm::ClampTimeEdit(QLineEdit* edit, int Max) {
-    edit->setText(twoDigits(qBound(0, editNumber(edit), Max)));
-}
-
 void TWizardForm::AllowanceTimeMinutesExit() {
-    ClampTimeEdit(AllowanceTimeMinutes, 59);
+    AllowanceTimeMinutes->normalise();
 }
 
 void TWizardForm::AllowanceTimeHoursExit() {
-    ClampTimeEdit(AllowanceTimeHours, 23);
+    AllowanceTimeHours->normalise();
 }
 
 void TWizardForm::AllowanceEditExit() {
-    // "%5.4f"; the change handler then cuts it to 5 characters.
-    AllowanceEdit->setText(FormatFixed(SafeStrToFloat(AllowanceEdit->text()), 4, 5));
-}
-
-void TWizardForm::RunExitHandler(QLineEdit* edit) {
-    if (edit == AllowanceTimeHours)
-        AllowanceTimeHoursExit();
-    else if (edit == AllowanceTimeMinutes)
-        AllowanceTimeMinutesExit();
-    else if (edit == AllowanceEdit)
-        AllowanceEditExit();
-}
-
-bool TWizardForm::eventFilter(QObject* watched, QEvent* event) {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit)
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusOut: {
-        // Leaving the edit, not a box or menu taking the window's focus.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            RunExitHandler(edit);
-        break;
-    }
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            (edit == AllowanceTimeHours || edit == AllowanceTimeMinutes)) {
-            RunExitHandler(edit);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        edit->selectAll();
-        break;
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TWizardForm::SecurityListViewClick() {
-    QTreeWidgetItem* item = SecurityListView->currentItem();
-    if (!item || !item->isSelected() || item->data(0, CutRole).toBool())
-        return;
-    const int image = item->data(0, ImageRole).toInt() == 1 ? 0 : 1;
-    item->setData(0, ImageRole, image);
-    item->setIcon(0, QIcon(ImageList1->Pixmap(image)));
+    // "%5.4f"; the edit then cuts it to 5 characters.
+    AllowanceEdit->reformat();
 }
 
 void TWizardForm::Finish() {
     TRACK("Wizard", "Button4Click");
     const int accountType = AccountComboBox->currentIndex();
-    QString billDate;
-    if (accountType == 0 || accountType == 1) {
-        billDate = QString::number(ComboBox1->currentIndex() + 1);
-    } else {
-        const QDate date(1998, editNumber(MonthEdit), editNumber(DayEdit));
-        if (!date.isValid()) {
-            MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
-            return;
-        }
-        billDate = DateToStr(date);
+    const QString billDate = BillDateEdit->billDate();
+    if (billDate.isEmpty()) {
+        MessageDlg(BillDateInvalid, MsgDlgType::Warning, mbOK);
+        return;
     }
 
     // A user that could not be stored stops Finish: going on would give the
@@ -813,14 +631,13 @@ void TWizardForm::Finish() {
         }
     }
 
-    const int timeLimit = editNumber(AllowanceTimeMinutes) + 60 * editNumber(AllowanceTimeHours);
+    const int timeLimit = AllowanceTimeMinutes->value() + 60 * AllowanceTimeHours->value();
     const QString costLimit = AllowanceEdit->text();
     WriteReminderAlarms(1, timeLimit, costLimit);
     WriteReminderAlarms(newUser, timeLimit, costLimit);
 
     for (int i = 0; i < SecurityListView->topLevelItemCount(); ++i)
-        *SecurityOptions[i].setting =
-            SecurityListView->topLevelItem(i)->data(0, ImageRole).toInt() == 1;
+        *SecurityOptions[i].setting = SecurityListView->isTicked(i);
 
     if (LoggedIn)
         UpdateAlarmsList();

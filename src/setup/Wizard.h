@@ -3,6 +3,11 @@
 // administrator, the first user, a time-zone preset, two reminder alarms and
 // the security options). Start-up runs it while there are no users.
 
+#include "controls/BillDateEdit.h"
+#include "controls/MoneyEdit.h"
+#include "controls/OptionList.h"
+#include "controls/TimeEdit.h"
+
 #include <QDialog>
 
 class DialogShow;
@@ -16,7 +21,6 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTreeWidget;
-class QTreeWidgetItem;
 class TImageList;
 class TLinkLabel;
 
@@ -46,7 +50,6 @@ public:
     void AllowanceTimeMinutesExit();
     void AllowanceTimeHoursExit();
     void AllowanceEditExit();
-    void SecurityListViewClick();
 
     // Components.
     QLabel* BackgroundImage = nullptr;
@@ -70,6 +73,7 @@ public:
     QLineEdit* UserPasswordText = nullptr;
     QLineEdit* ConfirmUserPasswordText = nullptr;
     QComboBox* AccountComboBox = nullptr;
+    TBillDateEdit* BillDateEdit = nullptr;
     QLabel* Label29 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QLabel* Label22 = nullptr;
@@ -83,15 +87,15 @@ public:
     // Page 4.
     QCheckBox* TimeOnlineCheck = nullptr;
     QFrame* Image7 = nullptr;
-    QLineEdit* AllowanceTimeHours = nullptr;
-    QLineEdit* AllowanceTimeMinutes = nullptr;
+    TTimeEdit* AllowanceTimeHours = nullptr;
+    TTimeEdit* AllowanceTimeMinutes = nullptr;
     QCheckBox* TimeOnlineHangCheck = nullptr;
     QCheckBox* SessionCostCheck = nullptr;
     QLabel* Label26 = nullptr;
-    QLineEdit* AllowanceEdit = nullptr;
+    TMoneyEdit* AllowanceEdit = nullptr;
     QCheckBox* SessionCostHangCheck = nullptr;
     // Page 5.
-    QTreeWidget* SecurityListView = nullptr;
+    TOptionList* SecurityListView = nullptr;
 
 signals:
     // The Help button asks the help window for this topic.
@@ -102,7 +106,6 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Esc is the Cancel button (Finish on the last page).
     void reject() override;
 
@@ -119,10 +122,6 @@ private:
     void FillPresetList();
     void Finish();
     void CloseWizard();
-    // Cuts the edit's text to its first Length characters, caret after them.
-    static void CutText(QLineEdit* edit, int Length);
-    static void ClampTimeEdit(QLineEdit* edit, int Max);
-    void RunExitHandler(QLineEdit* edit);
     void WriteReminderAlarms(int UserNumber, int TimeLimit, const QString& CostLimit);
 };
 
