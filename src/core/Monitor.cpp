@@ -147,7 +147,6 @@ bool MonitorIdle() {
 }
 
 void OpenSessionByHand() {
-    TRACK("MainApp", "Opennewsession1Click");
     if (SessionOpen)
         return;
     ManualSessionOpen = true;
@@ -162,7 +161,6 @@ void OpenSessionByHand() {
 }
 
 void CloseSessionByHand() {
-    TRACK("MainApp", "Closethissession1Click");
     if (!SessionOpen)
         return;
     CloseSession();

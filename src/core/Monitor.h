@@ -26,6 +26,8 @@ void ConnectionPoll();
 // whatever else ends it.
 bool MonitorIdle();
 
+// The tray menu and the account window both run these two; each caller
+// records its own handler's name first.
 // "Open Session.": a session opened by hand, which the tick neither opens
 // nor closes by itself.
 void OpenSessionByHand();

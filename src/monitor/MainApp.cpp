@@ -1,6 +1,7 @@
 #include "MainApp.h"
 
 #include "AppIcon.h"
+#include "DialogShow.h"
 #include "PopUpMenu.h"
 #include "core/GlobalUnit.h"
 #include "core/Monitor.h"
@@ -47,10 +48,10 @@ const MenuEntry menuEntries[] = {
     {TrayItem::Exit, "Exit", "Exit", &TMainAppForm::ExitClick},
 };
 
-// The account window and the settings dialog come later: their items stay
-// visible but cannot be chosen until then.
+// The settings dialog comes later: its item stays visible but cannot be
+// chosen until then.
 bool windowExistsFor(TrayItem item) {
-    return item != TrayItem::AccountDetails && item != TrayItem::Settings;
+    return item != TrayItem::Settings;
 }
 
 // "Account Details" and a left click on the icon: logs somebody in first when
@@ -58,6 +59,11 @@ bool windowExistsFor(TrayItem item) {
 void showAccountDetails() {
     if (!NoDialogOpen())
         return;
+    if (MainForm) {
+        MainForm->setWindowState(MainForm->windowState() & ~Qt::WindowMinimized);
+        MainForm->raise();
+        MainForm->activateWindow();
+    }
     if (!LoggedIn)
         ShowLoginForm();
     if (LoggedIn)

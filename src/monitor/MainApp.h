@@ -46,6 +46,8 @@ public:
     // The program was asked to end (perhaps before its main loop started,
     // from inside a dialog shown at start-up).
     bool EndRequested() const { return m_ended; }
+    // Ends the program: the timers stop and every running loop is left.
+    void EndProgram();
 
 public slots:
     void Timer1Timer();
@@ -65,7 +67,6 @@ protected:
 private:
     QAction* item(TrayItem which) const;
     void Relaunch();
-    void EndProgram();
     // The poll may stop: the kernel's line is in use and its changes reach us.
     bool lineWatched() const;
     void LineChanged();

@@ -4,6 +4,7 @@
 #include "MainApp.h"
 #include "Password.h"
 #include "PopUpMenu.h"
+#include "Properties.h"
 #include "TaskBarWindow.h"
 #include "controls/linklabel.h"
 #include "gui/TrayIcon.h"
@@ -19,7 +20,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     registerLoginDialog(*m_dialogs);
     registerWizardDialog(*m_dialogs);
     // One line a dialog: until a dialog is built its line opens nothing.
-    m_dialogs->registerDialog(DialogId::Main, nullptr);
+    registerAccountWindow(*m_dialogs);
     m_dialogs->registerDialog(DialogId::EditSession, nullptr);
     m_dialogs->registerDialog(DialogId::TimeZone, nullptr);
     m_dialogs->registerDialog(DialogId::TimeZoneCopy, nullptr);

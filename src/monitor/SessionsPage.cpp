@@ -14,3 +14,5 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Button18);
     layout->addStretch();
 }
+
+void TSessionsPage::Savesessioninfoas1Click() {}

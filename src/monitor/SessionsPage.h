@@ -12,6 +12,9 @@ class TSessionsPage final : public QWidget, public SessionsPageView {
 public:
     explicit TSessionsPage(QWidget* parent = nullptr);
 
+    // "Save Session Info As...": the session list as a text file.
+    void Savesessioninfoas1Click();
+
     QPushButton* Button7 = nullptr;
     QPushButton* Button18 = nullptr;
 };
