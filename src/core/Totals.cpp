@@ -27,109 +27,96 @@ int saturated(qint64 Value) {
     return int(qBound(low, Value, high));
 }
 
-// A day's session count and the two fields the totals need.
-struct DayTotals {
-    int sessions = 0;
-    qint64 seconds = 0;
-    double cost = 0;
-};
+// Sessions whose fields come with the day's count: as many as the busiest
+// day so far, within reason; any further ones are read singly.
+constexpr int MaxTogether = 64;
 
-// Reads days' records as ReadRegInteger and GetFromDataFile do (a value of
-// another type, or an absurdly long one, is missing). A ten-year walk reads
-// tens of thousands of values, so each day's are fetched in one store read,
-// with the day keys' common start and the value names built once per walk.
-class DayReader {
-public:
-    explicit DayReader(const RegistryStore& Store)
-        : m_store(Store), m_prefix(ProductPath(SessionDayKey(CurrentUser, QString()))) {
-        growTogether(4);
-    }
+QString text(const std::optional<RegValue>& Value) {
+    if (!Value || Value->type != RegType::Sz || Value->text.size() > RegistryStore::MaxStringLength)
+        return QString();
+    return Value->text;
+}
 
-    DayTotals read(const QString& DateText) {
-        const QString path = m_prefix + DateText;
-        try {
-            return readTogether(path);
-        } catch (const RegistryError&) {
-            // Value by value, so that a cost that cannot be read costs
-            // nothing while the rest of the day still counts.
-            return readEach(path);
-        }
-    }
+QString name(int Session, int Field) {
+    return QStringLiteral("Session%1%2").arg(Session).arg(SessionFieldSuffix(Field));
+}
 
-private:
-    // Sessions whose fields come with the day's count: as many as the
-    // busiest day so far, within reason; any further ones are read singly.
-    static constexpr int MaxTogether = 64;
-
-    DayTotals readTogether(const QString& Path) {
-        const auto values = m_store.readValues(Path, m_names);
-        const auto& count = values[0];
-        DayTotals day;
-        if (!count || count->type != RegType::Dword || count->dword <= 0 ||
-            count->dword > MaxSessionsPerDay)
-            return day;
-        day.sessions = count->dword;
-        const int together = sessionsTogether();
-        for (int k = 1; k <= day.sessions; ++k) {
-            if (k <= together) {
-                day.seconds += secondsText(text(values[2 * k - 1]));
-                day.cost += SafeStrToFloat(text(values[2 * k]));
-            } else {
-                addSingly(day, Path, k);
-            }
-        }
-        growTogether(day.sessions);
-        return day;
-    }
-
-    DayTotals readEach(const QString& Path) {
-        DayTotals day;
-        const auto count = m_store.readValue(Path, m_names[0]);
-        if (!count || count->type != RegType::Dword || count->dword <= 0 ||
-            count->dword > MaxSessionsPerDay)
-            return day;
-        day.sessions = count->dword;
-        for (int k = 1; k <= day.sessions; ++k)
-            addSingly(day, Path, k);
-        return day;
-    }
-
-    void addSingly(DayTotals& Day, const QString& Path, int Session) {
-        Day.seconds += secondsText(text(m_store.readValue(Path, name(Session, sfTimeOnline))));
-        // A cost that cannot be read costs nothing; the walk goes on.
-        try {
-            Day.cost += SafeStrToFloat(text(m_store.readValue(Path, name(Session, sfCost))));
-        } catch (const RegistryError&) {
-        }
-    }
-
-    static QString text(const std::optional<RegValue>& Value) {
-        if (!Value || Value->type != RegType::Sz ||
-            Value->text.size() > RegistryStore::MaxStringLength)
-            return QString();
-        return Value->text;
-    }
-
-    static QString name(int Session, int Field) {
-        return QStringLiteral("Session%1%2").arg(Session).arg(SessionFieldSuffix(Field));
-    }
-
-    int sessionsTogether() const { return int(m_names.size() - 1) / 2; }
-
-    void growTogether(int Sessions) {
-        for (int k = sessionsTogether() + 1; k <= qMin(Sessions, MaxTogether); ++k) {
-            m_names.append(name(k, sfTimeOnline));
-            m_names.append(name(k, sfCost));
-        }
-    }
-
-    const RegistryStore& m_store;
-    const QString m_prefix;
-    // The count, then each session's time online and cost.
-    QStringList m_names{QStringLiteral("NumberOfSessions")};
-};
+void addSession(DayTotals& Day, const QString& Time, const QString& Cost) {
+    Day.seconds += secondsText(Time);
+    Day.timeValue += SafeStrToFloat(Time);
+    Day.cost += SafeStrToFloat(Cost);
+}
 
 } // namespace
+
+DayReader::DayReader(const RegistryStore& Store)
+    : m_store(Store), m_prefix(ProductPath(SessionDayKey(CurrentUser, QString()))) {
+    growTogether(4);
+}
+
+DayTotals DayReader::read(const QString& DateText) {
+    const QString path = m_prefix + DateText;
+    try {
+        return readTogether(path);
+    } catch (const RegistryError&) {
+        // Value by value, so that a cost that cannot be read costs
+        // nothing while the rest of the day still counts.
+        return readEach(path);
+    }
+}
+
+DayTotals DayReader::readTogether(const QString& Path) {
+    const auto values = m_store.readValues(Path, m_names);
+    const auto& count = values[0];
+    DayTotals day;
+    if (!count || count->type != RegType::Dword || count->dword <= 0 ||
+        count->dword > MaxSessionsPerDay)
+        return day;
+    day.sessions = count->dword;
+    const int together = sessionsTogether();
+    for (int k = 1; k <= day.sessions; ++k) {
+        if (k <= together)
+            addSession(day, text(values[2 * k - 1]), text(values[2 * k]));
+        else
+            addSingly(day, Path, k);
+    }
+    growTogether(day.sessions);
+    return day;
+}
+
+DayTotals DayReader::readEach(const QString& Path) {
+    DayTotals day;
+    const auto count = m_store.readValue(Path, m_names[0]);
+    if (!count || count->type != RegType::Dword || count->dword <= 0 ||
+        count->dword > MaxSessionsPerDay)
+        return day;
+    day.sessions = count->dword;
+    for (int k = 1; k <= day.sessions; ++k)
+        addSingly(day, Path, k);
+    return day;
+}
+
+void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session) {
+    const QString time = text(m_store.readValue(Path, name(Session, sfTimeOnline)));
+    // A cost that cannot be read costs nothing; the walk goes on.
+    QString cost;
+    try {
+        cost = text(m_store.readValue(Path, name(Session, sfCost)));
+    } catch (const RegistryError&) {
+    }
+    addSession(Day, time, cost);
+}
+
+int DayReader::sessionsTogether() const {
+    return int(m_names.size() - 1) / 2;
+}
+
+void DayReader::growTogether(int Sessions) {
+    for (int k = sessionsTogether() + 1; k <= qMin(Sessions, MaxTogether); ++k) {
+        m_names.append(name(k, sfTimeOnline));
+        m_names.append(name(k, sfCost));
+    }
+}
 
 QString OnlineIntegerToString(int Seconds) {
     // One sign in front for a negative span, as the minutes texts have it.
