@@ -10,6 +10,7 @@
 #include "gui/TrayIcon.h"
 #include "platform/Shell.h"
 #include "reports/Bill.h"
+#include "reports/Report.h"
 #include "setup/Wizard.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     m_dialogs->registerDialog(DialogId::About, nullptr);
     m_dialogs->registerDialog(DialogId::Splash, nullptr);
     m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
-    m_dialogs->registerDialog(DialogId::Report, nullptr);
+    registerReportDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::Settings, nullptr);
     // Links open through the shell layer, like every other document.
     TLinkLabel::SetUrlOpener([](const QString& url) { TheShell().openDocument(url); });

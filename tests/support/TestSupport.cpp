@@ -73,8 +73,11 @@ int RecordingMessages::messageDlg(const QString& text, MsgDlgType type, int butt
     return mbOK;
 }
 
-QString RecordingMessages::openFileName(const QString& caption, const QString&, const QString&) {
+QString RecordingMessages::openFileName(const QString& caption, const QString& folder,
+                                        const QString& filter) {
     fileDialogCaptions.append(caption);
+    fileDialogFolders.append(folder);
+    fileDialogFilters.append(filter);
     if (fileNames.empty())
         return {};
     QString name = fileNames.front();

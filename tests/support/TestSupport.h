@@ -107,6 +107,8 @@ public:
 
     QList<Box> boxes;
     QStringList fileDialogCaptions;
+    QStringList fileDialogFolders; // the folder or proposed file name given
+    QStringList fileDialogFilters;
     int beeps = 0;
 
     QStringList texts() const;
