@@ -149,6 +149,9 @@ TChart::Layout TChart::layoutFor(const QRect& Area) const {
         bottom -= labels.height() + 2;
     const double estimate = std::max(20.0, bottom - top);
     l.step = niceStep((l.view.MaxY - l.view.MinY) / std::max(1.0, estimate / 30));
+    // Unzoomed, the axis ends on a tick.
+    if (!m_zoomed && !(m_animation && m_animation->state() == QAbstractAnimation::Running))
+        l.view.MaxY = std::ceil(l.view.MaxY / l.step - 1e-9) * l.step;
     const int decimals = decimalsFor(l.step);
     double widest = 0;
     for (double v = std::ceil(l.view.MinY / l.step) * l.step; v <= l.view.MaxY + l.step * 1e-9;

@@ -14,6 +14,7 @@
 #include "platform/MessageLayer.h"
 #include "platform/RegistryStore.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -86,6 +87,7 @@ QTreeWidget* makeTree(QWidget* parent, const QString& name) {
     tree->setItemsExpandable(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setIndentation(14);
     return tree;
 }
 
@@ -173,6 +175,8 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     for (int year = FirstYear; year <= std::max(today.year(), FirstYear); ++year)
         YearComboBox->addItem(QString::number(year));
     AccountComboBox->setMaxVisibleItems(16);
+    // The list shows the periods' whole texts even where the box cuts them.
+    AccountComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     auto* accountLabel = new QLabel(QStringLiteral("Account Period"), this);
     accountLabel->setObjectName(QStringLiteral("Label1"));
@@ -233,7 +237,10 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     auto* leftBox = new QWidget(this);
     leftBox->setLayout(left);
     left->setContentsMargins(0, 0, 0, 0);
-    leftBox->setFixedWidth(196);
+    // Wide enough for the longest node and the period texts' start.
+    const int longest =
+        TreeView1->fontMetrics().horizontalAdvance(QStringLiteral("Average usage through week"));
+    leftBox->setFixedWidth(std::max(196, longest + TreeView1->indentation() + 24));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -341,6 +348,7 @@ void TReportForm::FormShow() {
     AccountComboBox->clear();
     AccountComboBox->addItems(periods);
     AccountComboBox->setCurrentIndex(int(periods.size()) - 1);
+    AccountComboBox->view()->setMinimumWidth(AccountComboBox->view()->sizeHintForColumn(0) + 24);
     applyChartSettings();
     if (AccountType == 2 || AccountType == 3) {
         GraphTotalsMode = 1;
