@@ -629,8 +629,19 @@ void TReportForm::exportAs(ChartPictureFormat Format, const QString& DefaultExt,
                    MsgDlgType::Error, mbOK);
 }
 
+namespace {
+bool settingsFromReport = false;
+} // namespace
+
+bool SettingsOpenedFromReport() {
+    return settingsFromReport;
+}
+
 void TReportForm::GraphSetup1Click() {
+    // An open settings dialog only comes to the front, captioned as it is.
+    settingsFromReport = !SettingsForm;
     ShowSettingsForm();
+    settingsFromReport = false;
 }
 
 void TReportForm::Wendrelreportshelp1Click() {

@@ -108,5 +108,10 @@ private:
     void drawGraph(int Field);
 };
 
+// True while the report window's Graph Setup opens the settings dialog: the
+// dialog then takes the caption "Wendrel Report Settings" and starts on the
+// report pages.
+bool SettingsOpenedFromReport();
+
 // Makes ShowReportForm open this window.
 void registerReportDialog(DialogShow& dialogs);

@@ -399,7 +399,7 @@ private slots:
         registerReportDialog(dialogs);
         int settingsShown = 0;
         dialogs.registerDialog(DialogId::Settings, [&] {
-            ++settingsShown;
+            settingsShown += SettingsOpenedFromReport() ? 1 : 100;
             auto* settings = new QDialog;
             QTimer::singleShot(0, settings, &QDialog::reject);
             return settings;
@@ -420,6 +420,7 @@ private slots:
         QVERIFY(!ReportForm);
         QCOMPARE(topics, QStringList{"IDH_reports"});
         QCOMPARE(settingsShown, 1);
+        QVERIFY(!SettingsOpenedFromReport());
         setDialogHost(nullptr);
     }
 
