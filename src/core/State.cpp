@@ -49,3 +49,9 @@ const QStringList DayTypeNames = {QString(),
                                   QStringLiteral("Sat"),
                                   QStringLiteral("Sun"),
                                   QStringLiteral("Public Holiday")};
+
+QString Tips[21];
+int TipCount = 0;
+int TipNumber = 0;
+
+const QString ProgramVersion = QStringLiteral("2.10");

@@ -55,3 +55,11 @@ extern qint64 BytesTransmittedTotal;
 // tariff's keys. Index 0 is unused.
 extern const QStringList DayTypeNames;
 constexpr int PublicHoliday = 8;
+
+// The tip of the day: the texts (entries 1..TipCount of Tips; index 0 is
+// unused), how many there are, and the one shown last (0: none yet this run).
+extern QString Tips[21];
+extern int TipCount;
+extern int TipNumber;
+
+extern const QString ProgramVersion;

@@ -39,6 +39,8 @@ ProgramLayers::ProgramLayers(WendrelApplication& app, MessageLayer* messages) {
     setMessageLayer(messages ? messages : &m_messageBoxes);
     setShell(&m_shell);
     setSoundPlayer(&m_sounds);
+    setHelpViewer(&m_help);
+    app.installEventFilter(&m_helpKeys);
 
     // Close requests and the end of the desktop session reach the hidden
     // main window as they would from the window system.
@@ -59,6 +61,7 @@ ProgramLayers::ProgramLayers(WendrelApplication& app, MessageLayer* messages) {
 }
 
 ProgramLayers::~ProgramLayers() {
+    setHelpViewer(nullptr);
     setSoundPlayer(nullptr);
     setShell(nullptr);
     setMessageLayer(nullptr);

@@ -2,6 +2,7 @@
 // The application object: an error that no handler caught is shown in the
 // internal-error box instead of ending the program.
 
+#include "gui/HelpWindow.h"
 #include "gui/QtMessageLayer.h"
 #include "gui/QtShell.h"
 #include "gui/QtSound.h"
@@ -18,7 +19,7 @@ public:
 
 // The desktop-bound layers of a running Wendrel, installed while this lives:
 // the application's names, the message layer (the given one, else message
-// boxes), the shell, sounds, and the signals and session-manager requests
+// boxes), the shell, sounds, the help window with F1, and the signals and session-manager requests
 // that end the program.
 class ProgramLayers {
 public:
@@ -32,4 +33,6 @@ private:
     QtShell m_shell;
     QtSoundPlayer m_sounds;
     UnixSignals m_signals;
+    QtHelpViewer m_help;
+    HelpKeyFilter m_helpKeys;
 };

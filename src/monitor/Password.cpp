@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "DialogShow.h"
 #include "core/GlobalUnit.h"
+#include "platform/Help.h"
 #include "platform/MessageLayer.h"
 
 #include <QComboBox>
@@ -173,6 +174,7 @@ void TLoginForm::Button2Click() {
 
 void TLoginForm::Button3Click() {
     emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
 
 void registerLoginDialog(DialogShow& dialogs) {

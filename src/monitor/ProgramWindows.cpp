@@ -1,11 +1,14 @@
 #include "ProgramWindows.h"
 
+#include "About.h"
 #include "DialogShow.h"
 #include "MainApp.h"
 #include "Password.h"
 #include "PopUpMenu.h"
 #include "Properties.h"
+#include "Splash.h"
 #include "TaskBarWindow.h"
+#include "Tip.h"
 #include "controls/linklabel.h"
 #include "gui/TrayIcon.h"
 #include "platform/Shell.h"
@@ -28,9 +31,9 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     m_dialogs->registerDialog(DialogId::SaveTimeZone, nullptr);
     m_dialogs->registerDialog(DialogId::Holiday, nullptr);
     m_dialogs->registerDialog(DialogId::TimezonePresets, nullptr);
-    m_dialogs->registerDialog(DialogId::TipOfTheDay, nullptr);
-    m_dialogs->registerDialog(DialogId::About, nullptr);
-    m_dialogs->registerDialog(DialogId::Splash, nullptr);
+    registerTipDialog(*m_dialogs);
+    registerAboutDialog(*m_dialogs);
+    registerSplashDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
     registerReportDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::Settings, nullptr);

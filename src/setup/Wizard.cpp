@@ -10,6 +10,7 @@
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "platform/Clock.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
@@ -517,6 +518,7 @@ void TWizardForm::Button4Click() {
 
 void TWizardForm::Button2Click() {
     emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
 
 void TWizardForm::reject() {

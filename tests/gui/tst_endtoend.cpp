@@ -8,6 +8,7 @@
 #include "monitor/Password.h"
 #include "monitor/PopUpMenu.h"
 #include "monitor/ProgramWindows.h"
+#include "monitor/Splash.h"
 #include "monitor/TaskBarWindow.h"
 #include "platform/Locale.h"
 #include "platform/Sound.h"
@@ -149,6 +150,7 @@ class TestEndToEndRun : public QObject {
     QTimer driver;
     bool wizardDriven = false;
     bool loginDriven = false;
+    bool splashShown = false;
     QStringList unexpectedDialogs;
 
     template <typename T> static T* child(QWidget* w, const char* name) {
@@ -244,6 +246,8 @@ class TestEndToEndRun : public QObject {
                 return;
             loginDriven = true;
             driveLogin(login);
+        } else if (qobject_cast<TSplashForm*>(modal)) {
+            splashShown = true; // it closes itself
         } else {
             unexpectedDialogs << modal->metaObject()->className();
             QTest::qFail(qPrintable("unexpected dialog " + unexpectedDialogs.last()), __FILE__,
@@ -259,7 +263,7 @@ class TestEndToEndRun : public QObject {
     // Runs inside the program's message loop, on its real timers.
     void session() {
         driver.stop();
-        QVERIFY(wizardDriven && loginDriven);
+        QVERIFY(splashShown && wizardDriven && loginDriven);
         QVERIFY(unexpectedDialogs.isEmpty());
         QVERIFY(LoggedIn);
         QCOMPARE(LoginName, user);
