@@ -138,20 +138,41 @@ void HelpWindow::ShowIndexPage() {
         Browser->setSource(index);
 }
 
+void HelpWindow::SetOwner(QWidget* owner) {
+    if (owner == parentWidget())
+        return;
+    if (QWidget* old = parentWidget())
+        old->removeEventFilter(this);
+    const bool shown = isVisible();
+    setParent(owner, windowFlags());
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+// When the owning dialog closes, the next modal dialog (or nobody) takes the
+// window over, so the help stays open.
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == parentWidget()) {
+        QWidget* next = QApplication::activeModalWidget();
+        SetOwner(next == watched ? nullptr : next);
+    }
+    return false;
+}
+
 QtHelpViewer::~QtHelpViewer() {
     delete m_window.data();
 }
 
 HelpWindow* QtHelpViewer::shownWindow() {
     // A modal dialog blocks every window but its own.
-    QWidget* modal = QApplication::activeModalWidget();
-    if (m_window && modal != m_window->parentWidget()) {
-        m_window->setParent(modal, m_window->windowFlags());
-    } else if (!m_window) {
-        m_window = new HelpWindow(modal);
+    if (!m_window) {
+        m_window = new HelpWindow;
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     }
+    m_window->SetOwner(QApplication::activeModalWidget());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -28,10 +28,16 @@ public:
     // index when there is no such page.
     void ShowPage(const QString& topic);
     void ShowIndexPage();
+    // The window belongs to the owner (null: to nobody) while the owner is
+    // shown, and stays open when the owner goes.
+    void SetOwner(QWidget* owner);
 
     HelpBrowser* Browser = nullptr;
     QPushButton* IndexButton = nullptr;
     QPushButton* BackButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Every topic with a page, as (topic, title), ordered by title.

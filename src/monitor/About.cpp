@@ -23,6 +23,7 @@ TLinkLabel* link(const QString& caption, TLabelType type, const char* name, QWid
     label->SetLabelType(type);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
+    font.setUnderline(true);
     label->SetFont(font, Qt::blue);
     label->adjustSize();
     return label;
