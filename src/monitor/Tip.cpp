@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -113,15 +114,24 @@ TTipForm::TTipForm(QWidget* parent)
     TipLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TipLabel->setGeometry(76, 48, 317, 121);
 
+    // The row below the panel is in the desktop's font, whatever its size.
+    auto* row = new QWidget(this);
+    row->setGeometry(7, 194, 397, 28);
     ShowTipCheck =
-        named(new QCheckBox(QStringLiteral("Show tips on start-up"), this), "ShowTipCheck");
-    ShowTipCheck->setGeometry(9, 196, 200, 24);
-    Button2 = named(new QPushButton(QStringLiteral("&Next Tip"), this), "Button2");
-    Button2->setGeometry(243, 196, 75, 25);
+        named(new QCheckBox(QStringLiteral("Show tips on start-up"), row), "ShowTipCheck");
+    Button2 = named(new QPushButton(QStringLiteral("&Next Tip"), row), "Button2");
+    Button2->setMinimumWidth(75);
     Button2->setAutoDefault(false);
-    Button1 = named(new QPushButton(QStringLiteral("&Close"), this), "Button1");
-    Button1->setGeometry(329, 196, 75, 25);
+    Button1 = named(new QPushButton(QStringLiteral("&Close"), row), "Button1");
+    Button1->setMinimumWidth(75);
     Button1->setDefault(true);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(2, 0, 0, 0);
+    rowLayout->addWidget(ShowTipCheck);
+    rowLayout->addStretch(1);
+    rowLayout->addWidget(Button2);
+    rowLayout->addSpacing(4);
+    rowLayout->addWidget(Button1);
     connect(Button2, &QPushButton::clicked, this, &TTipForm::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &TTipForm::Button1Click);
     setTabOrder(ShowTipCheck, Button2);
