@@ -9,7 +9,7 @@
 class HelpViewer {
 public:
     virtual ~HelpViewer() = default;
-    // The topic's page; the index when there is no such page.
+    // The topic's page; the index when there is no such page (or no topic).
     virtual void ShowTopic(const QString& topicId) = 0;
     // The page of a help context (see HelpContextTopic); the index when the
     // context has none.
