@@ -7,8 +7,6 @@
 #include "core/Presets.h"
 #include "core/Tariff.h"
 #include "core/UserRecords.h"
-#include "monitor/DialogShow.h"
-#include "monitor/MainApp.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -659,15 +657,4 @@ void TWizardForm::WriteReminderAlarms(int UserNumber, int TimeLimit, const QStri
         alarm.AlarmWaveFile = AppDirectory + QStringLiteral("Uh oh.wav");
         AppendAlarm(UserNumber, alarm);
     }
-}
-
-void registerWizardDialog(DialogShow& host) {
-    host.registerDialog(DialogId::Wizard, [] {
-        auto* wizard = new TWizardForm;
-        QObject::connect(wizard, &TWizardForm::mainWindowCloseRequested, [] {
-            if (MainAppForm)
-                MainAppForm->close();
-        });
-        return wizard;
-    });
 }
