@@ -174,8 +174,11 @@ void TMainAppForm::RaiseApplication(bool topmost) {
     }
 }
 
+// The program's title for the desktop is its application name (see
+// ProgramLayers): never a display name, which would be appended to every
+// window's caption.
 void TMainAppForm::SetApplicationTitle(const QString& title) {
-    QApplication::setApplicationDisplayName(title);
+    QApplication::setApplicationName(title);
 }
 
 void TMainAppForm::WakeTimers() {
