@@ -133,6 +133,8 @@ private slots:
         const QString output = QString::fromLocal8Bit(child.readAll());
         if (!finished)
             child.kill();
+        // Into our own log, where sanitizer reports of the child are looked for.
+        qInfo("%s", qPrintable(output));
         QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(output));
         QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), qPrintable(output));
