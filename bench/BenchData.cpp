@@ -2,6 +2,7 @@
 
 #include "core/Registry.h"
 #include "core/State.h"
+#include "core/Tariff.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
@@ -61,13 +62,7 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
 
 void WriteAllDayTariff() {
     for (int day = 1; day < DayTypeNames.size(); ++day) {
-        const QString dayKey = "User1\\" + DayTypeNames[day];
-        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
-        const QString key = dayKey + "\\TimeZone1";
-        WriteRegInteger("Start Time", key, 0);
-        WriteRegInteger("End Time", key, 0);
-        WriteRegInteger("ConnectionFeeType", key, 0);
-        WriteRegString("ConnectionFee", key, "0.1");
-        WriteRegString("Cost", key, "0.0125");
+        WriteTimeZoneCount(1, day, 1);
+        WriteTimeZone(1, day, 1, {0, 0, "0.0125", "0.1", 0});
     }
 }

@@ -5,6 +5,7 @@
 // so the one given is never changed.
 
 #include "BenchData.h"
+#include "core/Alarms.h"
 
 #include "core/Dialup.h"
 #include "core/Monitor.h"
@@ -74,17 +75,14 @@ double medianMicros(const std::function<void()>& f) {
 // session without firing.
 void addTariffAndAlarms() {
     WriteAllDayTariff();
-    const int types[] = {0, 1, 2}; // session time, session cost, account cost
-    for (int i = 1; i <= 3; ++i) {
-        const QString key = QStringLiteral("User1\\Alarm%1").arg(i);
-        WriteRegInteger("Use TimeZone", key, 0);
-        WriteRegInteger("AlarmType", key, types[i - 1]);
-        WriteRegInteger("HangUpPhone", key, 0);
-        WriteRegInteger("AllowanceTime", key, 100'000);
-        WriteRegString("TotalCost", key, "1000000");
-        WriteRegString("AlarmWaveFile", key, "None");
+    for (const TAlarmType type : {atSessionTime, atSessionCost, atAccountCost}) {
+        AlarmValues alarm;
+        alarm.AlarmType = type;
+        alarm.AllowanceTime = 100'000;
+        alarm.TotalCost = "1000000";
+        alarm.AlarmWaveFile = "None";
+        AppendAlarm(1, alarm);
     }
-    WriteRegInteger("NumberOfAlarms", "User1", 3);
 }
 
 bool check(int rc, sqlite3* db, const char* what) {

@@ -23,35 +23,18 @@ const QStringList AlarmTypeNames = {
 
 QList<int> AlarmFireCount;
 
-namespace {
+double AlarmValues::CostLimit() const {
+    return SafeStrToFloat(TotalCost);
+}
 
-enum TAlarmType {
-    atSessionTime = 0,
-    atSessionCost = 1,
-    atAccountCost = 2,
-    atCustomMessage = 3,
-    atDailyTime = 4,
-    atDailyCost = 5,
-};
-
-struct Alarm {
-    int UseTimeZone = 0;
-    int StartTime = 0;
-    int EndTime = 0;
-    int Days = 0;
-    int AlarmType = 0;
-    int HangUpPhone = 0;
-    int AllowanceTime = 0;
-    double TotalCost = 0;
-    QString CustomMessage;
-    QString AlarmWaveFile;
-};
+QString AlarmKey(int User, int Index) {
+    return UserKey(User) + QStringLiteral("\\Alarm") + QString::number(Index);
+}
 
 // Every tick reads every alarm: the whole key in one read.
-Alarm readAlarm(int Index) {
-    const RegKeyValues key(UserKey(CurrentUser) + QStringLiteral("\\Alarm") +
-                           QString::number(Index));
-    Alarm alarm;
+AlarmValues ReadAlarm(int User, int Index) {
+    const RegKeyValues key(AlarmKey(User, Index));
+    AlarmValues alarm;
     key.ReadInteger(QStringLiteral("Use TimeZone"), alarm.UseTimeZone);
     key.ReadInteger(QStringLiteral("Start Time"), alarm.StartTime);
     key.ReadInteger(QStringLiteral("End Time"), alarm.EndTime);
@@ -59,20 +42,48 @@ Alarm readAlarm(int Index) {
     key.ReadInteger(QStringLiteral("AlarmType"), alarm.AlarmType);
     key.ReadInteger(QStringLiteral("HangUpPhone"), alarm.HangUpPhone);
     key.ReadInteger(QStringLiteral("AllowanceTime"), alarm.AllowanceTime);
-    QString text;
-    key.ReadString(QStringLiteral("TotalCost"), text);
-    alarm.TotalCost = SafeStrToFloat(text);
+    key.ReadString(QStringLiteral("TotalCost"), alarm.TotalCost);
     key.ReadString(QStringLiteral("CustomMessage"), alarm.CustomMessage);
     key.ReadString(QStringLiteral("AlarmWaveFile"), alarm.AlarmWaveFile);
     return alarm;
 }
+
+void WriteAlarm(int User, int Index, const AlarmValues& Alarm) {
+    const QString key = AlarmKey(User, Index);
+    WriteRegInteger(QStringLiteral("Use TimeZone"), key, Alarm.UseTimeZone);
+    WriteRegInteger(QStringLiteral("Days"), key, Alarm.Days);
+    WriteRegInteger(QStringLiteral("Start Time"), key, Alarm.StartTime);
+    WriteRegInteger(QStringLiteral("End Time"), key, Alarm.EndTime);
+    WriteRegInteger(QStringLiteral("AlarmType"), key, Alarm.AlarmType);
+    WriteRegInteger(QStringLiteral("HangUpPhone"), key, Alarm.HangUpPhone);
+    WriteRegInteger(QStringLiteral("AllowanceTime"), key, Alarm.AllowanceTime);
+    WriteRegString(QStringLiteral("TotalCost"), key, Alarm.TotalCost);
+    WriteRegString(QStringLiteral("CustomMessage"), key, Alarm.CustomMessage);
+    WriteRegString(QStringLiteral("AlarmWaveFile"), key, Alarm.AlarmWaveFile);
+}
+
+int AppendAlarm(int User, const AlarmValues& Alarm) {
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    // The alarm and its count together, so a cut-off write leaves no
+    // half-made alarm counted.
+    RegistryStore::Transaction transaction(*RegistryObject);
+    const QString userKey = UserKey(User);
+    const int index = qMax(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), userKey)) + 1;
+    WriteAlarm(User, index, Alarm);
+    WriteRegInteger(QStringLiteral("NumberOfAlarms"), userKey, index);
+    transaction.commit();
+    return index;
+}
+
+namespace {
 
 QString spentText(double Amount, const char* Limit) {
     return "You have spent " + FormatFixed(Amount, 2, 6) + ". " + Limit + " exceeded!";
 }
 
 // The message when the alarm holds for its firing count c.
-std::optional<QString> alarmMessage(const Alarm& alarm, int c) {
+std::optional<QString> alarmMessage(const AlarmValues& alarm, int c) {
     const int minutesOnline = SessionSeconds / 60;
     switch (alarm.AlarmType) {
     case atSessionTime:
@@ -83,11 +94,11 @@ std::optional<QString> alarmMessage(const Alarm& alarm, int c) {
                    ". Limit exceeded!";
         break;
     case atSessionCost:
-        if (c == 1 && SessionCost >= alarm.TotalCost)
+        if (c == 1 && SessionCost >= alarm.CostLimit())
             return spentText(SessionCost, "Limit");
         break;
     case atAccountCost:
-        if (c == 1 && AccountCost >= alarm.TotalCost)
+        if (c == 1 && AccountCost >= alarm.CostLimit())
             return spentText(AccountCost, "Limit");
         break;
     case atCustomMessage:
@@ -100,7 +111,7 @@ std::optional<QString> alarmMessage(const Alarm& alarm, int c) {
                    ". Daily limit exceeded!";
         break;
     case atDailyCost:
-        if (c == 1 && DailyCost >= alarm.TotalCost)
+        if (c == 1 && DailyCost >= alarm.CostLimit())
             return spentText(DailyCost, "Daily limit");
         break;
     default:
@@ -146,7 +157,7 @@ void CheckAlarms() {
     const int count = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), UserKey(CurrentUser));
     for (int i = 1; i <= count; ++i) {
         readInSnapshot();
-        const Alarm alarm = readAlarm(i);
+        const AlarmValues alarm = ReadAlarm(CurrentUser, i);
         if (alarm.UseTimeZone != 0) {
             if (!CheckIfInTimeZone(alarm.StartTime, alarm.EndTime, now))
                 continue;

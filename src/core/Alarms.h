@@ -2,7 +2,45 @@
 // The alarms that watch the open session.
 
 #include <QList>
+#include <QString>
 #include <QStringList>
+
+enum TAlarmType {
+    atSessionTime = 0,
+    atSessionCost = 1,
+    atAccountCost = 2,
+    atCustomMessage = 3,
+    atDailyTime = 4,
+    atDailyCost = 5,
+};
+
+// An alarm's values as stored under "User<n>\Alarm<k>".
+struct AlarmValues {
+    int UseTimeZone = 0; // non-zero: only inside its window and on its days
+    int StartTime = 0;   // the window, minutes, as a tariff zone's
+    int EndTime = 0;
+    int Days = 0;      // bit 0 Monday .. bit 6 Sunday
+    int AlarmType = 0; // TAlarmType
+    int HangUpPhone = 0;
+    int AllowanceTime = 0;  // minutes
+    QString TotalCost = {}; // the cost limit as stored (money text)
+    QString CustomMessage = {};
+    QString AlarmWaveFile = {}; // "None": silent
+
+    // The cost limit; 0 when the text is no number.
+    double CostLimit() const;
+};
+
+// "User<User>\Alarm<Index>".
+QString AlarmKey(int User, int Index);
+// Alarm Index of user User, in one read; missing values keep the defaults.
+AlarmValues ReadAlarm(int User, int Index);
+// Writes every value of alarm Index of user User (the count is not
+// touched).
+void WriteAlarm(int User, int Index, const AlarmValues& Alarm);
+// Adds the alarm after user User's last one and counts it, in one
+// transaction; returns its number.
+int AppendAlarm(int User, const AlarmValues& Alarm);
 
 // "Session time limit", "Session cost limit", ... indexed by TAlarmType.
 extern const QStringList AlarmTypeNames;

@@ -138,12 +138,12 @@ void ConnectionPoll() {
         GetConnectionStats();
     // Session programs left running outside a session are collected once
     // they end, so none lingers as a zombie until the next session.
-    PosixProcessLauncher::reapOrphans();
+    TheProcessLauncher().reapOrphans();
 }
 
 bool MonitorIdle() {
     return !SessionOpen && !ManualSessionOpen && !RasOnline && !RasConnected && !RasDialing &&
-           !HangUpPending && !AccountWindow() && !PosixProcessLauncher::hasOrphans();
+           !HangUpPending && !AccountWindow() && !TheProcessLauncher().hasOrphans();
 }
 
 void OpenSessionByHand() {

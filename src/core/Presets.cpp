@@ -171,13 +171,13 @@ QStringList ListTimeZonePresets() {
     return names;
 }
 
-bool LoadTimeZonePresets(const QString& FileName) {
+bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
     TRACK("Global Unit", "LoadTimeZonePresets");
     if (!IsValidPresetName(FileName)) {
         MessageDlg(RefusedNameText(FileName), MsgDlgType::Error, mbOK);
         return false;
     }
-    if (CurrentUser < 1)
+    if (UserNumber < 1)
         return false;
 
     // The whole file is read and checked before the database is touched, so
@@ -205,24 +205,19 @@ bool LoadTimeZonePresets(const QString& FileName) {
     if (name.endsWith(PresetExtension, Qt::CaseInsensitive))
         name.chop(PresetExtension.size());
 
-    const QString user = UserKey(CurrentUser);
+    const QString user = UserKey(UserNumber);
     try {
         if (!RegistryObject)
             throw RegistryError("The Wendrel database is not open.");
         RegistryStore::Transaction transaction(*RegistryObject);
         for (int d = 1; d <= PublicHoliday; ++d) {
-            const QString dayKey = user + '\\' + DayTypeNames[d];
             const QList<PresetZone>& zones = preset->days[d];
-            WriteRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, int(zones.size()));
+            WriteTimeZoneCount(UserNumber, d, int(zones.size()));
             for (int i = 1; i <= zones.size(); ++i) {
                 const PresetZone& zone = zones[i - 1];
-                const QString zoneKey = TimeZoneKey(d, i);
-                WriteRegInteger(QStringLiteral("Start Time"), zoneKey, zone.startTime);
-                WriteRegInteger(QStringLiteral("End Time"), zoneKey, zone.endTime);
-                WriteRegString(QStringLiteral("Cost"), zoneKey, zone.cost);
-                WriteRegString(QStringLiteral("ConnectionFee"), zoneKey, zone.connectionFee);
-                WriteRegInteger(QStringLiteral("ConnectionFeeType"), zoneKey,
-                                zone.connectionFeeType);
+                WriteTimeZone(UserNumber, d, i,
+                              {zone.startTime, zone.endTime, zone.cost, zone.connectionFee,
+                               zone.connectionFeeType});
             }
         }
         const QString holidayKey = user + QStringLiteral("\\Holidays");
@@ -241,6 +236,10 @@ bool LoadTimeZonePresets(const QString& FileName) {
         return false;
     }
 
+    // Another user's tariff (the wizard loads the administrator's and the
+    // new user's) leaves the logged-in user's name and list as they are.
+    if (UserNumber != CurrentUser)
+        return true;
     CurrentTimezonePresetName = name;
     if (AccountWindow()) {
         ShowPresetName();

@@ -13,9 +13,10 @@ bool IsValidPresetName(const QString& Name);
 // Names (file names without ".tzp") of the regular preset files in
 // AppDirectory, sorted without regard to case.
 QStringList ListTimeZonePresets();
-// Loads AppDirectory + FileName ("<name>.tzp") into user CurrentUser and
-// makes <name> the user's preset name. False when nothing was changed.
-bool LoadTimeZonePresets(const QString& FileName);
+// Loads AppDirectory + FileName ("<name>.tzp") into user UserNumber and
+// makes <name> the user's preset name (and, for the logged-in user, the
+// name shown). False when nothing was changed.
+bool LoadTimeZonePresets(const QString& FileName, int UserNumber);
 // Writes user CurrentUser's tariff to AppDirectory + PresetName + ".tzp",
 // key by key into an existing file, and makes it the user's preset name.
 // False (and nothing written) for an empty or refused name or a failure,

@@ -10,8 +10,16 @@
 
 namespace {
 
+const QString StartTimeName = QStringLiteral("Start Time");
+const QString EndTimeName = QStringLiteral("End Time");
+const QString ZoneCountName = QStringLiteral("NumberOfTimeZones");
+
+QString DayKey(int User, int DayType) {
+    return UserKey(User) + '\\' + DayTypeNames.value(DayType);
+}
+
 QString DayKey(int DayType) {
-    return UserKey(CurrentUser) + '\\' + DayTypeNames.value(DayType);
+    return DayKey(CurrentUser, DayType);
 }
 
 // Long reads (many holidays or zones) share one snapshot of the database;
@@ -30,8 +38,8 @@ private:
 // The zone's two minutes; false when either is missing, which makes it no
 // zone at all (0 for a missing minute would turn it into a whole-day zone).
 bool ReadZoneMinutes(const QString& ZoneKey, int& StartMin, int& EndMin) {
-    return ReadRegInteger(QStringLiteral("Start Time"), ZoneKey, StartMin) &&
-           ReadRegInteger(QStringLiteral("End Time"), ZoneKey, EndMin);
+    return ReadRegInteger(StartTimeName, ZoneKey, StartMin) &&
+           ReadRegInteger(EndTimeName, ZoneKey, EndMin);
 }
 
 // Reads the scratch count of a day type, bounded so that a damaged count
@@ -40,14 +48,31 @@ int ReadZoneCount(int DayType) {
     NumberOfTimeZones = 0;
     if (DayType < 1 || DayType > PublicHoliday)
         return 0;
-    ReadRegInteger(QStringLiteral("NumberOfTimeZones"), DayKey(DayType), NumberOfTimeZones);
+    ReadRegInteger(ZoneCountName, DayKey(DayType), NumberOfTimeZones);
     return qMin(NumberOfTimeZones, MaxZonesPerDay);
 }
 
 } // namespace
 
 QString TimeZoneKey(int DayType, int Zone) {
-    return DayKey(DayType) + QStringLiteral("\\TimeZone") + QString::number(Zone);
+    return TimeZoneKey(CurrentUser, DayType, Zone);
+}
+
+QString TimeZoneKey(int User, int DayType, int Zone) {
+    return DayKey(User, DayType) + QStringLiteral("\\TimeZone") + QString::number(Zone);
+}
+
+void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values) {
+    const QString key = TimeZoneKey(User, DayType, Zone);
+    WriteRegInteger(StartTimeName, key, Values.StartTime);
+    WriteRegInteger(EndTimeName, key, Values.EndTime);
+    WriteRegString(QStringLiteral("Cost"), key, Values.Cost);
+    WriteRegString(QStringLiteral("ConnectionFee"), key, Values.ConnectionFee);
+    WriteRegInteger(QStringLiteral("ConnectionFeeType"), key, Values.ConnectionFeeType);
+}
+
+void WriteTimeZoneCount(int User, int DayType, int Count) {
+    WriteRegInteger(ZoneCountName, DayKey(User, DayType), Count);
 }
 
 bool CheckIfInTimeZone(int StartMin, int EndMin) {

@@ -5,6 +5,7 @@
 // with an explicit moment judge that moment.
 
 #include <QDateTime>
+#include <QString>
 
 bool CheckIfInTimeZone(int StartMin, int EndMin);
 bool CheckIfInTimeZone(int StartMin, int EndMin, const QDateTime& Now);
@@ -16,6 +17,22 @@ int DetermineCurrentTimeZone();
 int DetermineCurrentTimeZone(const QDateTime& Now);
 // "User<n>\<day type name>\TimeZone<Zone>" of the logged-in user.
 QString TimeZoneKey(int DayType, int Zone);
+// The same of user User.
+QString TimeZoneKey(int User, int DayType, int Zone);
+
+// A zone's values as the tariff stores them.
+struct TimeZoneValues {
+    int StartTime = 0; // first minute, 0..1439
+    int EndTime = 0;   // last minute, inclusive; equal to StartTime: the whole day
+    QString Cost;      // per minute, money text
+    QString ConnectionFee;
+    int ConnectionFeeType = 0; // 0: the fee is a minimum charge; else added once
+};
+// Writes zone Zone of DayType of user User (the day's count is not
+// touched). A caller that writes several holds one transaction around them.
+void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values);
+// Writes the number of zones of DayType of user User.
+void WriteTimeZoneCount(int User, int DayType, int Count);
 // The proposed band collides with a zone of DayType.
 bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
 

@@ -47,15 +47,26 @@ bool AddEditUser(TUserInfo UserInfo) {
     return true;
 }
 
+QStringList LoginNames() {
+    QStringList names;
+    for (int i = 1; i <= NumberOfUsers; ++i)
+        names << userValue(UserKey(i), "Login Name");
+    return names;
+}
+
+bool PasswordMatches(int UserNumber, const QString& Password) {
+    if (UserNumber < 1 || UserNumber > NumberOfUsers)
+        return false;
+    return userValue(UserKey(UserNumber), "Password") == Password;
+}
+
 void UpdateUsersList() {
     TRACK("Global Unit", "UpdateUsersList");
     AccountWindowView* window = AccountWindow();
     if (!window)
         return;
 
-    QStringList loginNames;
-    for (int i = 1; i <= NumberOfUsers; ++i)
-        loginNames << userValue(UserKey(i), "Login Name");
+    const QStringList loginNames = LoginNames();
     window->SetUserNameItems(loginNames, loginNames.isEmpty() ? -1 : 0);
 
     // Logged out, the selector is there to pick a user; the list is not.

@@ -3,6 +3,7 @@
 // user selector and users list from them.
 
 #include <QString>
+#include <QStringList>
 
 struct TUserInfo {
     QString LoginName; // compared exactly at log-in
@@ -20,6 +21,13 @@ struct TUserInfo {
 // leaves neither a partial user nor a raised NumberOfUsers. Validates
 // nothing; the caller does. Returns true.
 bool AddEditUser(TUserInfo UserInfo);
+// The login names of users 1 .. NumberOfUsers, in user order (item i - 1 is
+// user i); a user without one gives an empty name.
+QStringList LoginNames();
+// The password typed matches user UserNumber's stored one, exactly (letter
+// case counts; an empty password matches an empty one). False for a user
+// who does not exist.
+bool PasswordMatches(int UserNumber, const QString& Password);
 // Fills UserNameCombo and, while someone is logged in, UsersListView from
 // the stored users (row r is user r + 1). Only while the account window
 // exists.

@@ -31,8 +31,11 @@ void endBeforeWindows() {
 } // namespace
 
 ProgramLayers::ProgramLayers(WendrelApplication& app, MessageLayer* messages) {
+    // The name is the program's title for the desktop (the tray host, a box
+    // without a title of its own) and applicationDisplayName() falls back to
+    // it. A display name is not set: Qt would append it to every window's
+    // title, and captions read exactly as they are written.
     QApplication::setApplicationName(QStringLiteral("Wendrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Wendrel"));
     QApplication::setDesktopFileName(QStringLiteral("wendrel"));
     // The program lives in the tray: closing a window never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -117,10 +117,9 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
     // within 500 ms of the poll that saw the line come up. Without a watcher
     // (or with a line other than the kernel's) the poll runs every 2000 ms
     // and the tick alone may stop.
-    if (const auto* kernelLine = dynamic_cast<const SysfsDialupLine*>(&TheDialupLine());
-        kernelLine && kernelLine->sysClassNet() == QLatin1String("/sys/class/net")) {
-        m_lineWatcher = new LineWatcher(kernelLine->runDirs(), this);
-        m_watchedLine = kernelLine;
+    if (const std::optional<QStringList> folders = TheDialupLine().watchFolders()) {
+        m_lineWatcher = new LineWatcher(*folders, this);
+        m_watchedLine = &TheDialupLine();
         connect(m_lineWatcher, &LineWatcher::changed, this, &TMainAppForm::LineChanged);
     }
 
@@ -175,8 +174,11 @@ void TMainAppForm::RaiseApplication(bool topmost) {
     }
 }
 
+// The program's title for the desktop is its application name (see
+// ProgramLayers): never a display name, which would be appended to every
+// window's caption.
 void TMainAppForm::SetApplicationTitle(const QString& title) {
-    QApplication::setApplicationDisplayName(title);
+    QApplication::setApplicationName(title);
 }
 
 void TMainAppForm::WakeTimers() {

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "DialogShow.h"
 #include "core/GlobalUnit.h"
+#include "core/UserRecords.h"
 #include "platform/Help.h"
 #include "platform/MessageLayer.h"
 
@@ -19,20 +20,6 @@
 #include <QVBoxLayout>
 
 const QString TLoginForm::HelpTopic = QStringLiteral("IDH_login_window");
-
-namespace {
-
-QString userKey(int user) {
-    return QStringLiteral("User%1").arg(user);
-}
-
-QString storedValue(const QString& name, int user) {
-    QString value;
-    ReadRegString(name, userKey(user), value);
-    return value;
-}
-
-} // namespace
 
 TLoginForm::TLoginForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
@@ -118,8 +105,7 @@ void TLoginForm::showEvent(QShowEvent* event) {
 
 void TLoginForm::FormActivate() {
     UserNameCombo->clear();
-    for (int user = 1; user <= NumberOfUsers; ++user)
-        UserNameCombo->addItem(storedValue(QStringLiteral("Login Name"), user));
+    UserNameCombo->addItems(LoginNames());
     // A filled list starts with nothing chosen unless a previous user is.
     UserNameCombo->setCurrentIndex(-1);
     if (PreviousUser >= 1 && PreviousUser <= NumberOfUsers) {
@@ -145,13 +131,14 @@ void TLoginForm::Button1Click() {
     // scan must go on with what was entered.
     const QString name = UserNameCombo->currentText();
     const QString password = PasswordText->text();
+    const QStringList names = LoginNames();
     bool nameFound = false;
     int user = 0;
-    for (int u = 1; u <= NumberOfUsers && user == 0; ++u) {
-        if (storedValue(QStringLiteral("Login Name"), u) != name)
+    for (int u = 1; u <= names.size() && user == 0; ++u) {
+        if (names[u - 1] != name)
             continue;
         nameFound = true;
-        if (storedValue(QStringLiteral("Password"), u) == password)
+        if (PasswordMatches(u, password))
             user = u;
         else
             tell(QStringLiteral("Password entered is incorrect for user ") + name + '.');

@@ -22,7 +22,15 @@
 ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     setDialogHost(m_dialogs.get());
     registerLoginDialog(*m_dialogs);
-    registerWizardDialog(*m_dialogs);
+    m_dialogs->registerDialog(DialogId::Wizard, [] {
+        auto* wizard = new TWizardForm;
+        // The first-run Cancel ends the program.
+        QObject::connect(wizard, &TWizardForm::mainWindowCloseRequested, [] {
+            if (MainAppForm)
+                MainAppForm->close();
+        });
+        return wizard;
+    });
     // One line a dialog: until a dialog is built its line opens nothing.
     registerAccountWindow(*m_dialogs);
     m_dialogs->registerDialog(DialogId::EditSession, nullptr);

@@ -237,6 +237,12 @@ bool SysfsDialupLine::hangUp(const QString& name) {
     return setInterfaceDown(name);
 }
 
+std::optional<QStringList> SysfsDialupLine::watchFolders() const {
+    if (m_sysClassNet != QLatin1String("/sys/class/net"))
+        return std::nullopt;
+    return m_runDirs;
+}
+
 DialupCounters SysfsDialupLine::counters() const {
     DialupCounters sum;
     for (const QString& name : lineInterfaces()) {

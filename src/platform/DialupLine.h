@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // How far a connection has got. The values are ordered so that "at least
 // dialling" and "at least authenticating" are plain comparisons; a
 // disconnected connection never counts, whatever it is compared with.
@@ -43,6 +45,11 @@ public:
     virtual bool hangUp(const QString& name) = 0;
     // The counters summed over all lines (interfaces present now).
     virtual DialupCounters counters() const = 0;
+    // When every change of this line shows as a change of the kernel's
+    // network interfaces or of a pid file in these run folders, the folders,
+    // so a LineWatcher can stand in for polling; otherwise nothing, and the
+    // line has to be polled.
+    virtual std::optional<QStringList> watchFolders() const { return std::nullopt; }
 
     // Hangs up every connection that is not already disconnected; true when
     // each hang-up could be started (also when there is none).
@@ -89,6 +96,9 @@ public:
     // pppd the interface is set down.
     bool hangUp(const QString& name) override;
     DialupCounters counters() const override;
+    // The run folders, when the interfaces are the live kernel's (not a
+    // tree of files standing in for them).
+    std::optional<QStringList> watchFolders() const override;
 
     const QStringList& patterns() const { return m_patterns; }
     const QString& sysClassNet() const { return m_sysClassNet; }

@@ -248,8 +248,8 @@ int windowedYear(int twoDigits, int window) {
     return year;
 }
 
-// Delphi-style picture: letters are case-insensitive.
-QString formatDelphi(const FormatSettings& fs, const QString& pic, const QDateTime& dt) {
+// A date-and-time picture; its letters count in either case.
+QString formatByPicture(const FormatSettings& fs, const QString& pic, const QDateTime& dt) {
     const QDate date = dt.date();
     const QTime time = dt.time();
     QString out;
@@ -633,7 +633,7 @@ QString TimeToStr(const QTime& time) {
 }
 
 QString FormatDateTime(const QString& picture, const QDateTime& dateTime) {
-    return formatDelphi(Fmt(), picture, dateTime);
+    return formatByPicture(Fmt(), picture, dateTime);
 }
 
 // General format: up to 15 significant digits, no trailing zeros; plain

@@ -16,9 +16,9 @@
 class RegistryStore;
 
 struct FormatSettings {
-    // Windows-style picture texts: "dd/MM/yyyy" ("sShortDate"; d, dd, M, MM,
-    // MMM, MMMM, yy, yyyy; "/" in the picture prints DateSeparator) and
-    // "HH:mm:ss" ("sTimeFormat"; H, HH, h, hh, m, mm, s, ss, tt).
+    // The desktop's picture texts, as the store keeps them: "dd/MM/yyyy" ("sShortDate"; d, dd, M,
+    // MM, MMM, MMMM, yy, yyyy; "/" in the picture prints DateSeparator) and "HH:mm:ss"
+    // ("sTimeFormat"; H, HH, h, hh, m, mm, s, ss, tt).
     QString ShortDateFormat = "dd/MM/yyyy"; // "sShortDate"
     QChar DateSeparator = '/';              // "sDate"
     QString TimeFormat = "HH:mm:ss";        // "sTimeFormat"
@@ -61,8 +61,9 @@ QString DateToStr(const QDate& date);
 QDate StrToDate(const QString& text);
 // Time text "hh:nn:ss" style, with TimeSeparator.
 QString TimeToStr(const QTime& time);
-// Delphi-style picture text: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn
-// s ss, "/" and ":" print the separators, text in quotes is copied.
+// A date and time by a picture text: d dd ddd dddd (day, day name),
+// m mm mmm mmmm (month, month name), yy yyyy, h hh, n nn (minutes), s ss;
+// "/" and ":" print the separators, text in quotes is copied.
 QString FormatDateTime(const QString& picture, const QDateTime& dateTime);
 
 // Float text as stored in the registry: up to 15 significant digits, the

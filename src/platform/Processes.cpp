@@ -56,6 +56,20 @@ std::vector<Orphan>& orphans() {
     return *list;
 }
 
+// Collects every handed-over child that has ended.
+void reapOrphanList() {
+    auto& list = orphans();
+    for (auto it = list.begin(); it != list.end();) {
+        if (collectIfEnded(it->pid, it->pidfd)) {
+            if (it->pidfd >= 0)
+                ::close(it->pidfd);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 class PosixProcess final : public LaunchedProcess {
 public:
     PosixProcess(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
@@ -73,7 +87,7 @@ public:
     qint64 processId() const override { return m_pid; }
 
     bool isRunning() override {
-        PosixProcessLauncher::reapOrphans();
+        reapOrphanList();
         if (m_ended)
             return false;
         if (!collectIfEnded(m_pid, m_pidfd))
@@ -108,25 +122,16 @@ private:
 } // namespace
 
 void PosixProcessLauncher::reapOrphans() {
-    auto& list = orphans();
-    for (auto it = list.begin(); it != list.end();) {
-        if (collectIfEnded(it->pid, it->pidfd)) {
-            if (it->pidfd >= 0)
-                ::close(it->pidfd);
-            it = list.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    reapOrphanList();
 }
 
-bool PosixProcessLauncher::hasOrphans() {
+bool PosixProcessLauncher::hasOrphans() const {
     return !orphans().empty();
 }
 
 std::unique_ptr<LaunchedProcess> PosixProcessLauncher::start(const QString& FileName,
                                                              const QString& Directory) {
-    reapOrphans();
+    reapOrphanList();
     if (FileName.isEmpty())
         return nullptr;
     const QByteArray path = QFile::encodeName(FileName);

@@ -27,6 +27,11 @@ public:
     // is empty, and returns at once. Null when it could not be started.
     virtual std::unique_ptr<LaunchedProcess> start(const QString& FileName,
                                                    const QString& Directory) = 0;
+    // Collects every program whose handle was dropped while it ran and that
+    // has ended since.
+    virtual void reapOrphans() = 0;
+    // Such programs not collected yet.
+    virtual bool hasOrphans() const = 0;
 };
 
 // posix_spawn into a session of its own, every descriptor but the standard
@@ -37,10 +42,8 @@ class PosixProcessLauncher final : public ProcessLauncher {
 public:
     std::unique_ptr<LaunchedProcess> start(const QString& FileName,
                                            const QString& Directory) override;
-    // Collects every handed-over child that has ended.
-    static void reapOrphans();
-    // Handed-over children not collected yet.
-    static bool hasOrphans();
+    void reapOrphans() override;
+    bool hasOrphans() const override;
 };
 
 ProcessLauncher& TheProcessLauncher();

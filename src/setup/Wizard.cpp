@@ -7,8 +7,6 @@
 #include "core/Presets.h"
 #include "core/Tariff.h"
 #include "core/UserRecords.h"
-#include "monitor/DialogShow.h"
-#include "monitor/MainApp.h"
 #include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/Locale.h"
@@ -613,24 +611,8 @@ void TWizardForm::Finish() {
     const QList<QTreeWidgetItem*> chosen = PresetListView->selectedItems();
     if (!chosen.isEmpty()) {
         const QString fileName = chosen.first()->text(0) + PresetExtension;
-        const int keptUser = CurrentUser;
-        const QString keptPresetName = CurrentTimezonePresetName;
-        CurrentUser = 1;
-        LoadTimeZonePresets(fileName);
-        CurrentUser = newUser;
-        LoadTimeZonePresets(fileName);
-        CurrentUser = keptUser;
-        // The loader names the preset and refills the account window as if
-        // the tariff were the logged-in user's; put back the name and list
-        // of a logged-in user whose tariff was not touched.
-        if (keptUser != 1 && keptUser != newUser) {
-            CurrentTimezonePresetName = keptPresetName;
-            if (AccountWindow()) {
-                if (PhoneChargesPageView* page = PhoneChargesPage())
-                    page->SetTimezonePresetLabel(CurrentTimezonePresetName);
-                UpdateTimeZoneList();
-            }
-        }
+        LoadTimeZonePresets(fileName, 1);
+        LoadTimeZonePresets(fileName, newUser);
     }
 
     const int timeLimit = AllowanceTimeMinutes->value() + 60 * AllowanceTimeHours->value();
@@ -654,49 +636,27 @@ void TWizardForm::Finish() {
 }
 
 void TWizardForm::WriteReminderAlarms(int UserNumber, int TimeLimit, const QString& CostLimit) {
-    const QString userKey = QStringLiteral("User%1").arg(UserNumber);
-    int alarms = 0;
-    ReadRegInteger(QStringLiteral("NumberOfAlarms"), userKey, alarms);
-
     struct Reminder {
         QCheckBox* check;
         QCheckBox* hangUp;
-        int alarmType; // TAlarmType: session time limit, session cost limit
+        TAlarmType alarmType;
     };
-    const Reminder reminders[] = {{TimeOnlineCheck, TimeOnlineHangCheck, 0},
-                                  {SessionCostCheck, SessionCostHangCheck, 1}};
+    const Reminder reminders[] = {{TimeOnlineCheck, TimeOnlineHangCheck, atSessionTime},
+                                  {SessionCostCheck, SessionCostHangCheck, atSessionCost}};
     for (const Reminder& reminder : reminders) {
         if (!reminder.check->isChecked())
             continue;
-        const int k = alarms + 1;
-        const QString key = userKey + QStringLiteral("\\Alarm") + QString::number(k);
-        // One alarm and its count together, so a cut-off write leaves no
-        // half-made alarm counted.
-        RegistryStore::Transaction transaction(*RegistryObject);
-        WriteRegInteger(QStringLiteral("Use TimeZone"), key, 0);
-        WriteRegInteger(QStringLiteral("Days"), key, 255);
-        WriteRegInteger(QStringLiteral("Start Time"), key, 0);
-        WriteRegInteger(QStringLiteral("End Time"), key, 0);
-        WriteRegInteger(QStringLiteral("AlarmType"), key, reminder.alarmType);
-        WriteRegInteger(QStringLiteral("HangUpPhone"), key, reminder.hangUp->isChecked() ? 1 : 0);
-        WriteRegInteger(QStringLiteral("AllowanceTime"), key, TimeLimit);
-        WriteRegString(QStringLiteral("TotalCost"), key, CostLimit);
+        AlarmValues alarm;
+        alarm.UseTimeZone = 0;
+        alarm.Days = 255;
+        alarm.StartTime = 0;
+        alarm.EndTime = 0;
+        alarm.AlarmType = reminder.alarmType;
+        alarm.HangUpPhone = reminder.hangUp->isChecked() ? 1 : 0;
+        alarm.AllowanceTime = TimeLimit;
+        alarm.TotalCost = CostLimit;
         // The shipped warning sound in the program's folder.
-        WriteRegString(QStringLiteral("AlarmWaveFile"), key,
-                       AppDirectory + QStringLiteral("Uh oh.wav"));
-        WriteRegInteger(QStringLiteral("NumberOfAlarms"), userKey, k);
-        transaction.commit();
-        alarms = k;
+        alarm.AlarmWaveFile = AppDirectory + QStringLiteral("Uh oh.wav");
+        AppendAlarm(UserNumber, alarm);
     }
-}
-
-void registerWizardDialog(DialogShow& host) {
-    host.registerDialog(DialogId::Wizard, [] {
-        auto* wizard = new TWizardForm;
-        QObject::connect(wizard, &TWizardForm::mainWindowCloseRequested, [] {
-            if (MainAppForm)
-                MainAppForm->close();
-        });
-        return wizard;
-    });
 }

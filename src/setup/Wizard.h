@@ -10,7 +10,6 @@
 
 #include <QDialog>
 
-class DialogShow;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -124,7 +123,3 @@ private:
     void CloseWizard();
     void WriteReminderAlarms(int UserNumber, int TimeLimit, const QString& CostLimit);
 };
-
-// Registers the wizard with the dialog host as the dialog of
-// DialogId::Wizard; the first-run Cancel closes the hidden main window.
-void registerWizardDialog(DialogShow& host);

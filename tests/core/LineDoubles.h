@@ -5,6 +5,7 @@
 
 #include "core/Registry.h"
 #include "core/State.h"
+#include "core/Tariff.h"
 #include "platform/DialupLine.h"
 #include "platform/Locale.h"
 #include "platform/TimeClient.h"
@@ -48,14 +49,8 @@ inline void writeTariffedUser(int start = 0, int end = 0, const QString& cost = 
     WriteRegInteger("NumberOfUsers", "", 1);
     WriteRegString("Login Name", "User1", "ann");
     for (int day = 1; day <= 8; ++day) {
-        const QString dayKey = "User1\\" + DayTypeNames[day];
-        WriteRegInteger("NumberOfTimeZones", dayKey, 1);
-        const QString key = dayKey + "\\TimeZone1";
-        WriteRegInteger("Start Time", key, start);
-        WriteRegInteger("End Time", key, end);
-        WriteRegInteger("ConnectionFeeType", key, 0);
-        WriteRegString("ConnectionFee", key, "0");
-        WriteRegString("Cost", key, cost);
+        WriteTimeZoneCount(1, day, 1);
+        WriteTimeZone(1, day, 1, {start, end, cost, "0", 0});
     }
     CurrentUser = 1;
     LoggedIn = true;

@@ -12,31 +12,11 @@
 
 #include <QtTest>
 
-#include <map>
-
 namespace {
 
-using Values = std::map<QString, QVariant>;
-
-// Appends an alarm; integers and texts as the alarm editor stores them.
-void addAlarm(const Values& values) {
-    int count = 0;
-    ReadRegInteger("NumberOfAlarms", "User1", count);
-    ++count;
-    const QString key = "User1\\Alarm" + QString::number(count);
-    Values all = {
-        {"Use TimeZone", 0},   {"Start Time", 0},        {"End Time", 0},      {"Days", 255},
-        {"AlarmType", 0},      {"HangUpPhone", 0},       {"AllowanceTime", 0}, {"TotalCost", "0"},
-        {"CustomMessage", ""}, {"AlarmWaveFile", "None"}};
-    for (const auto& [name, value] : values)
-        all[name] = value;
-    for (const auto& [name, value] : all) {
-        if (value.typeId() == QMetaType::Int)
-            WriteRegInteger(name, key, value.toInt());
-        else
-            WriteRegString(name, key, value.toString());
-    }
-    WriteRegInteger("NumberOfAlarms", "User1", count);
+// Appends an alarm of user 1; what the test leaves out is 0 or empty.
+void addAlarm(const AlarmValues& alarm) {
+    AppendAlarm(1, alarm);
 }
 
 } // namespace
@@ -63,12 +43,8 @@ class TestAlarms : public QObject {
     // A whole-day zone at a cent a second, and an open session.
     void openSession() {
         for (int day = 1; day <= 8; ++day) {
-            const QString dayKey = "User1\\" + DayTypeNames[day];
-            WriteRegInteger("NumberOfTimeZones", dayKey, 1);
-            WriteRegInteger("Start Time", dayKey + "\\TimeZone1", 0);
-            WriteRegInteger("End Time", dayKey + "\\TimeZone1", 0);
-            WriteRegInteger("ConnectionFeeType", dayKey + "\\TimeZone1", 1);
-            WriteRegString("Cost", dayKey + "\\TimeZone1", "0.6");
+            WriteTimeZoneCount(1, day, 1);
+            WriteTimeZone(1, day, 1, {0, 0, "0.6", "", 1});
         }
         OpenSession();
         QVERIFY(SessionOpen);
@@ -116,6 +92,36 @@ private slots:
         db.reset();
     }
 
+    void anAppendedAlarmReadsBackWhole() {
+        QCOMPARE(AppendAlarm(1, {}), 1);
+        const AlarmValues alarm = {.UseTimeZone = 1,
+                                   .StartTime = 540,
+                                   .EndTime = 1020,
+                                   .Days = 31,
+                                   .AlarmType = atCustomMessage,
+                                   .HangUpPhone = 1,
+                                   .AllowanceTime = 45,
+                                   .TotalCost = "2.500",
+                                   .CustomMessage = "Time for tea",
+                                   .AlarmWaveFile = "None"};
+        QCOMPARE(AppendAlarm(1, alarm), 2);
+        int count = 0;
+        QVERIFY(ReadRegInteger("NumberOfAlarms", "User1", count));
+        QCOMPARE(count, 2);
+        const AlarmValues read = ReadAlarm(1, 2);
+        QCOMPARE(read.UseTimeZone, 1);
+        QCOMPARE(read.StartTime, 540);
+        QCOMPARE(read.EndTime, 1020);
+        QCOMPARE(read.Days, 31);
+        QCOMPARE(read.AlarmType, int(atCustomMessage));
+        QCOMPARE(read.HangUpPhone, 1);
+        QCOMPARE(read.AllowanceTime, 45);
+        QCOMPARE(read.TotalCost, QString("2.500")); // the text as written
+        QCOMPARE(read.CostLimit(), 2.5);
+        QCOMPARE(read.CustomMessage, QString("Time for tea"));
+        QCOMPARE(read.AlarmWaveFile, QString("None"));
+    }
+
     void eachTypeFiresOnItsFigure_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("allowance");
@@ -161,10 +167,10 @@ private slots:
         QFETCH(int, dailySeconds);
         QFETCH(double, dailyCost);
         QFETCH(QString, message);
-        addAlarm({{"AlarmType", type},
-                  {"AllowanceTime", allowance},
-                  {"TotalCost", limit},
-                  {"CustomMessage", "Time for tea"}});
+        addAlarm({.AlarmType = type,
+                  .AllowanceTime = allowance,
+                  .TotalCost = limit,
+                  .CustomMessage = "Time for tea"});
         setFigures(seconds, sessionCost, accountCost, dailySeconds, dailyCost);
         CheckAlarms();
         CheckAlarms(); // the same figures never fire twice
@@ -174,7 +180,7 @@ private slots:
     }
 
     void theSessionTimeRepeatsEachAllowance() {
-        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 30}});
+        addAlarm({.AlarmType = 0, .AllowanceTime = 30});
         for (int minute = 0; minute <= 100; ++minute) {
             SessionSeconds = minute * 60 + 30;
             CheckAlarms();
@@ -186,7 +192,7 @@ private slots:
     }
 
     void aCostAlarmFiresOncePerSession() {
-        addAlarm({{"AlarmType", 5}, {"TotalCost", "2"}});
+        addAlarm({.AlarmType = 5, .TotalCost = "2"});
         setFigures(0, 0, 0, 0, 2.5);
         CheckAlarms();
         DailyCost = 3;
@@ -220,12 +226,12 @@ private slots:
         QFETCH(QDateTime, when);
         QFETCH(bool, fires);
         clock->setLocal(when.date(), when.time());
-        addAlarm({{"AlarmType", 1},
-                  {"TotalCost", "1"},
-                  {"Use TimeZone", useTimeZone},
-                  {"Days", days},
-                  {"Start Time", 9 * 60},
-                  {"End Time", 17 * 60}});
+        addAlarm({.UseTimeZone = useTimeZone,
+                  .StartTime = 9 * 60,
+                  .EndTime = 17 * 60,
+                  .Days = days,
+                  .AlarmType = 1,
+                  .TotalCost = "1"});
         SessionCost = 1;
         CheckAlarms();
         QCOMPARE(messages->boxes.size(), fires ? 1 : 0);
@@ -235,8 +241,8 @@ private slots:
         {
             RegistryStore::Transaction transaction(db->store());
             for (int i = 1; i < 300; ++i)
-                addAlarm({{"AlarmType", 1}, {"TotalCost", "100"}});
-            addAlarm({{"AlarmType", 0}, {"AllowanceTime", 1}});
+                addAlarm({.AlarmType = 1, .TotalCost = "100"});
+            addAlarm({.AlarmType = 0, .AllowanceTime = 1});
             transaction.commit();
         }
         SessionSeconds = 60;
@@ -249,8 +255,8 @@ private slots:
     }
 
     void firingPlaysRaisesAndRunsTheTickDuringTheBox() {
-        addAlarm({{"AlarmType", 1}, {"TotalCost", "1"}, {"AlarmWaveFile", "None"}});
-        addAlarm({{"AlarmType", 5}, {"TotalCost", "1"}, {"AlarmWaveFile", "/sounds/Uh oh.wav"}});
+        addAlarm({.AlarmType = 1, .TotalCost = "1", .AlarmWaveFile = "None"});
+        addAlarm({.AlarmType = 5, .TotalCost = "1", .AlarmWaveFile = "/sounds/Uh oh.wav"});
         setFigures(0, 1, 1, 0, 1);
         CheckAlarms();
         QCOMPARE(sound->played, QStringList{"/sounds/Uh oh.wav"});
@@ -267,7 +273,7 @@ private slots:
 
     void aHangUpClosesTheSessionBeforeTheBox() {
         openSession();
-        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 1}, {"HangUpPhone", 1}});
+        addAlarm({.AlarmType = 0, .HangUpPhone = 1, .AllowanceTime = 1});
         bool openDuringBox = true;
         messages->whileOpen = [&](const RecordingMessages::Box&) { openDuringBox = SessionOpen; };
         clock->advanceSecs(60);
@@ -282,8 +288,8 @@ private slots:
     // the next allowance opens a box of its own.
     void ticksInsideTheBoxDoNotRepeatTheAlarm() {
         openSession();
-        addAlarm({{"AlarmType", 0}, {"AllowanceTime", 30}});
-        addAlarm({{"AlarmType", 1}, {"TotalCost", "5"}});
+        addAlarm({.AlarmType = 0, .AllowanceTime = 30});
+        addAlarm({.AlarmType = 1, .TotalCost = "5"});
         int depth = 0;
         messages->whileOpen = [&](const RecordingMessages::Box&) {
             if (++depth == 1) {

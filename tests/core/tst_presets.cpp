@@ -45,12 +45,7 @@ class TestPresets : public QObject {
     }
     static void writeZone(int day, int i, int start, int end, const QString& cost,
                           const QString& fee, int feeType) {
-        const QString key = "User1\\" + DayTypeNames[day] + "\\TimeZone" + QString::number(i);
-        WriteRegInteger("Start Time", key, start);
-        WriteRegInteger("End Time", key, end);
-        WriteRegString("Cost", key, cost);
-        WriteRegString("ConnectionFee", key, fee);
-        WriteRegInteger("ConnectionFeeType", key, feeType);
+        WriteTimeZone(1, day, i, {start, end, cost, fee, feeType});
     }
     // Everything stored below "User1", one line per value.
     QStringList dump(const QString& path = ProductPath("User1")) {
@@ -121,7 +116,7 @@ private slots:
         WriteRegString("Login Name", "User1", "ann");
         CurrentTimezonePresetName.clear();
         PresetLabelWindow window;
-        QVERIFY(LoadTimeZonePresets("My Tariff.tzp"));
+        QVERIFY(LoadTimeZonePresets("My Tariff.tzp", CurrentUser));
         QCOMPARE(messages->texts(), QStringList());
         QStringList loaded = dump();
         loaded.sort();
@@ -139,8 +134,30 @@ private slots:
         QVERIFY(SaveTimeZonePresets("My Tariff"));
         QVERIFY(readFile("My Tariff.tzp").contains("StartTime2=1080\r\n"));
         WriteRegInteger("NumberOfTimeZones", "User1\\Mon", 5);
-        QVERIFY(LoadTimeZonePresets("My Tariff.tzp"));
+        QVERIFY(LoadTimeZonePresets("My Tariff.tzp", CurrentUser));
         QCOMPARE(count("User1\\Mon", "NumberOfTimeZones"), 1);
+    }
+
+    // The wizard loads a preset into users who are not logged in: their
+    // tariff and name change, the logged-in user's stay as they are.
+    void loadingAnotherUsersTariffLeavesTheLoggedInUsers() {
+        writeTariff();
+        QVERIFY(SaveTimeZonePresets("Shared"));
+        CurrentTimezonePresetName = "Before";
+        WriteRegString("CurrentTimezonePresetName", "User1", "Before");
+        const QStringList before = dump();
+        PresetLabelWindow window;
+        QVERIFY(LoadTimeZonePresets("Shared.tzp", 2));
+        QCOMPARE(messages->texts(), QStringList());
+        QCOMPARE(dump(), before);
+        QCOMPARE(CurrentTimezonePresetName, QString("Before"));
+        QCOMPARE(window.labels, QStringList());
+        QCOMPARE(dump(ProductPath("User2\\Mon\\TimeZone2")),
+                 dump(ProductPath("User1\\Mon\\TimeZone2")).replaceInStrings("User1", "User2"));
+        QString name;
+        ReadRegString("CurrentTimezonePresetName", "User2", name);
+        QCOMPARE(name, QString("Shared"));
+        QVERIFY(!LoadTimeZonePresets("Shared.tzp", 0));
     }
 
     // A hand-written file: LF line ends, other letter case, sections
@@ -150,7 +167,7 @@ private slots:
         WriteRegInteger("NumberOfTimeZones", "User1\\Sat", 1);
         writeFile("Weekdays.tzp", "; weekdays only\n[mon]\nnumberoftimezones = 1\nSTARTTIME1=0\n"
                                   "EndTime1=0\nCost1=abc\n[Tue]\n[Wed]\n[Thu]\n[Fri]\n");
-        QVERIFY(LoadTimeZonePresets("Weekdays.tzp"));
+        QVERIFY(LoadTimeZonePresets("Weekdays.tzp", CurrentUser));
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(count("User1\\Mon", "NumberOfTimeZones"), 1);
         QString cost, fee = "x";
@@ -172,7 +189,7 @@ private slots:
         const QStringList names = ListTimeZonePresets();
         QCOMPARE(names, (QStringList{"Evening and Weekend", "Flat Rate", "Standard Rate"}));
         for (const QString& name : names) {
-            QVERIFY2(LoadTimeZonePresets(name + ".tzp"), qPrintable(name));
+            QVERIFY2(LoadTimeZonePresets(name + ".tzp", CurrentUser), qPrintable(name));
             QCOMPARE(messages->texts(), QStringList());
             // Every minute of every day has a price.
             for (int day = 16; day <= 22; ++day)
@@ -248,7 +265,7 @@ private slots:
             writeFile(fileName, content);
         PresetLabelWindow window;
 
-        QVERIFY(!LoadTimeZonePresets(fileName));
+        QVERIFY(!LoadTimeZonePresets(fileName, CurrentUser));
         QCOMPARE(messages->texts(), QStringList{text});
         QCOMPARE(dump(), before);
         QCOMPARE(CurrentTimezonePresetName, QString("Before"));

@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
         QVERIFY(QTest::qWaitFor(
             [&] {
-                PosixProcessLauncher::reapOrphans();
+                launcher.reapOrphans();
                 return collected(pid);
             },
             5000));

@@ -18,14 +18,8 @@ namespace {
 // A zone of every day type; minutes as the tariff stores them.
 void writeZone(int zone, int start, int end, int feeType, const QString& fee, const QString& cost) {
     for (int day = 1; day <= 8; ++day) {
-        const QString dayKey = "User1\\" + DayTypeNames[day];
-        WriteRegInteger("NumberOfTimeZones", dayKey, zone);
-        const QString key = dayKey + "\\TimeZone" + QString::number(zone);
-        WriteRegInteger("Start Time", key, start);
-        WriteRegInteger("End Time", key, end);
-        WriteRegInteger("ConnectionFeeType", key, feeType);
-        WriteRegString("ConnectionFee", key, fee);
-        WriteRegString("Cost", key, cost);
+        WriteTimeZoneCount(1, day, zone);
+        WriteTimeZone(1, day, zone, {start, end, cost, fee, feeType});
     }
 }
 

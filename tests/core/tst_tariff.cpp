@@ -38,14 +38,13 @@ class TestTariff : public QObject {
     static void writeZones(const QString& layout) {
         for (const QString& day : layout.split(';', Qt::SkipEmptyParts)) {
             const QStringList parts = day.split('=');
-            const QString dayKey = "User1\\" + parts[0];
+            const int dayType = int(DayTypeNames.indexOf(parts[0]));
             const QStringList zones = parts.value(1).split(',', Qt::SkipEmptyParts);
-            WriteRegInteger("NumberOfTimeZones", dayKey, zones.size());
-            for (int i = 0; i < zones.size(); ++i) {
-                const QString zoneKey = dayKey + "\\TimeZone" + QString::number(i + 1);
-                WriteRegInteger("Start Time", zoneKey, zones[i].section('-', 0, 0).toInt());
-                WriteRegInteger("End Time", zoneKey, zones[i].section('-', 1, 1).toInt());
-            }
+            WriteTimeZoneCount(1, dayType, int(zones.size()));
+            for (int i = 0; i < zones.size(); ++i)
+                WriteTimeZone(1, dayType, i + 1,
+                              {zones[i].section('-', 0, 0).toInt(),
+                               zones[i].section('-', 1, 1).toInt(), "0", "0", 0});
         }
     }
     static void writeHolidays(const QStringList& holidays) {

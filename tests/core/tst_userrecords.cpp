@@ -69,6 +69,19 @@ private slots:
         db.reset();
     }
 
+    void theLoginNamesAndPasswordsAreTheStoredOnes() {
+        seedThreeUsers();
+        WriteRegString("Password", "User2", "Secret");
+        WriteRegString("Login Name", "User4", "beyond the count");
+        QCOMPARE(LoginNames(), (QStringList{"admin", "bob", "carol"}));
+        QVERIFY(PasswordMatches(2, "Secret"));
+        QVERIFY(!PasswordMatches(2, "secret")); // letter case counts
+        QVERIFY(!PasswordMatches(2, ""));
+        QVERIFY(PasswordMatches(3, "")); // no password stored: the empty one
+        QVERIFY(!PasswordMatches(4, ""));
+        QVERIFY(!PasswordMatches(0, ""));
+    }
+
     void addingWritesTheNextUserWithTodaysCreationDate() {
         seedThreeUsers();
         QVERIFY(AddEditUser(dave(false, 2))); // the number is not used when adding

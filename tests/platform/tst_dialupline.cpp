@@ -351,6 +351,15 @@ private slots:
         QCOMPARE(describe(line.connections()), expected);
     }
 
+    // Only the live kernel's interfaces report their changes through netlink;
+    // a tree of files standing in for them has to be polled.
+    void onlyTheKernelsLineCanBeWatched() {
+        FakeSystem fake;
+        QCOMPARE(fake.line().watchFolders(), std::nullopt);
+        const SysfsDialupLine kernel(QStringLiteral("/sys/class/net"), {"/run", "/var/run"});
+        QCOMPARE(kernel.watchFolders(), std::optional<QStringList>({"/run", "/var/run"}));
+    }
+
     void counters() {
         FakeSystem fake;
         const SysfsDialupLine line = fake.line();

@@ -1,0 +1,159 @@
+#include "TestSupport.h"
+#include "WhenModal.h"
+#include "core/GlobalUnit.h"
+#include "monitor/Application.h"
+#include "monitor/MainApp.h"
+#include "monitor/Password.h"
+#include "monitor/ProgramWindows.h"
+#include "setup/Wizard.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+constexpr const char* ChildVariable = "WENDREL_PROGRAMWINDOWS_CHILD";
+
+// The title the window system shows for the window, read from outside.
+QString shownTitle(const QWidget& window) {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("getwindowname"), QString::number(window.winId())});
+    if (!xdotool.waitForFinished(10'000))
+        return QStringLiteral("(xdotool did not answer)");
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// Swallows the close request it watches for, and counts it.
+class CloseCounter final : public QObject {
+public:
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close)
+            return false;
+        ++closes;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+// Inside: the program's windows under a real X server, with the program's
+// application names set.
+class TestProgramWindowsRun : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempHome> home;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+
+private slots:
+    void init() {
+        home = std::make_unique<TempHome>();
+        clock = std::make_unique<FakeClock>();
+        messages = std::make_unique<RecordingMessages>();
+        QVERIFY(OpenDatabase());
+        SetDefaultSettings();
+        NumberOfUsers = 0;
+    }
+    void cleanup() {
+        CloseDatabase();
+        messages.reset();
+        clock.reset();
+        home.reset();
+    }
+
+    void theTitlesAreTheCaptionsAsWritten() {
+        ProgramLayers layers(*static_cast<WendrelApplication*>(qApp), messages.get());
+        // A closed session titles the application again.
+        TMainAppForm main;
+        main.SetApplicationTitle(QStringLiteral("Wendrel"));
+        // The program's name is still what the desktop knows it by.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Wendrel"));
+        TLoginForm login;
+        TWizardForm wizard;
+        for (QWidget* window : std::initializer_list<QWidget*>{&login, &wizard}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QTRY_COMPARE(shownTitle(login), QString("Wendrel - User Login"));
+        QTRY_COMPARE(shownTitle(wizard), QString("Wendrel Setup Wizard"));
+    }
+
+    // The program registers the wizard; its first-run Cancel closes the
+    // hidden main window, which ends the program.
+    void theRegisteredWizardsFirstRunCancelClosesTheMainWindow() {
+        ProgramWindows windows;
+        windows.CreatePermanentWindows();
+        QVERIFY(MainAppForm);
+        CloseCounter counter;
+        MainAppForm->installEventFilter(&counter);
+        messages->answers = {mbCancel};
+        bool wasWizard = false;
+        WhenModal cancel([&](QDialog* modal) {
+            auto* wizard = qobject_cast<TWizardForm*>(modal);
+            wasWizard = wizard != nullptr;
+            if (wizard)
+                wizard->Button4->click();
+            else
+                modal->reject();
+        });
+        ShowWizardForm();
+        QVERIFY(wasWizard);
+        QCOMPARE(messages->boxes.size(), 1);
+        QCOMPARE(counter.closes, 1);
+        MainAppForm->removeEventFilter(&counter);
+    }
+};
+
+// Outside: runs the above under its own X server.
+class TestProgramWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void underARealXServer() {
+        const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+        if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xauth").isEmpty() ||
+            QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs xvfb-run, Xvfb, xauth and xdotool (packages xvfb, xauth, xdotool)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildVariable, "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfbRun,
+                    {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(120'000);
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        if (!finished)
+            child.kill();
+        // Into our own log, where sanitizer reports of the child are looked for.
+        qInfo("%s", qPrintable(output));
+        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(output));
+        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), qPrintable(output));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(ChildVariable)) {
+        qunsetenv(ChildVariable);
+        WendrelApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        TestProgramWindowsRun test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    TestProgramWindows test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programwindows.moc"
