@@ -1,6 +1,7 @@
 #include "QtMessageLayer.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,6 +75,15 @@ QString QtMessageLayer::openFileName(const QString& caption, const QString& fold
 QString QtMessageLayer::saveFileName(const QString& caption, const QString& folder,
                                      const QString& filter) {
     return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+}
+
+bool QtMessageLayer::chooseColour(int& colour) {
+    const QColor start(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start);
+    if (!chosen.isValid())
+        return false;
+    colour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    return true;
 }
 
 void QtMessageLayer::beep() {

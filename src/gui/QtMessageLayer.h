@@ -1,5 +1,6 @@
 #pragma once
-// The message layer on Qt Widgets: modal message boxes and file dialogs.
+// The message layer on Qt Widgets: modal message boxes, file dialogs and
+// the colour dialog.
 
 #include "platform/MessageLayer.h"
 
@@ -10,5 +11,6 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    bool chooseColour(int& colour) override;
     void beep() override;
 };

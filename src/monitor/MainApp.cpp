@@ -48,12 +48,6 @@ const MenuEntry menuEntries[] = {
     {TrayItem::Exit, "Exit", "Exit", &TMainAppForm::ExitClick},
 };
 
-// The settings dialog comes later: its item stays visible but cannot be
-// chosen until then.
-bool windowExistsFor(TrayItem item) {
-    return item != TrayItem::Settings;
-}
-
 // "Account Details" and a left click on the icon: logs somebody in first when
 // nobody is, then shows the account window.
 void showAccountDetails() {
@@ -90,8 +84,6 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
         QAction* action = m_menu->addAction(QLatin1String(entry.caption));
         action->setObjectName(QLatin1String(entry.name));
         connect(action, &QAction::triggered, this, entry.handler);
-        if (!windowExistsFor(entry.item))
-            action->setEnabled(false);
     }
     QAction* detection = item(TrayItem::AutomaticOnlineDetection);
     detection->setCheckable(true);
@@ -146,7 +138,7 @@ QAction* TMainAppForm::item(TrayItem which) const {
 
 void TMainAppForm::SetTrayItemEnabled(TrayItem which, bool enabled) {
     if (QAction* action = item(which))
-        action->setEnabled(enabled && windowExistsFor(which));
+        action->setEnabled(enabled);
 }
 
 void TMainAppForm::SetTrayItemChecked(TrayItem which, bool checked) {

@@ -14,6 +14,7 @@
 #include "platform/Shell.h"
 #include "reports/Bill.h"
 #include "reports/Report.h"
+#include "setup/Settings.h"
 #include "setup/Wizard.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     registerSplashDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
     registerReportDialog(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::Settings, nullptr);
+    registerSettingsDialog(*m_dialogs);
     // Links open through the shell layer, like every other document.
     TLinkLabel::SetUrlOpener([](const QString& url) { TheShell().openDocument(url); });
 }

@@ -31,6 +31,13 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // The colour dialog, opened on Colour (0x00BBGGRR, as the settings keep
+    // colours). False when cancelled; otherwise Colour holds the choice.
+    // A layer without one cancels.
+    virtual bool chooseColour(int& colour) {
+        Q_UNUSED(colour);
+        return false;
+    }
     // The platform's warning beep.
     virtual void beep() = 0;
 };

@@ -81,9 +81,10 @@ private slots:
                               "Opennewsession1=Open Session.", "Closethissession1=Close Session",
                               "-", "Settings=Settings", "-", "Exit=Exit"}));
         QVERIFY(form.findChild<QAction*>("Disableautosessionopenclose1")->isChecked());
-        // The settings dialog does not exist yet: its item cannot be chosen.
-        form.SetTrayItemEnabled(TrayItem::Settings, true);
+        form.SetTrayItemEnabled(TrayItem::Settings, false);
         QVERIFY(!form.findChild<QAction*>("Settings")->isEnabled());
+        form.SetTrayItemEnabled(TrayItem::Settings, true);
+        QVERIFY(form.findChild<QAction*>("Settings")->isEnabled());
         QVERIFY(form.findChild<QAction*>("AccountInformation1")->isEnabled());
         QCOMPARE(form.Timer1()->interval(), 500);
         QCOMPARE(form.RASCheckTimer()->interval(), 2000);

@@ -90,6 +90,18 @@ QString RecordingMessages::saveFileName(const QString& caption, const QString& f
     return openFileName(caption, folder, filter);
 }
 
+bool RecordingMessages::chooseColour(int& colour) {
+    colourDialogStarts.append(colour);
+    if (colours.empty())
+        return false;
+    const int answer = colours.front();
+    colours.pop_front();
+    if (answer < 0)
+        return false;
+    colour = answer;
+    return true;
+}
+
 QStringList RecordingMessages::texts() const {
     QStringList list;
     for (const Box& box : boxes)

@@ -94,6 +94,7 @@ public:
                          const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    bool chooseColour(int& colour) override;
     void beep() override { ++beeps; }
 
     // Answers for the next boxes, in order; when none is queued a box gets
@@ -101,6 +102,9 @@ public:
     std::deque<int> answers;
     // Names the file dialogs return, in order (empty: cancelled).
     std::deque<QString> fileNames;
+    // Colours the colour dialog returns, in order (-1, or none queued:
+    // cancelled).
+    std::deque<int> colours;
     // Runs while a box is open (before it is answered), like the nested
     // event loop of a real box.
     std::function<void(const Box&)> whileOpen;
@@ -109,6 +113,7 @@ public:
     QStringList fileDialogCaptions;
     QStringList fileDialogFolders; // the folder or proposed file name given
     QStringList fileDialogFilters;
+    QList<int> colourDialogStarts; // the colour each colour dialog opened on
     int beeps = 0;
 
     QStringList texts() const;
