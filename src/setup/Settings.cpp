@@ -24,6 +24,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -170,16 +171,22 @@ QPixmap nodePicture(bool folder) {
 TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    setAutoFillBackground(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(41, 41);
 }
 
 void TColorPanel::SetColor(int value) {
     m_color = value & 0xFFFFFF;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, asQColor(m_color));
-    setPalette(pal);
+    update();
+}
+
+// Painted by hand: a style may fill a sunken panel with its own colour.
+void TColorPanel::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), asQColor(m_color));
+    }
+    QFrame::paintEvent(event);
 }
 
 void TColorPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -235,6 +242,10 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     BuildOnlineSheets();
     BuildReportSheets();
     BuildSecuritySheet();
+    // The pages are small: the groups keep their margins narrow.
+    for (QGroupBox* group : PageControl1->findChildren<QGroupBox*>())
+        if (QLayout* inside = group->layout())
+            inside->setContentsMargins(8, 4, 8, 6);
 
     Button1 = named(new QPushButton(QStringLiteral("&OK"), this), "Button1");
     Button2 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Button2");
@@ -270,7 +281,7 @@ TTabExSheet* TSettingsForm::addSheet(const char* name, const QString& group, QWi
     sheet->hide();
     auto* box = new QGroupBox(group, sheet);
     auto* sheetLayout = new QVBoxLayout(sheet);
-    sheetLayout->setContentsMargins(4, 4, 4, 4);
+    sheetLayout->setContentsMargins(2, 0, 2, 2);
     sheetLayout->addWidget(box);
     body = box;
     return sheet;
@@ -293,13 +304,16 @@ void TSettingsForm::BuildGeneralSheet() {
     Edit3->setFixedWidth(60);
     connect(CheckBox3, &QCheckBox::toggled, this, &TSettingsForm::CheckBox3Click);
 
+    // The symbol under the check box's text, so no font cuts the text off.
     auto* currency = new QHBoxLayout;
-    currency->addWidget(CheckBox3);
+    currency->setContentsMargins(20, 0, 0, 0);
     currency->addWidget(Edit3);
     currency->addStretch(1);
     auto* layout = new QVBoxLayout(box);
+    layout->setSpacing(4);
     layout->addWidget(note);
     layout->addWidget(GeneralListView, 1);
+    layout->addWidget(CheckBox3);
     layout->addLayout(currency);
 }
 
@@ -383,6 +397,11 @@ void TSettingsForm::BuildOnlineSheets() {
     SessionMonitorListView =
         named(new TOptionList(QStringLiteral("Session Monitor"), box), "SessionMonitorListView");
     fillList(SessionMonitorListView, MonitorOptions);
+    // All six options in view, without scrolling.
+    SessionMonitorListView->setFixedHeight(SessionMonitorListView->header()->sizeHint().height() +
+                                           SessionMonitorListView->topLevelItemCount() *
+                                               SessionMonitorListView->sizeHintForRow(0) +
+                                           2 * SessionMonitorListView->frameWidth() + 2);
     Label23 = named(new QLabel(QStringLiteral("Font size:"), box), "Label23");
     SpinEdit3 = named(new QSpinBox(box), "SpinEdit3");
     SpinEdit3->setRange(6, 20);
@@ -492,23 +511,17 @@ void TSettingsForm::BuildReportSheets() {
     connect(FinishShadedColorPanel, &TColorPanel::clicked, this,
             &TSettingsForm::FinishShadedColorPanelClick);
     connect(SeriesColorPanel, &TColorPanel::clicked, this, &TSettingsForm::SeriesColorPanelClick);
+    auto* panels = new QGridLayout;
+    panels->setHorizontalSpacing(8);
+    panels->setVerticalSpacing(10);
+    panels->addWidget(new QLabel(QStringLiteral("Background shaded colors :"), box), 0, 0);
+    panels->addWidget(ShadedColorPanel, 0, 1);
+    panels->addWidget(FinishShadedColorPanel, 0, 2);
+    panels->addWidget(new QLabel(QStringLiteral("Data series color :"), box), 1, 0);
+    panels->addWidget(SeriesColorPanel, 1, 1);
+    panels->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(box);
-    auto* shaded = new QHBoxLayout;
-    auto* shadedLabel = new QLabel(QStringLiteral("Background shaded colors :"), box);
-    shadedLabel->setFixedWidth(160);
-    shaded->addWidget(shadedLabel);
-    shaded->addWidget(ShadedColorPanel);
-    shaded->addWidget(FinishShadedColorPanel);
-    shaded->addStretch(1);
-    auto* series = new QHBoxLayout;
-    auto* seriesLabel = new QLabel(QStringLiteral("Data series color :"), box);
-    seriesLabel->setFixedWidth(160);
-    series->addWidget(seriesLabel);
-    series->addWidget(SeriesColorPanel);
-    series->addStretch(1);
-    layout->addLayout(shaded);
-    layout->addSpacing(8);
-    layout->addLayout(series);
+    layout->addLayout(panels);
     layout->addSpacing(12);
     layout->addWidget(
         new QLabel(QStringLiteral("Click on the coloured panel to change the colour."), box));

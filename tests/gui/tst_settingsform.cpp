@@ -128,6 +128,7 @@ class TestSettingsForm : public QObject {
         SetDefaultSettings();
         OriginalCurrencyString = QStringLiteral("£");
         OverrideCurrencyString = OriginalCurrencyString;
+        NTPClockServer = PresetTimeServers.first();
         Fmt().CurrencyString = OriginalCurrencyString;
         ConnectionSound = db->home().file("Ringin.wav");
         DisconnectionSound = db->home().file("Ringout.wav");
@@ -715,6 +716,12 @@ private slots:
                 continue;
             form.SettingsTreeView->setCurrentItem(form.Node(node));
             const QImage picture = form.grab().toImage();
+            if (node == TSettingsForm::ColoursNode) {
+                const QPoint centre =
+                    form.SeriesColorPanel->mapTo(&form, form.SeriesColorPanel->rect().center());
+                QCOMPARE(picture.pixelColor(centre * picture.devicePixelRatio()),
+                         QColor(0xB5, 0xFF, 0xC8));
+            }
             QCOMPARE(picture.size(), QSize(556, 335) * picture.devicePixelRatio());
             if (!folder.isEmpty())
                 QVERIFY(picture.save(
