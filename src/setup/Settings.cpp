@@ -14,6 +14,7 @@
 #include "monitor/DialogShow.h"
 #include "monitor/Properties.h"
 #include "monitor/TaskBarWindow.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
@@ -869,6 +870,7 @@ QString TSettingsForm::HelpTopic() const {
 
 void TSettingsForm::Button3Click() {
     emit helpRequested(HelpTopic());
+    ShowHelpTopic(HelpTopic());
 }
 
 void registerSettingsDialog(DialogShow& dialogs) {

@@ -1,3 +1,4 @@
+#include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/OptionList.h"
@@ -5,6 +6,7 @@
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "gui/HelpWindow.h"
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "monitor/Properties.h"
@@ -559,9 +561,11 @@ private slots:
 
     // The group nodes hand on to their first page; help follows the page.
     void treeChoosesThePageAndItsHelp() {
+        RecordingHelp help;
+        QStringList pages;
+        for (const auto& page : HelpTopicPages())
+            pages << page.first;
         TSettingsForm form;
-        QStringList topics;
-        connect(&form, &TSettingsForm::helpRequested, [&](const QString& t) { topics << t; });
         form.show();
         QCOMPARE(form.windowTitle(), QString("Wendrel Settings"));
         QCOMPARE(form.PageControl1->ActivePage(), form.GeneralSheet);
@@ -584,7 +588,7 @@ private slots:
             {0, 0, &TSettingsForm::GeneralSheet, "IDH_wendrel_settings"},
         };
         for (const auto& c : cases) {
-            topics.clear();
+            help.topics.clear();
             form.SettingsTreeView->setCurrentItem(form.Node(c.node));
             QCOMPARE(form.SettingsTreeView->currentItem(), form.Node(c.landsOn));
             QCOMPARE(form.PageControl1->ActivePage(), form.*c.sheet);
@@ -593,7 +597,8 @@ private slots:
                 if (form.PageControl1->GetPage(i) != form.*c.sheet)
                     QVERIFY(!form.PageControl1->GetPage(i)->isVisible());
             QTest::mouseClick(form.Button3, Qt::LeftButton);
-            QCOMPARE(topics, QStringList{c.topic});
+            QCOMPARE(help.topics, QStringList{c.topic});
+            QVERIFY2(pages.contains(c.topic), c.topic); // and the help has its page
         }
     }
 
