@@ -808,12 +808,15 @@ void applySettings(TSettingsForm& form) {
     // The running windows follow at once.
     if (auto* report = qobject_cast<TReportForm*>(ReportForm.data()))
         report->applyChartSettings();
+    // A user barred from online detection (restriction bit 0), or nobody
+    // logged in, does not get the command back from a setting.
+    const bool detection = AutoOpenSession && LoggedIn && (IsAdmin || (Restrictions & 1) == 0);
     if (TrayMenuView* tray = TrayMenu()) {
-        tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, AutoOpenSession);
+        tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, detection);
         tray->SetTrayItemEnabled(TrayItem::Exit, AllowToBeExited);
     }
     if (auto* window = qobject_cast<TMainForm*>(MainForm.data())) {
-        window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, AutoOpenSession);
+        window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, detection);
         window->ApplyToolbarStyle();
         UpdateSessionInfoList();
         window->ApplyExitItem();

@@ -434,6 +434,32 @@ private slots:
         QCOMPARE(sound->played, (QStringList{wave, wave}));
     }
 
+    // OK gives the online detection command back only to those who may use it.
+    void okKeepsTheOnlineDetectionRestriction() {
+        TMainAppForm tray;
+        QAction* detection = tray.findChild<QAction*>("Disableautosessionopenclose1");
+        AdminSettingsLockOut = false;
+        const auto unrestrict = qScopeGuard([] { Restrictions = 0; });
+        const struct {
+            bool loggedIn, admin;
+            int restrictions;
+            bool enabled;
+        } cases[] = {
+            {true, true, 1, true},  {true, false, 0, true},   {true, false, 1, false},
+            {true, false, 2, true}, {false, false, 0, false},
+        };
+        for (const auto& c : cases) {
+            logIn(c.admin);
+            LoggedIn = c.loggedIn;
+            Restrictions = c.restrictions;
+            detection->setEnabled(!c.enabled);
+            TSettingsForm form;
+            form.show();
+            form.Button1->click();
+            QCOMPARE(detection->isEnabled(), c.enabled);
+        }
+    }
+
     // Cancel keeps every setting, in memory and stored, while the chart
     // keeps the colour it previewed until its window applies the settings.
     void cancelChangesNothingButThePreview() {
