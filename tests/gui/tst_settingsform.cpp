@@ -758,6 +758,16 @@ private slots:
                 QVERIFY(picture.save(
                     QStringLiteral("%1/settings-%2.png").arg(folder).arg(node, 2, 10, QChar('0'))));
         }
+        // The report pages alone, as a user who is not the administrator
+        // gets them from Graph Setup.
+        logIn(false);
+        TSettingsForm reportOnly;
+        reportOnly.setWindowTitle(TSettingsForm::ReportCaption);
+        reportOnly.show();
+        QVERIFY(reportOnly.ReportPagesOnly());
+        const QImage picture = reportOnly.grab().toImage();
+        if (!folder.isEmpty())
+            QVERIFY(picture.save(folder + "/settings-report-only.png"));
     }
 };
 
