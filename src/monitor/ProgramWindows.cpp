@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "DialogShow.h"
+#include "EditSession.h"
 #include "MainApp.h"
 #include "Password.h"
 #include "PopUpMenu.h"
@@ -33,7 +34,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     });
     // One line a dialog: until a dialog is built its line opens nothing.
     registerAccountWindow(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::EditSession, nullptr);
+    registerEditSessionDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::TimeZone, nullptr);
     m_dialogs->registerDialog(DialogId::TimeZoneCopy, nullptr);
     m_dialogs->registerDialog(DialogId::SaveTimeZone, nullptr);

@@ -21,6 +21,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const QString CloseSessionFirst = QStringLiteral("Please close the current session first.");
@@ -365,10 +368,19 @@ void TSessionsPage::Savesessioninfoas1Click() {
     AccountPeriodRange(SelectedAccountPeriod(), AccountPeriodCount(), start, end);
     const QByteArray text = SessionInfoExportText(AccountComboBox->currentText(), start, end);
     // Written aside and put in place only when whole: a failed write leaves
-    // any file of that name as it was.
+    // any file of that name as it was. A write the disk cuts short (full, or
+    // over the size limit) is not always an error to the file itself, so
+    // the size written is checked too.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()),
-                   MsgDlgType::Error, mbOK);
-    }
+    const bool whole = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+                       file.flush() && file.size() == text.size();
+    const int error = errno;
+    if (whole && file.commit())
+        return;
+    const QString reason = file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QString::fromLocal8Bit(std::strerror(error));
+    file.cancelWriting();
+    MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, reason), MsgDlgType::Error,
+               mbOK);
 }
