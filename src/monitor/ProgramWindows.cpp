@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "reports/Bill.h"
 #include "reports/Report.h"
+#include "reports/SessionPrint.h"
 #include "setup/Wizard.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     registerTipDialog(*m_dialogs);
     registerAboutDialog(*m_dialogs);
     registerSplashDialog(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
+    registerSessionPrintDialog(*m_dialogs);
     registerReportDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::Settings, nullptr);
     // Links open through the shell layer, like every other document.
