@@ -78,7 +78,6 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Edit Session"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(298, 292);
 
     auto* layout = new QVBoxLayout(this);
     GroupBox1 = new QGroupBox(QStringLiteral("Session Information "), this);
@@ -116,16 +115,19 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
                 {"End time", EndTimeMaskEdit},
                 {"Time Online", TimeOnlineMaskEdit},
                 {"Session Cost", CostEdit}};
-    int row = 0;
-    for (const auto& r : rows) {
-        grid->addWidget(new QLabel(QLatin1String(r.label), GroupBox1), row, 0);
-        grid->addWidget(r.edit, row, 1);
-        ++row;
+    // The hint stands under the two times it explains.
+    const int gridRows[] = {0, 1, 3, 4};
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        grid->addWidget(new QLabel(QLatin1String(rows[i].label), GroupBox1), gridRows[i], 0);
+        grid->addWidget(rows[i].edit, gridRows[i], 1);
+        rows[i].edit->setFixedWidth(
+            rows[i].edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16);
     }
-    grid->addWidget(new QLabel(QStringLiteral("(Hours:Minutes:Seconds)"), GroupBox1), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("(Hours:Minutes:Seconds)"), GroupBox1), 2, 1, 1, 2);
     Button3 = new QPushButton(QStringLiteral("&Calculate"), GroupBox1);
     Button3->setObjectName(QStringLiteral("Button3"));
-    grid->addWidget(Button3, 3, 2);
+    grid->addWidget(Button3, 4, 2);
+    grid->setColumnStretch(2, 1);
     box->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
@@ -139,6 +141,9 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(Button1);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
+
+    // The design size, or more where the desktop's font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(298, 292)));
 
     connect(StartTimeMaskEdit, &QLineEdit::textChanged, this,
             [this] { StartTimeMaskEditChange(); });

@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Totals.h"
+#include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
 #include <QAbstractTableModel>
@@ -165,8 +166,19 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     SessionInfoListView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     SessionInfoListView->horizontalHeader()->setHighlightSections(false);
     SessionInfoListView->horizontalHeader()->setSectionsClickable(false);
-    for (int c = 0; c < ColumnCount; ++c)
-        SessionInfoListView->setColumnWidth(c, Columns[c].width);
+    // The design widths, or more where the desktop's font needs it.
+    const QFontMetrics metrics = SessionInfoListView->fontMetrics();
+    const QString widest[ColumnCount] = {
+        QStringLiteral("Wed"),      DateToStr(QDate(2000, 12, 28)), QStringLiteral("00:00:00"),
+        QStringLiteral("00:00:00"), QStringLiteral("000:00:00"),    SessionCostText(8888.8888),
+        FormatCurrency(88888.88),   FormatCurrency(88888.88)};
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int needed = qMax(metrics.horizontalAdvance(widest[c]),
+                                metrics.horizontalAdvance(QLatin1String(Columns[c].caption))) +
+                           8;
+        m_widths[c] = qMax(Columns[c].width, needed);
+        SessionInfoListView->setColumnWidth(c, m_widths[c]);
+    }
     // The selection stays as visible when the list has no focus.
     QPalette palette = SessionInfoListView->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -211,7 +223,8 @@ void TSessionsPage::SetSessionRows(const QList<SessionRow>& rows, bool gridLines
     SessionInfoListView->setShowGrid(gridLines);
     m_model->setRows(rows);
     // Room for the scroll bar once the list scrolls.
-    SessionInfoListView->setColumnWidth(ListTotalColumn, rows.size() > 9 ? 70 : 80);
+    SessionInfoListView->setColumnWidth(ListTotalColumn, qMax(m_widths[ListTotalColumn], 80) -
+                                                             (rows.size() > 9 ? 10 : 0));
     SessionInfoListView->clearSelection();
     if (!rows.isEmpty())
         SessionInfoListView->scrollToBottom();

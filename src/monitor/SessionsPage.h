@@ -59,4 +59,5 @@ private:
     void removeSelected();
 
     SessionListModel* m_model = nullptr;
+    int m_widths[8] = {};
 };

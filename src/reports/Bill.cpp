@@ -56,7 +56,6 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Account bill"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(316, 243);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -121,6 +120,9 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     }
     layout->addLayout(buttons);
 
+    // The design size, or more where the desktop's font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(316, 243)));
+
     connect(AccountComboBox, &QComboBox::activated, this, [this] { AccountComboBoxClick(); });
     connect(BillDate, &TBillDateEdit::dayChosen, this, [this] { ComboBox1Click(); });
     // Either edit left: the day and the month are saved together.
@@ -170,6 +172,7 @@ void TBillForm::FormShow() {
     BillDate->showBillDate(billDate);
     constexpr int DisableTimeZoneEditing = 1;
     BillDate->setEditable(IsAdmin || !(Restrictions & DisableTimeZoneEditing));
+    setFixedSize(sizeHint().expandedTo(QSize(316, 243)));
 }
 
 void TBillForm::AccountComboBoxClick() {

@@ -95,7 +95,6 @@ TSessionPrintForm::TSessionPrintForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Print Session Information"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(375, 132);
 
     auto* layout = new QHBoxLayout(this);
     GroupBox1 = new QGroupBox(QStringLiteral("Print options"), this);
@@ -128,6 +127,9 @@ TSessionPrintForm::TSessionPrintForm(QWidget* parent) : QDialog(parent) {
     }
     Button3->setDefault(true);
     layout->addLayout(buttons);
+
+    // The design size, or more where the desktop's font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(375, 132)));
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
