@@ -436,6 +436,7 @@ private slots:
             auto* editor = qobject_cast<TEditSessionForm*>(dialog);
             OpenSession();
             editor->EndTimeMaskEdit->setText("12:30:00");
+            editor->CostEdit->setText("abc"); // OK before the edit was left
             editor->Button1->click();
             QCOMPARE(messages->texts(), QStringList{"Please close the current session first."});
             QVERIFY(editor->isVisible());
@@ -446,6 +447,7 @@ private slots:
         page->Button7->click();
         QCOMPARE(field("03/03/2025", 2, sfEndTime), "12:30:00");
         QCOMPARE(field("03/03/2025", 2, sfTimeOnline), "1800");
+        QCOMPARE(field("03/03/2025", 2, sfCost), "0");
         QCOMPARE(field("20/03/2025", 2, sfEndTime), "12:00:00");
     }
 };
