@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -317,6 +319,34 @@ private slots:
         form.AccountComboBox->setCurrentIndex(0);
         form.BuildSessionPrintMemo();
         QCOMPARE(form.MemoLines().size(), 5);
+    }
+
+    // The preview shows the pages the print would have; the printer set-up
+    // is the print dialog on the one printer of the run.
+    void previewAndPrinterSetup() {
+        for (QDate day(2025, 3, 1); day < QDate(2025, 3, 13); day = day.addDays(1)) {
+            for (int k = 1; k <= 10; ++k)
+                writeSession(day, k, QTime(k, 0), 60, "0.01");
+        }
+        TSessionPrintForm form;
+        form.show();
+        int pages = -1;
+        WhenModal preview([&](QDialog* dialog) {
+            if (auto* widget = dialog->findChild<QPrintPreviewWidget*>())
+                pages = widget->pageCount();
+            dialog->reject();
+        });
+        form.Button4->click();
+        QCOMPARE(form.MemoLines().size(), 121);
+        QCOMPARE(pages, 3);
+        QPrinter* shown = nullptr;
+        WhenModal setup([&](QDialog* dialog) {
+            if (auto* print = qobject_cast<QPrintDialog*>(dialog))
+                shown = print->printer();
+            dialog->reject();
+        });
+        form.Button2->click();
+        QCOMPARE(shown, &SessionPrinter());
     }
 
     // About 300 sessions printed to PDF: the heading on every page, and
