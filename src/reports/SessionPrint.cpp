@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +73,8 @@ QPrinter& SessionPrinter() {
     std::unique_ptr<QPrinter>& printer = printerInstance();
     if (!printer) {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Gone with the application, while its print plugins are still there.
+        qAddPostRoutine([] { printerInstance().reset(); });
         // No printer here: the printed list becomes a PDF file.
         if (QPrinterInfo::availablePrinters().isEmpty())
             printer->setOutputFormat(QPrinter::PdfFormat);

@@ -356,7 +356,7 @@ private slots:
             for (int k = 1; k <= 10; ++k)
                 writeSession(day, k, QTime(k, day.day()), 60 * k, QString::number(k * 0.01));
         }
-        const QString pdf = qEnvironmentVariable("WENDREL_KEEP_PDF", db->home().file("list.pdf"));
+        const QString pdf = db->home().file("list.pdf");
         messages->fileNames = {pdf};
         TSessionPrintForm form;
         form.show();
