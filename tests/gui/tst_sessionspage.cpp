@@ -242,11 +242,20 @@ private slots:
         QCOMPARE(cell(1, 6), "£0.75");
 
         messages->boxes.clear();
+        bool edited = false;
+        WhenModal editor([&](QDialog* dialog) {
+            edited = true;
+            dialog->reject();
+        });
         select(2); // a separator
         page->Button18->click();
+        page->Button7->click();
+        page->SessionInfoListViewDblClick();
         list->clearSelection();
         page->Button18->click();
+        page->Button7->click();
         QVERIFY(messages->boxes.isEmpty());
+        QVERIFY(!edited);
         QCOMPARE(countOf("03/03/2025"), 2);
 
         // Without the question; the last session of today.
