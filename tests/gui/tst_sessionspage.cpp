@@ -155,7 +155,7 @@ private slots:
     }
 
     // The window opens on the current period; all periods and a past one
-    // can be chosen; the columns carry the Part's captions.
+    // can be chosen; the columns carry their captions.
     void theListShowsTheChosenPeriod() {
         QStringList heads;
         for (int c = 0; c < list->model()->columnCount(); ++c)
