@@ -1,6 +1,8 @@
 #pragma once
 // Daily and account-period totals from the session records.
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,26 +16,39 @@ struct DayTotals {
     double cost = 0;
 };
 
+// One recorded session as the lists show it.
+struct SessionRecord {
+    int Session = 0; // its number k within its day ("Session<k>-...")
+    QString StartTime, EndTime;
+    int Seconds = 0; // "-Time Online"; text that is no whole number is 0
+    double Cost = 0;
+};
+
 // Reads CurrentUser's day records as ReadRegInteger and GetFromDataFile do
 // (a value of another type, or an absurdly long one, is missing), each
 // day's values in one store read. A long walk should hold one read
 // transaction around its calls.
 class DayReader {
 public:
-    explicit DayReader(const RegistryStore& Store);
-    // The day whose key ends in DateText (the short date text).
-    DayTotals read(const QString& DateText);
+    // WithTimes: the sessions' start and end times are read too, for the
+    // lists.
+    explicit DayReader(const RegistryStore& Store, bool WithTimes = false);
+    // The day whose key ends in DateText (the short date text). Records,
+    // when given, receives the day's sessions in order.
+    DayTotals read(const QString& DateText, QList<SessionRecord>* Records = nullptr);
 
 private:
-    DayTotals readTogether(const QString& Path);
-    DayTotals readEach(const QString& Path);
-    void addSingly(DayTotals& Day, const QString& Path, int Session);
+    DayTotals readTogether(const QString& Path, QList<SessionRecord>* Records);
+    DayTotals readEach(const QString& Path, QList<SessionRecord>* Records);
+    void addSingly(DayTotals& Day, const QString& Path, int Session, QList<SessionRecord>* Records);
     int sessionsTogether() const;
     void growTogether(int Sessions);
 
     const RegistryStore& m_store;
     const QString m_prefix;
-    // The count, then each session's time online and cost.
+    // Time online and cost first, then (for the lists) start and end.
+    QList<int> m_fields;
+    // The count, then each session's fields.
     QStringList m_names{QStringLiteral("NumberOfSessions")};
 };
 
@@ -44,6 +59,26 @@ void CalculateDailyTotals();
 // AccountSessions, AccountTimeOnline and AccountCost for the days from
 // StartDate up to, not including, EndDate.
 void CalculateAccountTotals(const QString& StartDate, const QString& EndDate);
+
+// The recorded sessions of one day, in order.
+struct SessionDay {
+    QDate Date;
+    QString DateText; // the day's key
+    QList<SessionRecord> Sessions;
+};
+// The logged-in user's sessions from Start up to, not including, End: the
+// days that have any, in date order, read in one snapshot.
+QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End);
+
+// The days of item Item of an account-period list of Count items (item 0:
+// all periods) from AccountPeriods: Start, and End the first day after.
+// False, with no days, when the item names no period.
+bool AccountPeriodRange(int Item, int Count, QDate& Start, QDate& End);
+
+// A session's cost as the lists show it: one decimal more than other money,
+// so that it visibly moves from second to second; none for a currency
+// without decimals.
+QString SessionCostText(double Cost);
 
 // Refills the account window's session list with the sessions of the period
 // chosen in its AccountComboBox (or of all periods), and sets DailyCost and

@@ -114,6 +114,13 @@ public:
         Q_UNUSED(DateText);
         Q_UNUSED(SubItems);
     }
+    // The selected row: false when none is; otherwise its Date text and its
+    // session number (-1 for a separator row).
+    virtual bool SelectedSessionRow(QString& DateText, int& Session) const {
+        Q_UNUSED(DateText);
+        Q_UNUSED(Session);
+        return false;
+    }
 };
 
 // The Phone Charges page: the tariff pie, the day combo and the zone edits.

@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "DialogShow.h"
+#include "EditSession.h"
 #include "MainApp.h"
 #include "Password.h"
 #include "PopUpMenu.h"
@@ -15,6 +16,7 @@
 #include "reports/Bill.h"
 #include "reports/Report.h"
 #include "setup/Settings.h"
+#include "reports/SessionPrint.h"
 #include "setup/Wizard.h"
 
 #include <QApplication>
@@ -34,7 +36,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     });
     // One line a dialog: until a dialog is built its line opens nothing.
     registerAccountWindow(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::EditSession, nullptr);
+    registerEditSessionDialog(*m_dialogs);
     m_dialogs->registerDialog(DialogId::TimeZone, nullptr);
     m_dialogs->registerDialog(DialogId::TimeZoneCopy, nullptr);
     m_dialogs->registerDialog(DialogId::SaveTimeZone, nullptr);
@@ -43,7 +45,7 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     registerTipDialog(*m_dialogs);
     registerAboutDialog(*m_dialogs);
     registerSplashDialog(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::SessionPrint, nullptr);
+    registerSessionPrintDialog(*m_dialogs);
     registerReportDialog(*m_dialogs);
     registerSettingsDialog(*m_dialogs);
     // Links open through the shell layer, like every other document.

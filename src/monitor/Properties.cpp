@@ -22,6 +22,7 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "reports/Bill.h"
+#include "reports/SessionPrint.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -109,10 +110,6 @@ void informOnlyAdministrator() {
 bool onlineDetectionCommandAllowed() {
     return AutoOpenSession && (IsAdmin || (Restrictions & 1) == 0);
 }
-
-// The printer set-up of the printed session list. The print unit is not
-// built yet; until it is, there is no printer to set up.
-void RunSessionPrinterSetup() {}
 
 } // namespace
 
@@ -644,7 +641,7 @@ void TMainForm::ToolButton6Click() {
 
 void TMainForm::PrintSetup1Click() {
     TRACK("Properties", "PrintSetup1Click");
-    RunSessionPrinterSetup();
+    RunPrinterSetup();
 }
 
 void TMainForm::Printsessioninformation1Click() {

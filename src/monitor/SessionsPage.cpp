@@ -1,18 +1,399 @@
 #include "SessionsPage.h"
 
+#include "core/Dialogs.h"
+#include "core/Extended.h"
+#include "core/SessionRecords.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Totals.h"
+#include "platform/Locale.h"
+#include "platform/MessageLayer.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QString CloseSessionFirst = QStringLiteral("Please close the current session first.");
+
+struct Column {
+    const char* caption;
+    int width;
+};
+constexpr Column Columns[] = {
+    {"Day", 40},         {"Date", 68},         {"Start time", 60},  {"End time", 60},
+    {"Time Online", 67}, {"Session Cost", 87}, {"Daily Total", 75}, {"List Total", 77},
+};
+constexpr int ColumnCount = int(std::size(Columns));
+constexpr int ListTotalColumn = ColumnCount - 1;
+
+} // namespace
+
+// The rows of SessionInfoListView. A model rather than an item per cell, so
+// that ten years of sessions fill and scroll at once.
+class SessionListModel final : public QAbstractTableModel {
+public:
+    using Row = SessionsPageView::SessionRow;
+
+    explicit SessionListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_rows.size())
+            return {};
+        if (role == Qt::DisplayRole)
+            return text(m_rows[index.row()], index.column());
+        if (index.row() == m_liveRow && m_liveHighlighted) {
+            if (role == Qt::BackgroundRole)
+                return m_highlight;
+            if (role == Qt::ForegroundRole)
+                return m_highlightedText;
+        }
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < ColumnCount)
+            return QString::fromLatin1(Columns[section].caption);
+        if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void setRows(const QList<Row>& rows) {
+        beginResetModel();
+        m_rows = rows;
+        m_liveRow = -1;
+        m_liveHighlighted = false;
+        endResetModel();
+    }
+    const QList<Row>& rows() const { return m_rows; }
+    int liveRow() const { return m_liveRow; }
+
+    // The open session's row: new texts and the highlight flipped.
+    void updateLive(int row, const QStringList& subItems, const QBrush& highlight,
+                    const QBrush& highlightedText) {
+        Row& r = m_rows[row];
+        QString* const columns[] = {&r.StartTime,   &r.EndTime,    &r.TimeOnline,
+                                    &r.SessionCost, &r.DailyTotal, &r.ListTotal};
+        for (int i = 0; i < int(std::size(columns)) && i < subItems.size(); ++i)
+            *columns[i] = subItems[i];
+        m_liveHighlighted = m_liveRow == row ? !m_liveHighlighted : true;
+        m_liveRow = row;
+        m_highlight = highlight;
+        m_highlightedText = highlightedText;
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+
+private:
+    static QString text(const Row& r, int column) {
+        switch (column) {
+        case 0:
+            return r.Day;
+        case 1:
+            return r.Date;
+        case 2:
+            return r.StartTime;
+        case 3:
+            return r.EndTime;
+        case 4:
+            return r.TimeOnline;
+        case 5:
+            return r.SessionCost;
+        case 6:
+            return r.DailyTotal;
+        case 7:
+            return r.ListTotal;
+        }
+        return {};
+    }
+
+    QList<Row> m_rows;
+    int m_liveRow = -1;
+    bool m_liveHighlighted = false;
+    QBrush m_highlight, m_highlightedText;
+};
 
 TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QVBoxLayout(this);
+
+    auto* periodRow = new QHBoxLayout;
+    Label2 = new QLabel(QStringLiteral("Online session information for time period :"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    periodRow->addWidget(Label2);
+    AccountComboBox = new QComboBox(this);
+    AccountComboBox->setObjectName(QStringLiteral("AccountComboBox"));
+    AccountComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    AccountComboBox->setMinimumContentsLength(24);
+    periodRow->addWidget(AccountComboBox);
+    periodRow->addStretch();
+    layout->addLayout(periodRow);
+
+    m_model = new SessionListModel(this);
+    SessionInfoListView = new QTableView(this);
+    SessionInfoListView->setObjectName(QStringLiteral("SessionInfoListView"));
+    SessionInfoListView->setModel(m_model);
+    SessionInfoListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SessionInfoListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SessionInfoListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    SessionInfoListView->setWordWrap(false);
+    SessionInfoListView->setShowGrid(false);
+    SessionInfoListView->setCornerButtonEnabled(false);
+    SessionInfoListView->verticalHeader()->hide();
+    // Every row as high as the font: no row is measured, however many.
+    SessionInfoListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SessionInfoListView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    SessionInfoListView->horizontalHeader()->setHighlightSections(false);
+    SessionInfoListView->horizontalHeader()->setSectionsClickable(false);
+    // The design widths, or more where the desktop's font needs it.
+    const QFontMetrics metrics = SessionInfoListView->fontMetrics();
+    const QString widest[ColumnCount] = {
+        QStringLiteral("Wed"),      DateToStr(QDate(2000, 12, 28)), QStringLiteral("00:00:00"),
+        QStringLiteral("00:00:00"), QStringLiteral("000:00:00"),    SessionCostText(8888.8888),
+        FormatCurrency(88888.88),   FormatCurrency(88888.88)};
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int needed = qMax(metrics.horizontalAdvance(widest[c]),
+                                metrics.horizontalAdvance(QLatin1String(Columns[c].caption))) +
+                           8;
+        m_widths[c] = qMax(Columns[c].width, needed);
+        SessionInfoListView->setColumnWidth(c, m_widths[c]);
+    }
+    // The selection stays as visible when the list has no focus.
+    QPalette palette = SessionInfoListView->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    SessionInfoListView->setPalette(palette);
+    SessionInfoListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(SessionInfoListView, 1);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Edit3 = PopupMenu2->addAction(QStringLiteral("&Edit"));
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Remove1 = PopupMenu2->addAction(QStringLiteral("&Remove"));
+    Remove1->setObjectName(QStringLiteral("Remove1"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     Button7 = new QPushButton(QStringLiteral("&Edit"), this);
     Button7->setObjectName(QStringLiteral("Button7"));
-    layout->addWidget(Button7);
+    buttons->addWidget(Button7);
     Button18 = new QPushButton(QStringLiteral("&Remove"), this);
     Button18->setObjectName(QStringLiteral("Button18"));
-    layout->addWidget(Button18);
-    layout->addStretch();
+    buttons->addWidget(Button18);
+    layout->addLayout(buttons);
+
+    connect(AccountComboBox, &QComboBox::activated, this, [this] { AccountComboBoxChange(); });
+    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+    connect(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
+    connect(Edit3, &QAction::triggered, this, [this] { Edit3Click(); });
+    connect(Remove1, &QAction::triggered, this, [this] { Remove1Click(); });
+    connect(SessionInfoListView, &QTableView::doubleClicked, this,
+            [this] { SessionInfoListViewDblClick(); });
+    connect(SessionInfoListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) {
+                PopupMenu2->popup(SessionInfoListView->viewport()->mapToGlobal(pos));
+            });
 }
 
-void TSessionsPage::Savesessioninfoas1Click() {}
+TSessionsPage::~TSessionsPage() = default;
+
+void TSessionsPage::SetSessionRows(const QList<SessionRow>& rows, bool gridLines) {
+    SessionInfoListView->setShowGrid(gridLines);
+    m_model->setRows(rows);
+    // Room for the scroll bar once the list scrolls.
+    SessionInfoListView->setColumnWidth(ListTotalColumn, qMax(m_widths[ListTotalColumn], 80) -
+                                                             (rows.size() > 9 ? 10 : 0));
+    SessionInfoListView->clearSelection();
+    if (!rows.isEmpty())
+        SessionInfoListView->scrollToBottom();
+}
+
+void TSessionsPage::SetAccountPeriodItems(const QStringList& items, int selected) {
+    AccountComboBox->clear();
+    AccountComboBox->addItems(items);
+    AccountComboBox->setCurrentIndex(selected);
+}
+
+int TSessionsPage::SelectedAccountPeriod() const {
+    return AccountComboBox->currentIndex();
+}
+
+int TSessionsPage::AccountPeriodCount() const {
+    return AccountComboBox->count();
+}
+
+void TSessionsPage::UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
+    // Only while the current period is shown.
+    const int items = AccountComboBox->count();
+    if (items < 2 || AccountComboBox->currentIndex() != items - 1)
+        return;
+    // The last session row: the last row, or the one before a separator.
+    const QList<SessionRow>& rows = m_model->rows();
+    int row = int(rows.size()) - 1;
+    if (row >= 0 && rows[row].Session == -1)
+        --row;
+    if (row < 0 || rows[row].Session == -1 || rows[row].Date != DateText)
+        return;
+    const QPalette& palette = SessionInfoListView->palette();
+    m_model->updateLive(row, SubItems, palette.brush(QPalette::Active, QPalette::Highlight),
+                        palette.brush(QPalette::Active, QPalette::HighlightedText));
+}
+
+bool TSessionsPage::SelectedSessionRow(QString& DateText, int& Session) const {
+    const QModelIndexList selected = SessionInfoListView->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return false;
+    const int row = selected.first().row();
+    const QList<SessionRow>& rows = m_model->rows();
+    if (row < 0 || row >= rows.size())
+        return false;
+    DateText = rows[row].Date;
+    Session = rows[row].Session;
+    return true;
+}
+
+const QList<SessionsPageView::SessionRow>& TSessionsPage::Rows() const {
+    return m_model->rows();
+}
+
+int TSessionsPage::LiveRow() const {
+    return m_model->liveRow();
+}
+
+bool TSessionsPage::SessionEditingLocked() {
+    constexpr int DisableSessionEditing = 16;
+    return (Restrictions & DisableSessionEditing) && !IsAdmin;
+}
+
+void TSessionsPage::AccountComboBoxChange() {
+    TRACK("Properties", "AccountComboBoxChange");
+    UpdateSessionInfoList();
+}
+
+void TSessionsPage::Button7Click() {
+    TRACK("Properties", "Button7Click");
+    editSelected();
+}
+
+void TSessionsPage::Edit3Click() {
+    TRACK("Properties", "Edit3Click");
+    if (!SessionEditingLocked())
+        editSelected();
+}
+
+void TSessionsPage::SessionInfoListViewDblClick() {
+    if (!SessionEditingLocked())
+        editSelected();
+}
+
+void TSessionsPage::Button18Click() {
+    TRACK("Properties", "Button18Click");
+    removeSelected();
+}
+
+void TSessionsPage::Remove1Click() {
+    TRACK("Properties", "Remove1Click");
+    if (!SessionEditingLocked())
+        removeSelected();
+}
+
+void TSessionsPage::editSelected() {
+    QString dateText;
+    int session = -1;
+    if (!SelectedSessionRow(dateText, session))
+        return;
+    if (SessionOpen) {
+        MessageDlg(CloseSessionFirst, MsgDlgType::Confirmation, mbOK);
+        return;
+    }
+    // The editor reads the selected row itself, and takes it when shown.
+    if (session != -1)
+        ShowEditSessionForm();
+}
+
+void TSessionsPage::removeSelected() {
+    QString dateText;
+    int session = -1;
+    if (!SelectedSessionRow(dateText, session))
+        return;
+    if (SessionOpen) {
+        MessageDlg(CloseSessionFirst, MsgDlgType::Confirmation, mbOK);
+        return;
+    }
+    if (session == -1)
+        return;
+    // The session and its user are those of the moment of the command: the
+    // ticks run on while the question is open, and may open a session,
+    // refill the list or change the user.
+    const int user = CurrentUser;
+    bool remove = true;
+    if (DeletePrompt) {
+        remove =
+            MessageDlg(QStringLiteral("Are you sure you want to remove the selected sessions?"),
+                       MsgDlgType::Confirmation, mbYes | mbNo) == mbYes;
+    }
+    if (remove) {
+        if (SessionOpen) {
+            MessageDlg(CloseSessionFirst, MsgDlgType::Confirmation, mbOK);
+            return;
+        }
+        if (!LoggedIn || CurrentUser != user)
+            return;
+        RemoveSessionRecord(user, dateText, session);
+    }
+    // The page may have gone with its window meanwhile; the core's list
+    // procedures reach the window only while it exists.
+    CalculateAccountTotals(AccountStartDate, AccountEndDate);
+    UpdateSessionInfoList();
+}
+
+void TSessionsPage::Savesessioninfoas1Click() {
+    TRACK("Properties", "Savesessioninfoas1Click");
+    const int user = CurrentUser;
+    QPointer<TSessionsPage> self(this);
+    const QString fileName = Messages().saveFileName(
+        QString(), LoginName + QStringLiteral(" Session info.txt"), QStringLiteral("*.txt"));
+    if (fileName.isEmpty() || !self || !LoggedIn || CurrentUser != user)
+        return;
+    QDate start, end;
+    AccountPeriodRange(SelectedAccountPeriod(), AccountPeriodCount(), start, end);
+    const QByteArray text = SessionInfoExportText(AccountComboBox->currentText(), start, end);
+    // Written aside and put in place only when whole: a failed write leaves
+    // any file of that name as it was. A write the disk cuts short (full, or
+    // over the size limit) is not always an error to the file itself, so
+    // the size written is checked too.
+    QSaveFile file(fileName);
+    const bool whole = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
+                       file.flush() && file.size() == text.size();
+    const int error = errno;
+    if (whole && file.commit())
+        return;
+    const QString reason = file.error() != QFileDevice::NoError
+                               ? file.errorString()
+                               : QString::fromLocal8Bit(std::strerror(error));
+    file.cancelWriting();
+    MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, reason), MsgDlgType::Error,
+               mbOK);
+}

@@ -5,16 +5,59 @@
 
 #include <QWidget>
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
 class QPushButton;
+class QTableView;
+class SessionListModel;
 
 class TSessionsPage final : public QWidget, public SessionsPageView {
     Q_OBJECT
 public:
     explicit TSessionsPage(QWidget* parent = nullptr);
+    ~TSessionsPage() override;
 
-    // "Save Session Info As...": the session list as a text file.
+    // SessionsPageView
+    void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) override;
+    void SetAccountPeriodItems(const QStringList& items, int selected) override;
+    int SelectedAccountPeriod() const override;
+    int AccountPeriodCount() const override;
+    void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) override;
+    bool SelectedSessionRow(QString& DateText, int& Session) const override;
+
+    // The rows as the list shows them.
+    const QList<SessionRow>& Rows() const;
+    // The open session's row while it blinks (-1: none).
+    int LiveRow() const;
+
+    // Handlers.
+    void AccountComboBoxChange();
+    void Button7Click();
+    void Button18Click();
+    void Edit3Click();
+    void Remove1Click();
+    void SessionInfoListViewDblClick();
+    // The File menu's "&Save Session Info As...".
     void Savesessioninfoas1Click();
 
+    QLabel* Label2 = nullptr;
+    QComboBox* AccountComboBox = nullptr;
+    QTableView* SessionInfoListView = nullptr;
     QPushButton* Button7 = nullptr;
     QPushButton* Button18 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* Edit3 = nullptr;
+    QAction* Remove1 = nullptr;
+
+private:
+    // Restriction bit 4 ("Disable session editing") for a user who is not
+    // the administrator.
+    static bool SessionEditingLocked();
+    void editSelected();
+    void removeSelected();
+
+    SessionListModel* m_model = nullptr;
+    int m_widths[8] = {};
 };

@@ -74,6 +74,21 @@ public:
         accountSelected = selected;
         calls << "accountItems";
     }
+    // The session list: its last rows and how often it was filled.
+    QList<SessionRow> sessionRows;
+    bool sessionGridLines = false;
+    int sessionFills = 0;
+    void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) override {
+        sessionRows = rows;
+        sessionGridLines = gridLines;
+        ++sessionFills;
+    }
+    int SelectedAccountPeriod() const override {
+        return accountSelected >= 0 ? accountSelected : -1;
+    }
+    int AccountPeriodCount() const override {
+        return accountSelected >= 0 ? int(accountItems.size()) : 0;
+    }
     void SetUserNameItems(const QStringList& loginNames, int selected) override {
         userNames = loginNames;
         userNameSelected = selected;

@@ -1,0 +1,143 @@
+// bench_sessions: the account window's Sessions page on the benchmark
+// database (about 11,000 sessions at ten years):
+// - the window opened on the current period, the first opening of the run
+//   (bar 100 ms) and the following ones (bar 50 ms);
+// - its list switched to all periods, to the list being filled (bar 300 ms);
+// - a page-down repaint of that list (bar 16 ms).
+// Prints "measure, bar, figure" lines: the first opening as it is, the
+// others as medians and spread.
+//
+//     bench_sessions [data folder] [--runs N]
+//
+// Without a folder the database is generated in a temporary folder first.
+
+#include "BenchData.h"
+
+#include "core/Periods.h"
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "monitor/Properties.h"
+#include "monitor/SessionsPage.h"
+#include "platform/Locale.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void printRuns(const char* measure, double bar, std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    const double median = runs.empty() ? 0 : runs[runs.size() / 2];
+    std::printf("%s ms, %.0f, %.2f\n", measure, bar, median);
+    if (!runs.empty())
+        std::printf("%s spread ms, %.0f, %.2f .. %.2f\n", measure, bar, runs.front(), runs.back());
+}
+
+// The window created and shown on the current period, its first paint done.
+double openWindow(std::unique_ptr<TMainForm>& window) {
+    QElapsedTimer timer;
+    timer.start();
+    window = std::make_unique<TMainForm>();
+    window->show();
+    QApplication::processEvents();
+    return msSince(timer);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString folder;
+    int runs = 15;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else
+            folder = args[i];
+    }
+    QTemporaryDir temp;
+    if (folder.isEmpty()) {
+        folder = temp.path();
+        int days = 0;
+        WriteBenchDatabase(folder, &days);
+        std::printf("Generated %d days in %s\n", days, qPrintable(folder));
+    }
+    auto opened = RegistryStore::open(QDir(folder).filePath(QStringLiteral("wendrel.db")));
+    if (!opened.store) {
+        std::fprintf(stderr, "Cannot open the database in %s\n", qPrintable(folder));
+        return 1;
+    }
+    std::unique_ptr<RegistryStore> store = std::move(opened.store);
+    RegistryObject = store.get();
+    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
+    SetDefaultSettings();
+    ShowTipForm = false;
+    SeperateDays = true;
+    CurrentUser = 1;
+    IsAdmin = true;
+    LoggedIn = true;
+    LoginName = QStringLiteral("bench");
+    ReadRegString("Creation Date", "User1", UserCreationDate);
+    AccountStartDate = CalculateAccountStartDate();
+    AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+
+    std::unique_ptr<TMainForm> window;
+    const double first = openWindow(window);
+    window.reset();
+    std::vector<double> opens, switches, pages;
+    int rows = 0;
+    for (int i = 0; i < runs; ++i) {
+        opens.push_back(openWindow(window));
+        auto* page = window->findChild<TSessionsPage*>(QStringLiteral("TabSheet2"));
+        QTableView* list = page->SessionInfoListView;
+
+        QElapsedTimer timer;
+        timer.start();
+        page->AccountComboBox->setCurrentIndex(0);
+        page->AccountComboBoxChange();
+        switches.push_back(msSince(timer));
+        rows = list->model()->rowCount();
+
+        // Scrolling from the top, a page at a time: the key and the repaint
+        // of what it brings into view.
+        list->setFocus();
+        list->scrollToTop();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QApplication::processEvents();
+        for (int p = 0; p < 5; ++p) {
+            timer.restart();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(list, &key);
+            list->viewport()->repaint();
+            pages.push_back(msSince(timer));
+        }
+        window.reset();
+    }
+
+    std::printf("Sessions page on %s: %d rows for all periods (%d periods)\n", qPrintable(folder),
+                rows, int(AccountPeriods.size()) - 1);
+    std::printf("account window first opening ms, 100, %.2f\n", first);
+    printRuns("account window opening", 50, opens);
+    printRuns("session list all periods", 300, switches);
+    printRuns("session list page down", 16, pages);
+    RegistryObject = nullptr;
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "SessionRecords.h"
+
+#include "Extended.h"
+#include "Registry.h"
+#include "State.h"
+#include "Totals.h"
+#include "platform/Locale.h"
+
+#include <limits>
+
+namespace {
+
+// The values a removal deletes and moves, in the order it moves them.
+constexpr int MovedFields[] = {sfCost, sfEndDate, sfEndTime, sfStartTime, sfTimeOnline};
+
+QString valueName(int Session, int Field) {
+    return QStringLiteral("Session") + QString::number(Session) + SessionFieldSuffix(Field);
+}
+
+} // namespace
+
+bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
+    const QString key = SessionDayKey(UserNumber, DateText);
+    RegistryStore::Transaction transaction(*RegistryObject);
+    int count = 0;
+    ReadRegInteger(QStringLiteral("NumberOfSessions"), key, count);
+    if (Session < 1 || Session > count)
+        return false;
+    // The last session's values stay beyond the count, where the day's next
+    // session writes over them.
+    if (Session < count) {
+        for (const int field : MovedFields)
+            DeleteRegValue(key, valueName(Session, field));
+        for (int j = Session; j < count; ++j) {
+            for (const int field : MovedFields)
+                RenameRegValue(key, valueName(j + 1, field), valueName(j, field));
+        }
+    }
+    WriteRegInteger(QStringLiteral("NumberOfSessions"), key, count - 1);
+    transaction.commit();
+    return true;
+}
+
+QByteArray SessionInfoExportText(const QString& PeriodText, const QDate& Start, const QDate& End) {
+    const QList<SessionDay> days = ReadSessionDays(Start, End);
+    const QString gap(8, QLatin1Char(' '));
+    QStringList sessionLines;
+    qint64 sessions = 0, seconds = 0;
+    double total = 0;
+    for (const SessionDay& day : days) {
+        for (const SessionRecord& session : day.Sessions) {
+            ++sessions;
+            seconds += session.Seconds;
+            total += session.Cost;
+            sessionLines << day.DateText + gap + session.StartTime + gap + session.EndTime + gap +
+                                OnlineIntegerToString(session.Seconds) + gap +
+                                FormatCurrency(session.Cost) + gap + FormatCurrency(total);
+        }
+    }
+    // The totals of what is exported, whichever period that is.
+    QStringList lines;
+    lines << QStringLiteral("Wendrel Session Information for User : ") + LoginName << QString()
+          << QStringLiteral("Account Period : ") + PeriodText << QString()
+          << QStringLiteral("Number of connections : ") + QString::number(sessions)
+          << QStringLiteral("Total Time Online : ") +
+                 OnlineIntegerToString(int(qMin<qint64>(seconds, std::numeric_limits<int>::max())))
+          << QStringLiteral("Total Cost : ") + FloatToStr(total) << QString() << QString()
+          << QStringLiteral("Date            Start Time      End Time      Time Online       Cost"
+                            "       List Total")
+          << QString(85, QLatin1Char('-'));
+    lines << sessionLines;
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + "\r\n";
+    return text;
+}

@@ -1,0 +1,381 @@
+#include "RecordingViews.h"
+#include "TestSupport.h"
+#include "core/Periods.h"
+#include "core/Registry.h"
+#include "core/SessionRecords.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Totals.h"
+#include "platform/Locale.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <signal.h>
+
+namespace {
+
+using Row = SessionsPageView::SessionRow;
+
+// A session of user 1; its times and cost as given.
+void writeSession(const QString& date, int k, const QString& start, const QString& end,
+                  const QString& seconds, const QString& cost) {
+    WriteToDataFile(1, date, k, start, sfStartTime);
+    WriteToDataFile(1, date, k, end, sfEndTime);
+    WriteToDataFile(1, date, k, date, sfEndDate);
+    WriteToDataFile(1, date, k, seconds, sfTimeOnline);
+    WriteToDataFile(1, date, k, cost, sfCost);
+}
+
+void setCount(const QString& date, int count) {
+    WriteRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
+}
+
+int countOf(const QString& date) {
+    int count = 0;
+    ReadRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
+    return count;
+}
+
+QString field(const QString& date, int k, int f) {
+    QString value;
+    GetFromDataFile(1, date, k, value, f);
+    return value;
+}
+
+// A day of Count sessions whose fields all name their number: start
+// "10:00:0<k>"-like texts, cost "<k>".
+void writeNumberedDay(const QString& date, int count) {
+    setCount(date, count);
+    for (int k = 1; k <= count; ++k) {
+        const QString n = QString::number(k);
+        writeSession(date, k, "S" + n, "E" + n, n, n);
+        WriteToDataFile(1, date, k, "D" + n, sfEndDate);
+    }
+}
+
+// The numbers the day's sessions carry, in order, if every field of each
+// names the same number; an empty list with a note otherwise.
+QList<int> numberedSessions(const QString& date) {
+    QList<int> numbers;
+    for (int k = 1; k <= countOf(date); ++k) {
+        const QString n = field(date, k, sfCost);
+        if (field(date, k, sfStartTime) != "S" + n || field(date, k, sfEndTime) != "E" + n ||
+            field(date, k, sfEndDate) != "D" + n || field(date, k, sfTimeOnline) != n) {
+            qWarning("session %d of %s is a mix", k, qPrintable(date));
+            return {};
+        }
+        numbers << n.toInt();
+    }
+    return numbers;
+}
+
+const char* ChildVariable = "WENDREL_SESSIONLIST_CHILD";
+constexpr int KillDaySessions = 400;
+
+// The removing program: a day of many sessions, its first session removed
+// again and again, each removal reported on stdout, until killed.
+int runRemovalChild(const QString& path) {
+    auto store = RegistryStore::open(path).store;
+    RegistryObject = store.get();
+    {
+        RegistryStore::Transaction t(*RegistryObject);
+        writeNumberedDay("03/03/2025", KillDaySessions);
+        t.commit();
+    }
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    while (RemoveSessionRecord(1, "03/03/2025", 1))
+        out << "removed" << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+class TestSessionList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempStore> db;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingAccountWindow> window;
+
+    // Month n of the list.
+    void choosePeriod(int item) { window->accountSelected = item; }
+
+private slots:
+    void init() {
+        db = std::make_unique<TempStore>();
+        setFmt(FormatSettings::defaults());
+        SetDefaultSettings();
+        SavedCurrencyDecimals = 2;
+        clock = std::make_unique<FakeClock>();
+        clock->setLocal(QDate(2025, 3, 20), QTime(12, 0)); // a Thursday
+        WriteRegInteger("NumberOfUsers", "General", 1);
+        WriteRegString("Login Name", "User1", "ann");
+        WriteRegString("Account Type", "User1", "Monthly");
+        WriteRegString("Bill Date", "User1", "1");
+        WriteRegString("Creation Date", "User1", "15/01/2025");
+        CurrentUser = 1;
+        LoginName = "ann";
+        LoggedIn = true;
+        UserCreationDate = "15/01/2025";
+        AccountStartDate = CalculateAccountStartDate();
+        AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+        window = std::make_unique<RecordingAccountWindow>();
+        FillAccountComboBox();
+        QCOMPARE(window->accountItems.size(), 4); // all, January .. March
+        QCOMPARE(window->accountSelected, 3);
+
+        setCount("31/12/2024", 1); // before the first period
+        writeSession("31/12/2024", 1, "09:00:00", "09:10:00", "600", "9");
+        setCount("10/01/2025", 1);
+        writeSession("10/01/2025", 1, "08:00:00", "08:30:00", "1800", "0.25");
+        setCount("03/03/2025", 3); // a Monday
+        writeSession("03/03/2025", 1, "10:00:00", "10:20:00", "1200", "0.5");
+        writeSession("03/03/2025", 2, "12:00:00", "12:01:02", "62", "1.5");
+        writeSession("03/03/2025", 3, "23:30:00", "00:15:00", "2700", "abc");
+        setCount("20/03/2025", 1);
+        writeSession("20/03/2025", 1, "11:00:00", "11:01:01", "61", "0.1");
+        setCount("01/04/2025", 1); // the next period
+        writeSession("01/04/2025", 1, "07:00:00", "07:10:00", "600", "7");
+    }
+    void cleanup() {
+        window.reset();
+        clock.reset();
+        db.reset();
+        LoggedIn = false;
+        CurrentUser = 0;
+        AccountPeriods.clear();
+    }
+
+    // The current period, day by day with separators: the columns' texts,
+    // the daily totals on each day's last row, the running total, and the
+    // session number of each row.
+    void theCurrentPeriodWithSeparators() {
+        SeperateDays = true;
+        ShowGridLines = true;
+        DailyCost = 99;
+        UpdateSessionInfoList();
+        const QList<Row>& rows = window->sessionRows;
+        QCOMPARE(rows.size(), 6);
+        QVERIFY(window->sessionGridLines);
+        const QStringList expected[] = {
+            {"Mon", "03/03/2025", "10:00:00", "10:20:00", "00:20:00", "£0.500", "", "£0.50"},
+            {"", "03/03/2025", "12:00:00", "12:01:02", "00:01:02", "£1.500", "", "£2.00"},
+            {"", "03/03/2025", "23:30:00", "00:15:00", "00:45:00", "£0.000", "£2.00", "£2.00"},
+            {"", "", "", "", "", "", "", ""},
+            {"Thu", "20/03/2025", "11:00:00", "11:01:01", "00:01:01", "£0.100", "£0.10", "£2.10"},
+            {"", "", "", "", "", "", "", ""},
+        };
+        const int sessions[] = {1, 2, 3, -1, 1, -1};
+        for (int r = 0; r < rows.size(); ++r) {
+            const Row& row = rows[r];
+            QCOMPARE((QStringList{row.Day, row.Date, row.StartTime, row.EndTime, row.TimeOnline,
+                                  row.SessionCost, row.DailyTotal, row.ListTotal}),
+                     expected[r]);
+            QCOMPARE(row.Session, sessions[r]);
+        }
+        // Today's figures come from the list's last day, which is today.
+        QCOMPARE(DailyCost, 0.1);
+        QCOMPARE(DailyTimeOnline, 61);
+    }
+
+    // All periods run from the first day of the first period to the last of
+    // the last; without separators; the list total is every listed cost.
+    void allPeriodsWithoutSeparators() {
+        SeperateDays = false;
+        choosePeriod(0);
+        UpdateSessionInfoList();
+        const QList<Row>& rows = window->sessionRows;
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first().Date, "10/01/2025");
+        QCOMPARE(rows.first().Day, "Fri");
+        QCOMPARE(rows.last().Date, "20/03/2025");
+        QCOMPARE(rows.last().ListTotal, "£2.35");
+        for (const Row& row : rows)
+            QVERIFY(row.Session > 0);
+    }
+
+    // A past period: its rows, and no figures for today.
+    void aPastPeriodGivesNoDailyFigures() {
+        choosePeriod(1);
+        DailyCost = 5;
+        DailyTimeOnline = 5;
+        UpdateSessionInfoList();
+        QCOMPARE(window->sessionRows.size(), SeperateDays ? 2 : 1);
+        QCOMPARE(window->sessionRows.first().Date, "10/01/2025");
+        QCOMPARE(DailyCost, 0.0);
+        QCOMPARE(DailyTimeOnline, 0);
+        // February has no sessions: an empty list.
+        choosePeriod(2);
+        UpdateSessionInfoList();
+        QVERIFY(window->sessionRows.isEmpty());
+    }
+
+    // Logged out, the list keeps what it shows; no window, nothing at all.
+    void nothingWithoutUserOrWindow() {
+        UpdateSessionInfoList();
+        QCOMPARE(window->sessionFills, 1);
+        LoggedIn = false;
+        UpdateSessionInfoList();
+        QCOMPARE(window->sessionFills, 1);
+        LoggedIn = true;
+        window.reset();
+        DailyCost = 7;
+        UpdateSessionInfoList();
+        QCOMPARE(DailyCost, 7.0);
+    }
+
+    // Removing renumbers the later sessions of the day, all five values
+    // together, and counts one less.
+    void removingASession_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QList<int>>("left");
+        QTest::newRow("first of four") << "04/03/2025" << 4 << 1 << QList<int>{2, 3, 4};
+        QTest::newRow("second of four") << "04/03/2025" << 4 << 2 << QList<int>{1, 3, 4};
+        QTest::newRow("last of four") << "04/03/2025" << 4 << 4 << QList<int>{1, 2, 3};
+        QTest::newRow("the only one") << "04/03/2025" << 1 << 1 << QList<int>{};
+        QTest::newRow("middle of today") << "20/03/2025" << 3 << 2 << QList<int>{1, 3};
+    }
+    void removingASession() {
+        QFETCH(QString, date);
+        QFETCH(int, count);
+        QFETCH(int, removed);
+        QFETCH(QList<int>, left);
+        writeNumberedDay(date, count);
+        QVERIFY(RemoveSessionRecord(1, date, removed));
+        QCOMPARE(countOf(date), count - 1);
+        QCOMPARE(numberedSessions(date), left);
+    }
+
+    void removingNoSuchSessionChangesNothing() {
+        writeNumberedDay("04/03/2025", 2);
+        for (int k : {0, 3, -1})
+            QVERIFY(!RemoveSessionRecord(1, "04/03/2025", k));
+        QVERIFY(!RemoveSessionRecord(1, "05/03/2025", 1));
+        QCOMPARE(numberedSessions("04/03/2025"), (QList<int>{1, 2}));
+    }
+
+    // A removal killed part-way leaves the day as it was before a removal
+    // or after it: the sessions a run of whole removals leaves, never a gap,
+    // a mix of two sessions or one twice.
+    void aKilledRemovalLeavesAConsistentDay() {
+        const QString path = db->home().file("kill.db");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildVariable, path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        // Killed half-way through a removal: the time of one removal measured
+        // on the two before it.
+        QByteArray output;
+        QElapsedTimer timer;
+        qint64 firstDone = -1;
+        while (output.count("removed") < 2 && child.waitForReadyRead(60000)) {
+            output += child.readAllStandardOutput();
+            if (firstDone < 0 && output.count("removed") >= 1)
+                firstDone = timer.isValid() ? timer.elapsed() : 0;
+            if (!timer.isValid())
+                timer.start();
+        }
+        QVERIFY2(output.count("removed") >= 2, output.constData());
+        const qint64 removal = qMax<qint64>(2, timer.elapsed() - qMax<qint64>(0, firstDone));
+        QThread::msleep(quint64(removal / 2));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+
+        auto store = RegistryStore::open(path).store;
+        RegistryStore* const previous = RegistryObject;
+        RegistryObject = store.get();
+        const int count = countOf("03/03/2025");
+        const QList<int> numbers = numberedSessions("03/03/2025");
+        RegistryObject = previous;
+        QVERIFY(count <= KillDaySessions - 2);
+        QCOMPARE(numbers.size(), count);
+        const int first = KillDaySessions - count + 1;
+        for (int k = 0; k < count; ++k)
+            QCOMPARE(numbers[k], first + k);
+    }
+
+    // The export: the chosen period's sessions and their own totals, byte
+    // for byte, CR LF. An empty period gives the eleven heading lines.
+    void theExportText_data() {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QByteArray>("expected");
+        // The totals' line end, two empty lines, the heading and its rule.
+        const QByteArray heading =
+            "\r\n\r\n\r\n"
+            "Date            Start Time      End Time      Time Online       Cost       List Total"
+            "\r\n" +
+            QByteArray(85, '-') + "\r\n";
+        QTest::newRow("March") << 3
+                               << QByteArray("Wendrel Session Information for User : ann\r\n\r\n"
+                                             "Account Period : Month 3 : 01 Mar 25 - 01 Apr 25\r\n"
+                                             "\r\n"
+                                             "Number of connections : 4\r\n"
+                                             "Total Time Online : 01:07:03\r\n"
+                                             "Total Cost : 2.1") +
+                                      heading +
+                                      "03/03/2025        10:00:00        10:20:00        00:20:00"
+                                      "        \xC2\xA3"
+                                      "0.50        \xC2\xA3"
+                                      "0.50\r\n"
+                                      "03/03/2025        12:00:00        12:01:02        00:01:02"
+                                      "        \xC2\xA3"
+                                      "1.50        \xC2\xA3"
+                                      "2.00\r\n"
+                                      "03/03/2025        23:30:00        00:15:00        00:45:00"
+                                      "        \xC2\xA3"
+                                      "0.00        \xC2\xA3"
+                                      "2.00\r\n"
+                                      "20/03/2025        11:00:00        11:01:01        00:01:01"
+                                      "        \xC2\xA3"
+                                      "0.10        \xC2\xA3"
+                                      "2.10\r\n";
+        // The totals are February's own, not the current period's.
+        QTest::newRow("empty February")
+            << 2
+            << QByteArray("Wendrel Session Information for User : ann\r\n\r\n"
+                          "Account Period : Month 2 : 01 Feb 25 - 01 Mar 25\r\n\r\n"
+                          "Number of connections : 0\r\n"
+                          "Total Time Online : 00:00:00\r\n"
+                          "Total Cost : 0") +
+                   heading;
+    }
+    void theExportText() {
+        QFETCH(int, item);
+        QFETCH(QByteArray, expected);
+        CalculateAccountTotals(AccountStartDate, AccountEndDate);
+        QDate start, end;
+        QVERIFY(AccountPeriodRange(item, 4, start, end));
+        const QByteArray text = SessionInfoExportText(window->accountItems[item], start, end);
+        QCOMPARE(text, expected);
+        QCOMPARE(text.count("\r\n"), text.count('\n'));
+    }
+
+    void periodRanges() {
+        QDate start, end;
+        QVERIFY(AccountPeriodRange(0, 4, start, end));
+        QCOMPARE(start, QDate(2025, 1, 1));
+        QCOMPARE(end, QDate(2025, 4, 1));
+        QVERIFY(AccountPeriodRange(2, 4, start, end));
+        QCOMPARE(start, QDate(2025, 2, 1));
+        QCOMPARE(end, QDate(2025, 3, 1));
+        QVERIFY(!AccountPeriodRange(4, 4, start, end));
+        QVERIFY(!AccountPeriodRange(-1, 4, start, end));
+        QVERIFY(!start.isValid());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(ChildVariable))
+        return runRemovalChild(qEnvironmentVariable(ChildVariable));
+    QCoreApplication app(argc, argv);
+    TestSessionList test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sessionlist.moc"
