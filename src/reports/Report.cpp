@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "platform/Help.h"
+
 #include "Chart.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
@@ -646,6 +648,7 @@ void TReportForm::GraphSetup1Click() {
 
 void TReportForm::Wendrelreportshelp1Click() {
     emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
 
 void registerReportDialog(DialogShow& dialogs) {
