@@ -18,6 +18,10 @@ const QString Header5 = QStringLiteral("Windows Registry Editor Version 5.00");
 // A file larger than this is no backup of ours; reading it would only cost
 // memory.
 constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+// The registry's own limits: a path of at most 512 key names, each at most
+// 255 characters. Deeper or longer keys are no backup of ours.
+constexpr int MaxKeyDepth = 512;
+constexpr int MaxKeyNameLength = 255;
 // Hex lists are wrapped before this column, as the registry editor does.
 constexpr int HexLineWidth = 76;
 
@@ -67,37 +71,6 @@ QByteArray valueLine(const RegValue& v) {
         break;
     }
     return out + line + "\r\n";
-}
-
-bool writeKey(const RegistryStore& store, const QString& path, QSaveFile& file) {
-    QByteArray block = '[' + path.toUtf8() + "]\r\n";
-    for (const RegValue& v : store.values(path))
-        block += valueLine(v);
-    block += "\r\n";
-    if (file.write(block) != block.size())
-        return false;
-    for (const QString& sub : store.subKeys(path)) {
-        if (!writeKey(store, path + u'\\' + sub, file))
-            return false;
-    }
-    return true;
-}
-
-// The path with the names as stored.
-QString storedPath(const RegistryStore& store, const QStringList& parts) {
-    QString path;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString wanted = parts[i].toCaseFolded();
-        QString name = parts[i];
-        for (const QString& sub : store.subKeys(path)) {
-            if (sub.toCaseFolded() == wanted) {
-                name = sub;
-                break;
-            }
-        }
-        path += (i > 0 ? QStringLiteral("\\") : QString()) + name;
-    }
-    return path;
 }
 
 // ---- import
@@ -155,8 +128,20 @@ private:
         const bool remove = path.startsWith(u'-');
         if (remove)
             path = path.mid(1);
-        if (splitRegPath(path).isEmpty())
+        const QStringList names = splitRegPath(path);
+        if (names.isEmpty())
             return QStringLiteral("the key name is empty.");
+        if (names.size() > MaxKeyDepth)
+            return QStringLiteral("the key path has %1 levels; a registry key may have at most "
+                                  "%2.")
+                .arg(names.size())
+                .arg(MaxKeyDepth);
+        for (const QString& name : names) {
+            if (name.size() > MaxKeyNameLength)
+                return QStringLiteral("the key name \"%1...\" is longer than %2 characters.")
+                    .arg(name.left(40))
+                    .arg(MaxKeyNameLength);
+        }
         if (!isBelow(path, m_root))
             return QStringLiteral("the key \"%1\" lies outside %2; only keys below it can be "
                                   "imported.")
@@ -359,8 +344,18 @@ Result exportKey(RegistryStore& store, const QString& keyPath, const QString& fi
     if (!file.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     const QByteArray header = Header4.toUtf8() + "\r\n\r\n";
-    if (file.write(header) != header.size() || !writeKey(store, storedPath(store, parts), file) ||
-        !file.commit())
+    // Key by key, each written as it is read: no deep stack for a deep key
+    // and no whole file in memory.
+    bool written = file.write(header) == header.size();
+    written = written &&
+              store.visitTree(keyPath, [&](const QString& path, const QList<RegValue>& values) {
+                  QByteArray block = '[' + path.toUtf8() + "]\r\n";
+                  for (const RegValue& v : values)
+                      block += valueLine(v);
+                  block += "\r\n";
+                  return file.write(block) == block.size();
+              });
+    if (!written || !file.commit())
         return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     return {true, {}, 0};
 }
@@ -405,6 +400,16 @@ Result importFile(RegistryStore& store, const QString& fileName, const QString& 
         if (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n')
             return refuse(lineOf(text, i), QStringLiteral("the file holds binary data; it is not "
                                                           "a registry file."));
+    }
+
+    // A carriage return that ends no CRLF pair: lines of an old Mac file,
+    // which would otherwise all read as one line.
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] != u'\n')
+            return refuse(lineOf(text, cr),
+                          QStringLiteral("a line ends with a carriage return (CR) alone; the lines "
+                                         "of a registry file end with CR and line feed (CRLF) or "
+                                         "a line feed (LF)."));
     }
 
     const bool lastCut = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');

@@ -40,6 +40,8 @@ PRAGMA user_version = 1;
 constexpr int SchemaVersion = 1;
 
 constexpr const char* SqlFindKey = "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2";
+constexpr const char* SqlFindKeyName =
+    "SELECT id, name FROM keys WHERE parent = ?1 AND name_fold = ?2";
 constexpr const char* SqlInsertKey = "INSERT INTO keys(parent, name, name_fold) VALUES(?1, ?2, ?3)";
 constexpr const char* SqlSubKeys =
     "SELECT id, name, name_fold FROM keys WHERE parent = ?1 ORDER BY id";
@@ -88,6 +90,7 @@ constexpr const char* AllStatements[] = {
     SqlKeyValues,    SqlValueExists,         SqlWriteValue,        SqlDeleteValue, SqlRenameValue,
     SqlCopyValues,   SqlDeleteSubtreeValues, SqlDeleteSubtreeKeys, SqlNextKeyId,   SqlReplaceKey,
     SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,   SqlRewriteValue,
+    SqlFindKeyName,
 };
 
 QString sqliteMessage(sqlite3* db) {
@@ -266,8 +269,11 @@ QStringList splitRegPath(const QString& path) {
 }
 
 struct RegistryStore::Impl : Connection {
-    // Key ids by the exact path string asked for.
+    // Key ids by the exact path string asked for: the keys looked up and
+    // their parents, never every prefix, and bounded by the text they hold.
     QHash<QString, qint64> byPath;
+    qsizetype cachedChars = 0;
+    static constexpr qsizetype MaxCachedChars = 4 * 1024 * 1024;
     unsigned dataVersion = 0;
     int depth = 0;
     bool failed = false;
@@ -279,7 +285,18 @@ struct RegistryStore::Impl : Connection {
             fail(db, "be written");
     }
 
-    void forgetKeys() { byPath.clear(); }
+    void forgetKeys() {
+        byPath.clear();
+        cachedChars = 0;
+    }
+    void remember(const QString& path, qint64 id) {
+        if (cachedChars + path.size() > MaxCachedChars)
+            forgetKeys();
+        if (path.size() > MaxCachedChars)
+            return;
+        byPath.insert(path, id);
+        cachedChars += path.size();
+    }
 
     void rollbackQuietly() {
         if (!sqlite3_get_autocommit(db))
@@ -365,30 +382,43 @@ void RegistryStore::Impl::startSnapshot() {
 qint64 RegistryStore::Impl::findKey(const QString& path, bool create) {
     if (const auto it = byPath.constFind(path); it != byPath.constEnd())
         return *it;
-    // The last name, and its parent found the same way: a day key of a long
-    // walk then costs one lookup below its cached parent.
+    // The last name, and its parent found in the cache or by a walk from the
+    // root, name by name: a day key of a long walk then costs one lookup
+    // below its cached parent, and a deep path needs no deep stack.
     qsizetype end = path.size();
     while (end > 0 && path[end - 1] == u'\\')
         --end;
     if (end == 0)
         return 0;
     const qsizetype start = path.lastIndexOf(u'\\', end - 1) + 1;
-    qint64 parent = 0;
     qsizetype parentEnd = start;
     while (parentEnd > 0 && path[parentEnd - 1] == u'\\')
         --parentEnd;
+    qint64 parent = 0;
     if (parentEnd > 0) {
-        parent = findKey(path.left(parentEnd), create);
-        if (parent == 0)
-            return 0;
+        const QString parentPath = path.left(parentEnd);
+        if (const auto it = byPath.constFind(parentPath); it != byPath.constEnd()) {
+            parent = *it;
+        } else {
+            for (qsizetype from = 0; from < parentEnd;) {
+                qsizetype to = path.indexOf(u'\\', from);
+                if (to < 0 || to > parentEnd)
+                    to = parentEnd;
+                if (to > from) {
+                    const QString name = path.mid(from, to - from);
+                    parent = childKey(parent, name, fold(name), create);
+                    if (parent == 0)
+                        return 0;
+                }
+                from = to + 1;
+            }
+            remember(parentPath, parent);
+        }
     }
     const QString name = path.mid(start, end - start);
     const qint64 id = childKey(parent, name, fold(name), create);
-    if (id == 0)
-        return 0;
-    if (byPath.size() >= 100000)
-        byPath.clear();
-    byPath.insert(path, id);
+    if (id != 0)
+        remember(path, id);
     return id;
 }
 
@@ -422,9 +452,18 @@ void RegistryStore::Impl::deleteSubtree(qint64 id) {
 }
 
 void RegistryStore::Impl::copyInto(qint64 from, qint64 to) {
-    Query(*this, SqlCopyValues).bind(1, from).bind(2, to).run();
-    for (const Key& child : children(from))
-        copyInto(child.id, childKey(to, child.name, child.nameFold, true));
+    // Key by key from a list of pairs still to copy, not by recursion.
+    QList<std::pair<qint64, qint64>> pending{{from, to}};
+    while (!pending.isEmpty()) {
+        const auto [source, target] = pending.takeLast();
+        Query(*this, SqlCopyValues).bind(1, source).bind(2, target).run();
+        // Siblings are made in their order, which is the order they list in.
+        QList<std::pair<qint64, qint64>> pairs;
+        for (const Key& kid : children(source))
+            pairs.append({kid.id, childKey(target, kid.name, kid.nameFold, true)});
+        for (auto it = pairs.crbegin(); it != pairs.crend(); ++it)
+            pending.append(*it);
+    }
 }
 
 // ---- opening
@@ -678,6 +717,54 @@ QList<RegValue> RegistryStore::values(const QString& path) const {
         }
         return result;
     });
+}
+
+bool RegistryStore::visitTree(
+    const QString& path,
+    const std::function<bool(const QString& path, const QList<RegValue>& values)>& visit) {
+    Transaction snapshot(*this, Transaction::Read);
+    const auto valuesOf = [&](qint64 id) {
+        QList<RegValue> result;
+        Query q(*d, SqlValues);
+        q.bind(1, id);
+        while (q.next())
+            result.append(q.value());
+        return result;
+    };
+    // The path with its names as stored.
+    QString current;
+    qint64 id = 0;
+    for (const QString& name : splitRegPath(path)) {
+        Query q(*d, SqlFindKeyName);
+        q.bind(1, id).bind(2, fold(name));
+        if (!q.next())
+            return false;
+        id = q.int64(0);
+        current += (current.isEmpty() ? QString() : QStringLiteral("\\")) + q.text(1);
+    }
+    if (id == 0 || !visit(current, valuesOf(id)))
+        return false;
+
+    struct Level {
+        QList<Key> keys;
+        qsizetype next = 0;
+        qsizetype pathLength = 0;
+    };
+    QList<Level> levels{{d->children(id), 0, current.size()}};
+    while (!levels.isEmpty()) {
+        Level& level = levels.last();
+        if (level.next == level.keys.size()) {
+            levels.removeLast();
+            continue;
+        }
+        const Key key = level.keys[level.next++];
+        current.truncate(level.pathLength);
+        current += u'\\' + key.name;
+        if (!visit(current, valuesOf(key.id)))
+            return false;
+        levels.append({d->children(key.id), 0, current.size()});
+    }
+    return true;
 }
 
 namespace {
