@@ -35,8 +35,13 @@ CREATE TABLE vals(
     type INTEGER NOT NULL,
     data BLOB,
     PRIMARY KEY(key_id, name_fold)) WITHOUT ROWID;
+CREATE INDEX vals_order ON vals(key_id, seq);
 PRAGMA user_version = 1;
 )";
+// The index of a value's place: a new value's seq is found in one seek
+// rather than a scan of its key's values. Databases made before it get it
+// when opened; older builds of the program keep working with it.
+constexpr const char* OrderIndexSql = "CREATE INDEX IF NOT EXISTS vals_order ON vals(key_id, seq)";
 constexpr int SchemaVersion = 1;
 
 constexpr const char* SqlFindKey = "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2";
@@ -550,14 +555,13 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
     if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         openFailed(db, path);
 
-    if (version == 0) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            openFailed(db, path);
-        if (sqlite3_exec(db, SchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            openFailed(db, path);
-        }
+    const char* const setUp = version == 0 ? SchemaSql : OrderIndexSql;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        openFailed(db, path);
+    if (sqlite3_exec(db, setUp, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        openFailed(db, path);
     }
     return Check::Good;
 }

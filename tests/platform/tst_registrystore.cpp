@@ -357,6 +357,62 @@ private slots:
         QCOMPARE(r.store->readValue(key("General"), "NumberOfUsers")->dword, 2);
     }
 
+    // A new value costs the same whatever its key holds, also in a database
+    // made before the values were indexed by their order. Counted in SQLite's
+    // virtual-machine steps, which no machine's load changes.
+    void writeCostDoesNotGrowWithTheKey_data() {
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("new database") << false;
+        QTest::newRow("database of the first format") << true;
+    }
+    void writeCostDoesNotGrowWithTheKey() {
+        QFETCH(bool, oldFile);
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        if (oldFile) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT "
+                                  "NULL, name TEXT NOT NULL, name_fold TEXT NOT NULL, "
+                                  "UNIQUE(parent, name_fold));"
+                                  "CREATE TABLE vals(key_id INTEGER NOT NULL, name_fold TEXT NOT "
+                                  "NULL, seq INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER "
+                                  "NOT NULL, data BLOB, PRIMARY KEY(key_id, name_fold)) WITHOUT "
+                                  "ROWID; PRAGMA user_version = 1;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        RegistryStore::OpenResult opened = RegistryStore::open(file);
+        QVERIFY(opened.setAsideName.isEmpty());
+        RegistryStore& store = *opened.store;
+        {
+            RegistryStore::Transaction t(store);
+            for (int i = 1; i <= 20000; ++i)
+                store.writeString(key("User1\\Holidays"), "Holiday" + QString::number(i), "x");
+            for (int i = 1; i <= 10; ++i)
+                store.writeString(key("User2\\Holidays"), "Holiday" + QString::number(i), "x");
+            t.commit();
+        }
+        const auto steps = [&](const QString& path) {
+            int count = 0;
+            sqlite3_progress_handler(
+                store.handle(), 1, [](void* n) { return ++*static_cast<int*>(n), 0; }, &count);
+            store.writeString(path, "Holiday0", "new");
+            store.writeString(path, "Holiday1", "again");
+            sqlite3_progress_handler(store.handle(), 0, nullptr, nullptr);
+            return count;
+        };
+        const int small = steps(key("User2\\Holidays"));
+        const int large = steps(key("User1\\Holidays"));
+        QVERIFY2(large < small * 2,
+                 qPrintable(QString("%1 steps, %2 for a small key").arg(large).arg(small)));
+        // New values still list last, in the order written.
+        QCOMPARE(store.values(key("User1\\Holidays")).last().name, QString("Holiday0"));
+        QCOMPARE(store.values(key("User2\\Holidays")).first().name, QString("Holiday1"));
+    }
+
     void damagedFileIsSetAside_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("text file") << "text";
