@@ -8,8 +8,11 @@
 #include <QtDebug>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -128,9 +131,28 @@ QString fold(const QString& name) {
     return result;
 }
 
-bool isDamageCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// Whether an error while reading the file's header, schema or pages means
+// the file is no usable database (set aside and start anew) rather than one
+// that cannot be used for now: unreadable, locked, on a full or read-only
+// disk, out of memory. Only the latter are told and leave the file be.
+bool meansNoDatabase(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_NOMEM:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+        return false;
+    default: // CORRUPT, NOTADB, FORMAT, ERROR ("unsupported file format"), ...
+        return true;
+    }
 }
 
 struct Key {
@@ -497,9 +519,61 @@ QString pragmaText(sqlite3* db, const char* sql, int& rc) {
     return result;
 }
 
-[[noreturn]] void openFailed(sqlite3* db, const QString& path) {
-    const QString message = QStringLiteral("The registry database %1 cannot be opened: %2")
-                                .arg(path, sqliteMessage(db));
+QString openFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The Wendrel database %1 could not be opened: %2.").arg(path, reason);
+}
+
+// Why the connection failed, in plain words.
+QString plainReason(sqlite3* db, int rc, const QString& path) {
+    int error = sqlite3_system_errno(db);
+    // SQLite's last try is often to read alone, so its error may say only
+    // that the file is missing; the file's and the folder's rights tell why.
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM) &&
+        !path.isEmpty()) {
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::access(folder.constData(), F_OK) != 0)
+            return QStringLiteral("its folder does not exist");
+        if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0)
+            error = errno;
+        else if (::access(folder.constData(), W_OK) != 0)
+            error = errno;
+    }
+    const QString system = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    if (error == ENOSPC || (rc & 0xff) == SQLITE_FULL)
+        return QStringLiteral("the disk is full");
+    if (error == EROFS)
+        return QStringLiteral("it lies on a read-only file system");
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("the file or its folder may not be written");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        if (error == EACCES || error == EPERM)
+            return QStringLiteral("the file or its folder may not be written");
+        return system.isEmpty()
+                   ? QStringLiteral("the file cannot be opened or created")
+                   : QStringLiteral("the file cannot be opened or created (%1)").arg(system);
+    case SQLITE_IOERR:
+        return system.isEmpty()
+                   ? QStringLiteral("the disk could not be read or written")
+                   : QStringLiteral("the disk could not be read or written (%1)").arg(system);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program keeps it locked");
+    case SQLITE_NOMEM:
+        return QStringLiteral("there is not enough memory");
+    default:
+        break;
+    }
+    return sqliteMessage(db);
+}
+
+[[noreturn]] void openFailed(sqlite3* db, const QString& path, int rc = SQLITE_OK) {
+    const QString message = openFailure(
+        path, plainReason(db, rc != SQLITE_OK ? rc : sqlite3_extended_errcode(db), path));
     sqlite3_close_v2(db);
     throw RegistryError(message.toStdString());
 }
@@ -517,10 +591,10 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
 
     int rc = SQLITE_OK;
     const QString check = pragmaText(db, "PRAGMA quick_check", rc);
-    if (isDamageCode(rc))
+    if (rc != SQLITE_OK && meansNoDatabase(rc))
         return Check::Damaged;
     if (rc != SQLITE_OK)
-        openFailed(db, path);
+        openFailed(db, path, rc);
     if (check != QLatin1String("ok"))
         return Check::Damaged;
     // The check read every page into the cache, which would hold them for
@@ -528,40 +602,49 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
     sqlite3_db_release_memory(db);
 
     const int version = pragmaText(db, "PRAGMA user_version", rc).toInt();
+    if (rc != SQLITE_OK && meansNoDatabase(rc))
+        return Check::Damaged;
     if (rc != SQLITE_OK)
-        openFailed(db, path);
-    if (version > SchemaVersion) {
-        const QString message =
-            QStringLiteral("The registry database %1 was made by a newer version of Wendrel.")
-                .arg(path);
-        sqlite3_close_v2(db);
-        throw RegistryError(message.toStdString());
-    }
+        openFailed(db, path, rc);
+    // There is one format: any other version number is a damaged header or
+    // some other program's file, never one to refuse to start over.
+    if (version != 0 && version != SchemaVersion)
+        return Check::Damaged;
     if (version == 0) {
         const QString tables = pragmaText(db, "SELECT count(*) FROM sqlite_master", rc);
+        if (rc != SQLITE_OK && meansNoDatabase(rc))
+            return Check::Damaged;
         if (rc != SQLITE_OK)
-            openFailed(db, path);
+            openFailed(db, path, rc);
         if (tables.toInt() != 0)
             return Check::Damaged; // some other program's database
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     const QString mode = pragmaText(db, "PRAGMA journal_mode = WAL", rc);
-    if (rc != SQLITE_OK && !sqlite3_db_readonly(db, "main"))
-        openFailed(db, path);
+    if (rc != SQLITE_OK)
+        openFailed(db, path, rc);
     if (mode != QLatin1String("wal") && mode != QLatin1String("memory"))
         qWarning("Registry database %s runs in journal mode \"%s\", not WAL", qPrintable(path),
                  qPrintable(mode));
-    if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        openFailed(db, path);
-
+    const auto run = [db](const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? SQLITE_OK
+                   : sqlite3_extended_errcode(db);
+    };
+    if (const int failed = run("PRAGMA synchronous = FULL"))
+        openFailed(db, path, failed);
+    if (const int failed = run("BEGIN IMMEDIATE"))
+        openFailed(db, path, failed);
     const char* const setUp = version == 0 ? SchemaSql : OrderIndexSql;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        openFailed(db, path);
-    if (sqlite3_exec(db, setUp, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    int failed = run(setUp);
+    if (failed == SQLITE_OK)
+        failed = run("COMMIT");
+    if (failed != SQLITE_OK) {
+        const QString reason = plainReason(db, failed, path);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        openFailed(db, path);
+        sqlite3_close_v2(db);
+        throw RegistryError(openFailure(path, reason).toStdString());
     }
     return Check::Good;
 }
@@ -587,8 +670,8 @@ QString setAside(const QString& path) {
          ++n)
         target = base + u'-' + QString::number(n);
     if (!QFile::rename(path, target))
-        throw RegistryError(QStringLiteral("The damaged registry database %1 could not be moved "
-                                           "aside, so no new database was started.")
+        throw RegistryError(QStringLiteral("The Wendrel database %1 is damaged and could not be "
+                                           "moved aside, so no new database was started.")
                                 .arg(path)
                                 .toStdString());
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -615,6 +698,18 @@ RegistryStore::~RegistryStore() {
 }
 
 RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
+    // A folder, device or pipe in the file's place is no damaged database:
+    // nothing to set aside, nothing SQLite should write into.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile()) {
+        const QString what = info.isDir() ? QStringLiteral("a folder, not a file")
+                                          : QStringLiteral("not a regular file");
+        const QString reason =
+            info.isSymLink()
+                ? QStringLiteral("it is a link to %1, which is %2").arg(info.symLinkTarget(), what)
+                : QStringLiteral("it is %1").arg(what);
+        throw RegistryError(openFailure(filePath, reason).toStdString());
+    }
     OpenResult result;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 0 && isPlainlyNoDatabase(filePath)) {
@@ -626,9 +721,15 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
         if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
             SQLITE_OK) {
             if (!db)
-                throw RegistryError("Out of memory opening the registry database.");
+                throw RegistryError(
+                    openFailure(filePath, QStringLiteral("there is not enough memory"))
+                        .toStdString());
             openFailed(db, filePath);
         }
+        // SQLite falls back to reading alone when the file may not be
+        // written; every tick writes, so that is no way to run.
+        if (sqlite3_db_readonly(db, "main") == 1)
+            openFailed(db, filePath, SQLITE_READONLY);
         if (prepareDatabase(db, filePath) == Check::Good) {
             std::unique_ptr<RegistryStore> store(new RegistryStore(db, filePath));
             try {
