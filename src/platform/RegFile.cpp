@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace RegFile {
 
 namespace {
@@ -343,6 +346,12 @@ Result exportKey(RegistryStore& store, const QString& keyPath, const QString& fi
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    // The export holds the users' passwords: the owner's alone, whatever the
+    // umask or the rights of the file it replaces.
+    if (::fchmod(file.handle(), 0600) != 0) {
+        file.cancelWriting();
+        return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, qt_error_string(errno)));
+    }
     const QByteArray header = Header4.toUtf8() + "\r\n\r\n";
     // Key by key, each written as it is read: no deep stack for a deep key
     // and no whole file in memory.

@@ -7,7 +7,9 @@
 #include <QVarLengthArray>
 #include <QtDebug>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -649,6 +651,26 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
     return Check::Good;
 }
 
+// The database holds the users' passwords: it is made for its owner alone
+// before SQLite opens it (SQLite gives its journals the database's rights),
+// and an existing one and its journals are narrowed to that.
+void keepPrivate(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        return;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray file = name + suffix;
+        struct stat st {};
+        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 077))
+            ::chmod(file.constData(), st.st_mode & 0700);
+    }
+}
+
 // A file that does not start as every SQLite database does is not opened at
 // all: SQLite would delete a journal lying beside it, which belongs to the
 // evidence set aside.
@@ -716,6 +738,7 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
             result.setAsideName = setAside(filePath);
             continue;
         }
+        keepPrivate(filePath);
         sqlite3* db = nullptr;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
