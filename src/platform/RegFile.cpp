@@ -383,9 +383,23 @@ Result importFile(RegistryStore& store, const QString& fileName, const QString& 
         return refuse(0, file.errorString() + u'.');
     if (file.size() > MaxFileSize)
         return refuse(0, QStringLiteral("the file is too large to be a registry file."));
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return refuse(0, file.errorString() + u'.');
+    return importData(store, bytes, fileName, allowedRoot);
+}
+
+Result importData(RegistryStore& store, QByteArray bytes, const QString& fileName,
+                  const QString& allowedRoot) {
+    const QString cannot = QStringLiteral("Cannot import %1:\r").arg(fileName);
+    const QString unchanged = QStringLiteral("\rNothing has been changed.");
+    const auto refuse = [&](int line, const QString& problem) {
+        return failure(cannot + (line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString()) +
+                           problem + unchanged,
+                       line);
+    };
+    if (bytes.size() > MaxFileSize)
+        return refuse(0, QStringLiteral("the file is too large to be a registry file."));
 
     QString text;
     if (bytes.startsWith("\xff\xfe")) {

@@ -340,6 +340,8 @@ SntpVerdict CheckSntpReply(const unsigned char* reply, qsizetype length, quint64
     // during the exchange cannot bias it. A server that sends before it
     // received, or claims to have held the request longer than the whole
     // round trip, gives nonsense, which must not move the clock.
+    if (roundTripNs < 0)
+        return fail(QStringLiteral("answered before it was asked"));
     const qint64 serverBusyNs = received ? ntpIntervalNs(received, transmitted) : 0;
     if (serverBusyNs < 0)
         return fail(QStringLiteral("sent a reply that leaves before the request arrived"));

@@ -238,6 +238,28 @@ private slots:
         QVERIFY(timer.elapsed() < 1500);
     }
 
+    // The reply check alone, with round trips no socket gives.
+    void replyCheckNeedsNoNetwork() {
+        const qint64 t = msOf(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+        QByteArray request(48, '\0');
+        putTimestamp(request, 40, 0x1122334455667788ULL);
+        const QByteArray reply = goodReply(request, t, t + 100);
+        const auto check = [&](qint64 roundTripNs) {
+            return CheckSntpReply(reinterpret_cast<const unsigned char*>(reply.constData()),
+                                  reply.size(), 0x1122334455667788ULL, roundTripNs);
+        };
+        const SntpVerdict ok = check(300 * 1000000LL);
+        QCOMPARE(ok.kind, SntpVerdict::Ok);
+        QCOMPARE(ok.serverUtcMs, t + 100 + 100); // half of the 200 ms on the wire
+        QCOMPARE(check(-1).kind, SntpVerdict::Fail);
+        QCOMPARE(check(std::numeric_limits<qint64>::min()).kind, SntpVerdict::Fail);
+        QCOMPARE(check(50 * 1000000LL).kind, SntpVerdict::Fail); // held 100 ms of 50
+        QCOMPARE(CheckSntpReply(reinterpret_cast<const unsigned char*>(reply.constData()),
+                                reply.size(), 1, 0)
+                     .kind,
+                 SntpVerdict::Discard);
+    }
+
     void buildDateIsRecent() {
         const QDate built =
             QDateTime::fromMSecsSinceEpoch(BuildDateUtcMs(), QTimeZone::utc()).date();
