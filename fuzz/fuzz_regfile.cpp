@@ -18,7 +18,10 @@ std::unique_ptr<QTemporaryDir> folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     store = RegistryStore::openInMemory();
-    folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/wendrel-fuzz-XXXXXX");
+    // On tmpfs where there is one: the export syncs its file, which a disk
+    // would make the slowest part of every run.
+    const QString base = QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    folder = std::make_unique<QTemporaryDir>(base + "/wendrel-fuzz-XXXXXX");
     return 0;
 }
 

@@ -411,43 +411,40 @@ void RegistryStore::Impl::startSnapshot() {
 qint64 RegistryStore::Impl::findKey(const QString& path, bool create) {
     if (const auto it = byPath.constFind(path); it != byPath.constEnd())
         return *it;
-    // The last name, and its parent found in the cache or by a walk from the
-    // root, name by name: a day key of a long walk then costs one lookup
-    // below its cached parent, and a deep path needs no deep stack.
-    qsizetype end = path.size();
-    while (end > 0 && path[end - 1] == u'\\')
-        --end;
-    if (end == 0)
+    // Where each name ends (the path's text up to there names its key).
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 16> names; // start, end
+    for (qsizetype from = 0; from < path.size();) {
+        qsizetype to = path.indexOf(u'\\', from);
+        if (to < 0)
+            to = path.size();
+        if (to > from)
+            names.append({from, to});
+        from = to + 1;
+    }
+    if (names.isEmpty())
         return 0;
-    const qsizetype start = path.lastIndexOf(u'\\', end - 1) + 1;
-    qsizetype parentEnd = start;
-    while (parentEnd > 0 && path[parentEnd - 1] == u'\\')
-        --parentEnd;
-    qint64 parent = 0;
-    if (parentEnd > 0) {
-        const QString parentPath = path.left(parentEnd);
-        if (const auto it = byPath.constFind(parentPath); it != byPath.constEnd()) {
-            parent = *it;
-        } else {
-            for (qsizetype from = 0; from < parentEnd;) {
-                qsizetype to = path.indexOf(u'\\', from);
-                if (to < 0 || to > parentEnd)
-                    to = parentEnd;
-                if (to > from) {
-                    const QString name = path.mid(from, to - from);
-                    parent = childKey(parent, name, fold(name), create);
-                    if (parent == 0)
-                        return 0;
-                }
-                from = to + 1;
-            }
-            remember(parentPath, parent);
+    // From the nearest of a few cached ancestors, else from the root, name
+    // by name: a day key of a long walk costs one lookup below its cached
+    // parent, and a deep path needs no deep stack and caches no prefixes.
+    const qsizetype last = names.size() - 1;
+    qsizetype next = 0;
+    qint64 id = 0;
+    for (qsizetype k = last - 1; k >= 0 && k >= last - 4; --k) {
+        if (const auto it = byPath.constFind(path.left(names[k].second)); it != byPath.constEnd()) {
+            id = *it;
+            next = k + 1;
+            break;
         }
     }
-    const QString name = path.mid(start, end - start);
-    const qint64 id = childKey(parent, name, fold(name), create);
-    if (id != 0)
-        remember(path, id);
+    for (; next <= last; ++next) {
+        const QString name = path.mid(names[next].first, names[next].second - names[next].first);
+        id = childKey(id, name, fold(name), create);
+        if (id == 0)
+            return 0;
+        if (next == last - 1)
+            remember(path.left(names[next].second), id);
+    }
+    remember(path, id);
     return id;
 }
 

@@ -92,7 +92,8 @@ void refusedWritesInNamespace() {
     const QString told = "The Wendrel database " + file + " could not be opened: ";
 
     // Read-only, no database yet.
-    QVERIFY2(mountTmpfs(MS_RDONLY, "size=1m"), strerror(errno));
+    if (!mountTmpfs(MS_RDONLY, "size=1m"))
+        QSKIP(qPrintable(QString("cannot mount a tmpfs: %1").arg(strerror(errno))));
     QCOMPARE(openFailure(file), told + "it lies on a read-only file system.");
     QCOMPARE(entries(mnt), QStringList());
     QVERIFY(unmount());
@@ -608,6 +609,11 @@ private slots:
         const QString unshare = QStandardPaths::findExecutable("unshare");
         if (unshare.isEmpty())
             QSKIP("unshare (util-linux) is not installed");
+        QProcess probe;
+        probe.start(unshare, {"-m", "true"});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP(qPrintable("no private mount namespace here: " +
+                             QString::fromLocal8Bit(probe.readAllStandardError())));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("WENDREL_MOUNT_CHILD", "1");
@@ -620,6 +626,8 @@ private slots:
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(output));
+        if (const qsizetype skip = output.indexOf("SKIP   : "); skip >= 0)
+            QSKIP(qPrintable(output.mid(skip + 9).section('\n', 0, 1)));
         QVERIFY2(output.contains("PASS   : TestRegistryStore::refusedWritesAreToldPlainly()"),
                  qPrintable(output));
     }
