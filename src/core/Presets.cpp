@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QList>
 
-#include <climits>
 #include <optional>
 
 namespace {
