@@ -1,6 +1,7 @@
 #include "Presets.h"
 
 #include "Extended.h"
+#include "PresetFile.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
@@ -12,27 +13,12 @@
 #include <QDir>
 #include <QList>
 
-#include <climits>
 #include <optional>
 
 namespace {
 
 const QString PresetExtension = QStringLiteral(".tzp");
-const QString HolidaySection = QStringLiteral("Public Holidays");
-constexpr int LastMinute = 1439;
-
-struct PresetZone {
-    int startTime = 0;
-    int endTime = 0;
-    QString cost;
-    QString connectionFee;
-    int connectionFeeType = 0;
-};
-
-struct Preset {
-    QList<PresetZone> days[PublicHoliday + 1]; // index 1..8
-    QStringList holidays;
-};
+const QString& HolidaySection = PresetHolidaySection;
 
 const char* const KeepsTariff = "Your time-zones have not been changed.";
 
@@ -51,80 +37,6 @@ QString NotAPresetText(const QString& FileName, const QString& Reason) {
     return QStringLiteral("The file \"%1\" is not a valid time-zone preset file: %2.\r%3")
         .arg(FileName, Reason, QLatin1String(KeepsTariff));
 }
-
-// The reader of one preset file. Counts and minutes are the file's
-// structure: a value there that is no whole number or out of range makes the
-// file no preset file. A missing or empty count or fee type reads as 0, as
-// the save dialog's format has it. Money and dates are texts that the
-// registry keeps unchanged (money that is no number prices as 0).
-class PresetReader {
-public:
-    explicit PresetReader(const IniFile& Ini) : ini(Ini) {}
-    QString error; // why the file is no preset file
-
-    std::optional<Preset> read() {
-        bool anySection = ini.hasSection(HolidaySection);
-        for (int d = 1; d <= PublicHoliday; ++d)
-            anySection = anySection || ini.hasSection(DayTypeNames[d]);
-        if (!anySection) {
-            error = QStringLiteral("it has none of the time-zone sections");
-            return std::nullopt;
-        }
-        Preset preset;
-        for (int d = 1; d <= PublicHoliday; ++d) {
-            const QString& day = DayTypeNames[d];
-            int count = 0;
-            if (!integer(day, QStringLiteral("NumberOfTimeZones"), false, 0, MaxZonesPerDay, count))
-                return std::nullopt;
-            for (int i = 1; i <= count; ++i) {
-                const QString n = QString::number(i);
-                PresetZone zone;
-                if (!integer(day, "StartTime" + n, true, 0, LastMinute, zone.startTime) ||
-                    !integer(day, "EndTime" + n, true, 0, LastMinute, zone.endTime) ||
-                    !integer(day, "ConnectionFeeType" + n, false, INT_MIN, INT_MAX,
-                             zone.connectionFeeType))
-                    return std::nullopt;
-                zone.cost = ini.readString(day, "Cost" + n);
-                zone.connectionFee = ini.readString(day, "ConnectionFee" + n);
-                preset.days[d].append(zone);
-            }
-        }
-        int holidays = 0;
-        if (!integer(HolidaySection, QStringLiteral("NumberOfHolidays"), false, 0, MaxHolidays,
-                     holidays))
-            return std::nullopt;
-        for (int i = 1; i <= holidays; ++i)
-            preset.holidays.append(ini.readString(HolidaySection, "Holiday" + QString::number(i)));
-        return preset;
-    }
-
-private:
-    const IniFile& ini;
-
-    bool integer(const QString& Section, const QString& Key, bool Required, int Min, int Max,
-                 int& Value) {
-        const QString text = ini.readString(Section, Key).trimmed();
-        const QString where = QStringLiteral("\"%1\" in section [%2]").arg(Key, Section);
-        if (text.isEmpty()) {
-            if (Required)
-                error = QStringLiteral("the value of %1 is missing").arg(where);
-            Value = 0;
-            return !Required;
-        }
-        const std::optional<int> number = IniInteger(text);
-        if (!number) {
-            error = QStringLiteral("the value of %1 is not a whole number").arg(where);
-            return false;
-        }
-        if (*number < Min || *number > Max) {
-            error =
-                QStringLiteral("the value of %1 is outside %2 to %3").arg(where).arg(Min).arg(Max);
-            return false;
-        }
-        Value = *number;
-        return true;
-    }
-};
 
 QString ReadFailure(IniFile::Status Status) {
     switch (Status) {
@@ -192,10 +104,10 @@ bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
         MessageDlg(NotReadText(FileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
         return false;
     }
-    PresetReader reader(ini);
-    const std::optional<Preset> preset = reader.read();
+    QString whyNot;
+    const std::optional<PresetTariff> preset = ReadPresetFile(ini, whyNot);
     if (!preset) {
-        MessageDlg(NotAPresetText(FileName, reader.error), MsgDlgType::Error, mbOK);
+        MessageDlg(NotAPresetText(FileName, whyNot), MsgDlgType::Error, mbOK);
         return false;
     }
 

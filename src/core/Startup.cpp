@@ -64,15 +64,24 @@ bool OpenDatabase() {
                                       "%1. A new database has been started.")
                            .arg(result.setAsideName),
                        MsgDlgType::Warning, mbOK);
+        // The first start stores the locale's formats: a full disk shows here.
+        FormatSettings formats = FormatSettings::loadOrCreate(*RegistryObject);
+        formats.TwoDigitYearCenturyWindow = 50;
+        setFmt(formats);
+    } catch (const RegistryError& e) {
+        // The store's text names the file and says why, in plain words.
+        RegistryObject = nullptr;
+        openStore.reset();
+        MessageDlg(QString::fromStdString(e.what()), MsgDlgType::Error, mbOK);
+        return false;
     } catch (const std::exception& e) {
+        RegistryObject = nullptr;
+        openStore.reset();
         MessageDlg(QStringLiteral("The Wendrel database could not be opened.\r\r%1")
                        .arg(QString::fromLocal8Bit(e.what())),
                    MsgDlgType::Error, mbOK);
         return false;
     }
-    FormatSettings formats = FormatSettings::loadOrCreate(*RegistryObject);
-    formats.TwoDigitYearCenturyWindow = 50;
-    setFmt(formats);
     return true;
 }
 

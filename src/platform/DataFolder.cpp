@@ -5,7 +5,31 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace DataFolder {
+
+namespace {
+
+// The folder holds every user's password: made for its owner alone, and
+// narrowed when found wider. A shared folder (sticky, as /tmp) or one of
+// another owner is left as it is.
+void makePrivate(const QString& dir) {
+    const QByteArray name = QFile::encodeName(dir);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        ::chmod(name.constData(), 0700); // whatever the umask took away or not
+        return;
+    }
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & S_ISVTX))
+        return;
+    if (st.st_mode & 077)
+        ::chmod(name.constData(), st.st_mode & 07700);
+}
+
+} // namespace
 
 QString path() {
     QString dir = qEnvironmentVariable("WENDREL_HOME");
@@ -15,8 +39,10 @@ QString path() {
             data = QDir::homePath() + "/.local/share";
         dir = data + "/Wendrel";
     }
-    QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
+    dir = QDir(dir).absolutePath();
+    QDir().mkpath(QFileInfo(dir).absolutePath());
+    makePrivate(dir);
+    return dir;
 }
 
 QString databaseFile() {

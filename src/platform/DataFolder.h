@@ -6,7 +6,8 @@
 #include <QString>
 
 namespace DataFolder {
-// The folder, without a trailing separator; created when missing.
+// The folder, without a trailing separator; created when missing, for its
+// owner alone (0700), and narrowed to that when found wider.
 QString path();
 // The database file in it.
 QString databaseFile();

@@ -57,19 +57,26 @@ void IniFile::parse(const QByteArray& data) {
     if (utf8.hasError())
         text = QString::fromLatin1(bytes);
 
-    const QStringList lines = text.split('\n');
-    for (int n = 0; n < lines.size(); ++n) {
-        QString raw = lines[n];
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        // The split leaves one empty piece after a final line break.
-        if (n == lines.size() - 1 && raw.isEmpty())
-            break;
+    // CR, LF and CRLF each end a line: files saved on other systems keep
+    // their lines.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    for (const QString& raw : std::as_const(lines)) {
         const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith('[')) {
+        // A header that never closes (a file cut off in it) is no section.
+        if (trimmed.startsWith('[') && trimmed.contains(']')) {
             const int close = trimmed.indexOf(']');
-            const QString name = (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
-            m_sections.append(Section{name, {}});
+            m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}});
             continue;
         }
         Line line;

@@ -2,7 +2,8 @@
 // A small INI file reader and writer that keeps the platform's format: "[Section]"
 // headers, "key=value" lines, section and key names compared without regard
 // to case, values kept as the text they are (blanks around them trimmed, no
-// quoting or escapes). Reading takes LF or CRLF; writing keeps the order of
+// quoting or escapes). Reading takes CR, LF or CRLF line ends and ignores a
+// "[" line that never closes; writing keeps the order of
 // the file it read, appends new keys at the end of their section and new
 // sections at the end, and ends every line with CRLF. Where a name occurs
 // twice the first occurrence counts.

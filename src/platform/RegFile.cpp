@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace RegFile {
 
 namespace {
@@ -18,6 +21,10 @@ const QString Header5 = QStringLiteral("Windows Registry Editor Version 5.00");
 // A file larger than this is no backup of ours; reading it would only cost
 // memory.
 constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+// The registry's own limits: a path of at most 512 key names, each at most
+// 255 characters. Deeper or longer keys are no backup of ours.
+constexpr int MaxKeyDepth = 512;
+constexpr int MaxKeyNameLength = 255;
 // Hex lists are wrapped before this column, as the registry editor does.
 constexpr int HexLineWidth = 76;
 
@@ -67,37 +74,6 @@ QByteArray valueLine(const RegValue& v) {
         break;
     }
     return out + line + "\r\n";
-}
-
-bool writeKey(const RegistryStore& store, const QString& path, QSaveFile& file) {
-    QByteArray block = '[' + path.toUtf8() + "]\r\n";
-    for (const RegValue& v : store.values(path))
-        block += valueLine(v);
-    block += "\r\n";
-    if (file.write(block) != block.size())
-        return false;
-    for (const QString& sub : store.subKeys(path)) {
-        if (!writeKey(store, path + u'\\' + sub, file))
-            return false;
-    }
-    return true;
-}
-
-// The path with the names as stored.
-QString storedPath(const RegistryStore& store, const QStringList& parts) {
-    QString path;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString wanted = parts[i].toCaseFolded();
-        QString name = parts[i];
-        for (const QString& sub : store.subKeys(path)) {
-            if (sub.toCaseFolded() == wanted) {
-                name = sub;
-                break;
-            }
-        }
-        path += (i > 0 ? QStringLiteral("\\") : QString()) + name;
-    }
-    return path;
 }
 
 // ---- import
@@ -155,8 +131,20 @@ private:
         const bool remove = path.startsWith(u'-');
         if (remove)
             path = path.mid(1);
-        if (splitRegPath(path).isEmpty())
+        const QStringList names = splitRegPath(path);
+        if (names.isEmpty())
             return QStringLiteral("the key name is empty.");
+        if (names.size() > MaxKeyDepth)
+            return QStringLiteral("the key path has %1 levels; a registry key may have at most "
+                                  "%2.")
+                .arg(names.size())
+                .arg(MaxKeyDepth);
+        for (const QString& name : names) {
+            if (name.size() > MaxKeyNameLength)
+                return QStringLiteral("the key name \"%1...\" is longer than %2 characters.")
+                    .arg(name.left(40))
+                    .arg(MaxKeyNameLength);
+        }
         if (!isBelow(path, m_root))
             return QStringLiteral("the key \"%1\" lies outside %2; only keys below it can be "
                                   "imported.")
@@ -358,9 +346,25 @@ Result exportKey(RegistryStore& store, const QString& keyPath, const QString& fi
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    // The export holds the users' passwords: the owner's alone, whatever the
+    // umask or the rights of the file it replaces.
+    if (::fchmod(file.handle(), 0600) != 0) {
+        file.cancelWriting();
+        return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, qt_error_string(errno)));
+    }
     const QByteArray header = Header4.toUtf8() + "\r\n\r\n";
-    if (file.write(header) != header.size() || !writeKey(store, storedPath(store, parts), file) ||
-        !file.commit())
+    // Key by key, each written as it is read: no deep stack for a deep key
+    // and no whole file in memory.
+    bool written = file.write(header) == header.size();
+    written = written &&
+              store.visitTree(keyPath, [&](const QString& path, const QList<RegValue>& values) {
+                  QByteArray block = '[' + path.toUtf8() + "]\r\n";
+                  for (const RegValue& v : values)
+                      block += valueLine(v);
+                  block += "\r\n";
+                  return file.write(block) == block.size();
+              });
+    if (!written || !file.commit())
         return failure(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     return {true, {}, 0};
 }
@@ -379,9 +383,23 @@ Result importFile(RegistryStore& store, const QString& fileName, const QString& 
         return refuse(0, file.errorString() + u'.');
     if (file.size() > MaxFileSize)
         return refuse(0, QStringLiteral("the file is too large to be a registry file."));
-    QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return refuse(0, file.errorString() + u'.');
+    return importData(store, bytes, fileName, allowedRoot);
+}
+
+Result importData(RegistryStore& store, QByteArray bytes, const QString& fileName,
+                  const QString& allowedRoot) {
+    const QString cannot = QStringLiteral("Cannot import %1:\r").arg(fileName);
+    const QString unchanged = QStringLiteral("\rNothing has been changed.");
+    const auto refuse = [&](int line, const QString& problem) {
+        return failure(cannot + (line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString()) +
+                           problem + unchanged,
+                       line);
+    };
+    if (bytes.size() > MaxFileSize)
+        return refuse(0, QStringLiteral("the file is too large to be a registry file."));
 
     QString text;
     if (bytes.startsWith("\xff\xfe")) {
@@ -405,6 +423,16 @@ Result importFile(RegistryStore& store, const QString& fileName, const QString& 
         if (c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n')
             return refuse(lineOf(text, i), QStringLiteral("the file holds binary data; it is not "
                                                           "a registry file."));
+    }
+
+    // A carriage return that ends no CRLF pair: lines of an old Mac file,
+    // which would otherwise all read as one line.
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] != u'\n')
+            return refuse(lineOf(text, cr),
+                          QStringLiteral("a line ends with a carriage return (CR) alone; the lines "
+                                         "of a registry file end with CR and line feed (CRLF) or "
+                                         "a line feed (LF)."));
     }
 
     const bool lastCut = !text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r');

@@ -32,6 +32,10 @@ Result exportKey(RegistryStore& store, const QString& keyPath, const QString& fi
 Result importFile(RegistryStore& store, const QString& fileName,
                   const QString& allowedRoot = ProductKey);
 
+// The same for the file's bytes as read, fileName only naming it in messages.
+Result importData(RegistryStore& store, QByteArray bytes, const QString& fileName,
+                  const QString& allowedRoot = ProductKey);
+
 // The registry editor's interactive import, through the message layer: asks
 // whether to add the file's information, imports it below the product key
 // and tells the outcome. True when imported.

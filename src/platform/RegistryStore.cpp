@@ -7,9 +7,14 @@
 #include <QVarLengthArray>
 #include <QtDebug>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -35,11 +40,18 @@ CREATE TABLE vals(
     type INTEGER NOT NULL,
     data BLOB,
     PRIMARY KEY(key_id, name_fold)) WITHOUT ROWID;
+CREATE INDEX vals_order ON vals(key_id, seq);
 PRAGMA user_version = 1;
 )";
+// The index of a value's place: a new value's seq is found in one seek
+// rather than a scan of its key's values. Databases made before it get it
+// when opened; older builds of the program keep working with it.
+constexpr const char* OrderIndexSql = "CREATE INDEX IF NOT EXISTS vals_order ON vals(key_id, seq)";
 constexpr int SchemaVersion = 1;
 
 constexpr const char* SqlFindKey = "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2";
+constexpr const char* SqlFindKeyName =
+    "SELECT id, name FROM keys WHERE parent = ?1 AND name_fold = ?2";
 constexpr const char* SqlInsertKey = "INSERT INTO keys(parent, name, name_fold) VALUES(?1, ?2, ?3)";
 constexpr const char* SqlSubKeys =
     "SELECT id, name, name_fold FROM keys WHERE parent = ?1 ORDER BY id";
@@ -88,6 +100,7 @@ constexpr const char* AllStatements[] = {
     SqlKeyValues,    SqlValueExists,         SqlWriteValue,        SqlDeleteValue, SqlRenameValue,
     SqlCopyValues,   SqlDeleteSubtreeValues, SqlDeleteSubtreeKeys, SqlNextKeyId,   SqlReplaceKey,
     SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,   SqlRewriteValue,
+    SqlFindKeyName,
 };
 
 QString sqliteMessage(sqlite3* db) {
@@ -120,9 +133,28 @@ QString fold(const QString& name) {
     return result;
 }
 
-bool isDamageCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// Whether an error while reading the file's header, schema or pages means
+// the file is no usable database (set aside and start anew) rather than one
+// that cannot be used for now: unreadable, locked, on a full or read-only
+// disk, out of memory. Only the latter are told and leave the file be.
+bool meansNoDatabase(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_NOMEM:
+    case SQLITE_NOLFS:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+        return false;
+    default: // CORRUPT, NOTADB, FORMAT, ERROR ("unsupported file format"), ...
+        return true;
+    }
 }
 
 struct Key {
@@ -266,8 +298,11 @@ QStringList splitRegPath(const QString& path) {
 }
 
 struct RegistryStore::Impl : Connection {
-    // Key ids by the exact path string asked for.
+    // Key ids by the exact path string asked for: the keys looked up and
+    // their parents, never every prefix, and bounded by the text they hold.
     QHash<QString, qint64> byPath;
+    qsizetype cachedChars = 0;
+    static constexpr qsizetype MaxCachedChars = 4 * 1024 * 1024;
     unsigned dataVersion = 0;
     int depth = 0;
     bool failed = false;
@@ -279,7 +314,18 @@ struct RegistryStore::Impl : Connection {
             fail(db, "be written");
     }
 
-    void forgetKeys() { byPath.clear(); }
+    void forgetKeys() {
+        byPath.clear();
+        cachedChars = 0;
+    }
+    void remember(const QString& path, qint64 id) {
+        if (cachedChars + path.size() > MaxCachedChars)
+            forgetKeys();
+        if (path.size() > MaxCachedChars)
+            return;
+        byPath.insert(path, id);
+        cachedChars += path.size();
+    }
 
     void rollbackQuietly() {
         if (!sqlite3_get_autocommit(db))
@@ -365,30 +411,40 @@ void RegistryStore::Impl::startSnapshot() {
 qint64 RegistryStore::Impl::findKey(const QString& path, bool create) {
     if (const auto it = byPath.constFind(path); it != byPath.constEnd())
         return *it;
-    // The last name, and its parent found the same way: a day key of a long
-    // walk then costs one lookup below its cached parent.
-    qsizetype end = path.size();
-    while (end > 0 && path[end - 1] == u'\\')
-        --end;
-    if (end == 0)
-        return 0;
-    const qsizetype start = path.lastIndexOf(u'\\', end - 1) + 1;
-    qint64 parent = 0;
-    qsizetype parentEnd = start;
-    while (parentEnd > 0 && path[parentEnd - 1] == u'\\')
-        --parentEnd;
-    if (parentEnd > 0) {
-        parent = findKey(path.left(parentEnd), create);
-        if (parent == 0)
-            return 0;
+    // Where each name ends (the path's text up to there names its key).
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 16> names; // start, end
+    for (qsizetype from = 0; from < path.size();) {
+        qsizetype to = path.indexOf(u'\\', from);
+        if (to < 0)
+            to = path.size();
+        if (to > from)
+            names.append({from, to});
+        from = to + 1;
     }
-    const QString name = path.mid(start, end - start);
-    const qint64 id = childKey(parent, name, fold(name), create);
-    if (id == 0)
+    if (names.isEmpty())
         return 0;
-    if (byPath.size() >= 100000)
-        byPath.clear();
-    byPath.insert(path, id);
+    // From the nearest of a few cached ancestors, else from the root, name
+    // by name: a day key of a long walk costs one lookup below its cached
+    // parent, and a deep path needs no deep stack and caches no prefixes.
+    const qsizetype last = names.size() - 1;
+    qsizetype next = 0;
+    qint64 id = 0;
+    for (qsizetype k = last - 1; k >= 0 && k >= last - 4; --k) {
+        if (const auto it = byPath.constFind(path.left(names[k].second)); it != byPath.constEnd()) {
+            id = *it;
+            next = k + 1;
+            break;
+        }
+    }
+    for (; next <= last; ++next) {
+        const QString name = path.mid(names[next].first, names[next].second - names[next].first);
+        id = childKey(id, name, fold(name), create);
+        if (id == 0)
+            return 0;
+        if (next == last - 1)
+            remember(path.left(names[next].second), id);
+    }
+    remember(path, id);
     return id;
 }
 
@@ -422,9 +478,18 @@ void RegistryStore::Impl::deleteSubtree(qint64 id) {
 }
 
 void RegistryStore::Impl::copyInto(qint64 from, qint64 to) {
-    Query(*this, SqlCopyValues).bind(1, from).bind(2, to).run();
-    for (const Key& child : children(from))
-        copyInto(child.id, childKey(to, child.name, child.nameFold, true));
+    // Key by key from a list of pairs still to copy, not by recursion.
+    QList<std::pair<qint64, qint64>> pending{{from, to}};
+    while (!pending.isEmpty()) {
+        const auto [source, target] = pending.takeLast();
+        Query(*this, SqlCopyValues).bind(1, source).bind(2, target).run();
+        // Siblings are made in their order, which is the order they list in.
+        QList<std::pair<qint64, qint64>> pairs;
+        for (const Key& kid : children(source))
+            pairs.append({kid.id, childKey(target, kid.name, kid.nameFold, true)});
+        for (auto it = pairs.crbegin(); it != pairs.crend(); ++it)
+            pending.append(*it);
+    }
 }
 
 // ---- opening
@@ -453,9 +518,61 @@ QString pragmaText(sqlite3* db, const char* sql, int& rc) {
     return result;
 }
 
-[[noreturn]] void openFailed(sqlite3* db, const QString& path) {
-    const QString message = QStringLiteral("The registry database %1 cannot be opened: %2")
-                                .arg(path, sqliteMessage(db));
+QString openFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The Wendrel database %1 could not be opened: %2.").arg(path, reason);
+}
+
+// Why the connection failed, in plain words.
+QString plainReason(sqlite3* db, int rc, const QString& path) {
+    int error = sqlite3_system_errno(db);
+    // SQLite's last try is often to read alone, so its error may say only
+    // that the file is missing; the file's and the folder's rights tell why.
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM) &&
+        !path.isEmpty()) {
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::access(folder.constData(), F_OK) != 0)
+            return QStringLiteral("its folder does not exist");
+        if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0)
+            error = errno;
+        else if (::access(folder.constData(), W_OK) != 0)
+            error = errno;
+    }
+    const QString system = error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    if (error == ENOSPC || (rc & 0xff) == SQLITE_FULL)
+        return QStringLiteral("the disk is full");
+    if (error == EROFS)
+        return QStringLiteral("it lies on a read-only file system");
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("the file or its folder may not be written");
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        if (error == EACCES || error == EPERM)
+            return QStringLiteral("the file or its folder may not be written");
+        return system.isEmpty()
+                   ? QStringLiteral("the file cannot be opened or created")
+                   : QStringLiteral("the file cannot be opened or created (%1)").arg(system);
+    case SQLITE_IOERR:
+        return system.isEmpty()
+                   ? QStringLiteral("the disk could not be read or written")
+                   : QStringLiteral("the disk could not be read or written (%1)").arg(system);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program keeps it locked");
+    case SQLITE_NOMEM:
+        return QStringLiteral("there is not enough memory");
+    default:
+        break;
+    }
+    return sqliteMessage(db);
+}
+
+[[noreturn]] void openFailed(sqlite3* db, const QString& path, int rc = SQLITE_OK) {
+    const QString message = openFailure(
+        path, plainReason(db, rc != SQLITE_OK ? rc : sqlite3_extended_errcode(db), path));
     sqlite3_close_v2(db);
     throw RegistryError(message.toStdString());
 }
@@ -473,10 +590,10 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
 
     int rc = SQLITE_OK;
     const QString check = pragmaText(db, "PRAGMA quick_check", rc);
-    if (isDamageCode(rc))
+    if (rc != SQLITE_OK && meansNoDatabase(rc))
         return Check::Damaged;
     if (rc != SQLITE_OK)
-        openFailed(db, path);
+        openFailed(db, path, rc);
     if (check != QLatin1String("ok"))
         return Check::Damaged;
     // The check read every page into the cache, which would hold them for
@@ -484,43 +601,71 @@ Check prepareDatabase(sqlite3* db, const QString& path) {
     sqlite3_db_release_memory(db);
 
     const int version = pragmaText(db, "PRAGMA user_version", rc).toInt();
+    if (rc != SQLITE_OK && meansNoDatabase(rc))
+        return Check::Damaged;
     if (rc != SQLITE_OK)
-        openFailed(db, path);
-    if (version > SchemaVersion) {
-        const QString message =
-            QStringLiteral("The registry database %1 was made by a newer version of Wendrel.")
-                .arg(path);
-        sqlite3_close_v2(db);
-        throw RegistryError(message.toStdString());
-    }
+        openFailed(db, path, rc);
+    // There is one format: any other version number is a damaged header or
+    // some other program's file, never one to refuse to start over.
+    if (version != 0 && version != SchemaVersion)
+        return Check::Damaged;
     if (version == 0) {
         const QString tables = pragmaText(db, "SELECT count(*) FROM sqlite_master", rc);
+        if (rc != SQLITE_OK && meansNoDatabase(rc))
+            return Check::Damaged;
         if (rc != SQLITE_OK)
-            openFailed(db, path);
+            openFailed(db, path, rc);
         if (tables.toInt() != 0)
             return Check::Damaged; // some other program's database
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     const QString mode = pragmaText(db, "PRAGMA journal_mode = WAL", rc);
-    if (rc != SQLITE_OK && !sqlite3_db_readonly(db, "main"))
-        openFailed(db, path);
+    if (rc != SQLITE_OK)
+        openFailed(db, path, rc);
     if (mode != QLatin1String("wal") && mode != QLatin1String("memory"))
         qWarning("Registry database %s runs in journal mode \"%s\", not WAL", qPrintable(path),
                  qPrintable(mode));
-    if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        openFailed(db, path);
-
-    if (version == 0) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            openFailed(db, path);
-        if (sqlite3_exec(db, SchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            openFailed(db, path);
-        }
+    const auto run = [db](const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? SQLITE_OK
+                   : sqlite3_extended_errcode(db);
+    };
+    if (const int failed = run("PRAGMA synchronous = FULL"))
+        openFailed(db, path, failed);
+    if (const int failed = run("BEGIN IMMEDIATE"))
+        openFailed(db, path, failed);
+    const char* const setUp = version == 0 ? SchemaSql : OrderIndexSql;
+    int failed = run(setUp);
+    if (failed == SQLITE_OK)
+        failed = run("COMMIT");
+    if (failed != SQLITE_OK) {
+        const QString reason = plainReason(db, failed, path);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        throw RegistryError(openFailure(path, reason).toStdString());
     }
     return Check::Good;
+}
+
+// The database holds the users' passwords: it is made for its owner alone
+// before SQLite opens it (SQLite gives its journals the database's rights),
+// and an existing one and its journals are narrowed to that.
+void keepPrivate(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+        return;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray file = name + suffix;
+        struct stat st {};
+        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && (st.st_mode & 077))
+            ::chmod(file.constData(), st.st_mode & 0700);
+    }
 }
 
 // A file that does not start as every SQLite database does is not opened at
@@ -544,8 +689,8 @@ QString setAside(const QString& path) {
          ++n)
         target = base + u'-' + QString::number(n);
     if (!QFile::rename(path, target))
-        throw RegistryError(QStringLiteral("The damaged registry database %1 could not be moved "
-                                           "aside, so no new database was started.")
+        throw RegistryError(QStringLiteral("The Wendrel database %1 is damaged and could not be "
+                                           "moved aside, so no new database was started.")
                                 .arg(path)
                                 .toStdString());
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -572,20 +717,39 @@ RegistryStore::~RegistryStore() {
 }
 
 RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
+    // A folder, device or pipe in the file's place is no damaged database:
+    // nothing to set aside, nothing SQLite should write into.
+    const QFileInfo info(filePath);
+    if (info.exists() && !info.isFile()) {
+        const QString what = info.isDir() ? QStringLiteral("a folder, not a file")
+                                          : QStringLiteral("not a regular file");
+        const QString reason =
+            info.isSymLink()
+                ? QStringLiteral("it is a link to %1, which is %2").arg(info.symLinkTarget(), what)
+                : QStringLiteral("it is %1").arg(what);
+        throw RegistryError(openFailure(filePath, reason).toStdString());
+    }
     OpenResult result;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 0 && isPlainlyNoDatabase(filePath)) {
             result.setAsideName = setAside(filePath);
             continue;
         }
+        keepPrivate(filePath);
         sqlite3* db = nullptr;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
             SQLITE_OK) {
             if (!db)
-                throw RegistryError("Out of memory opening the registry database.");
+                throw RegistryError(
+                    openFailure(filePath, QStringLiteral("there is not enough memory"))
+                        .toStdString());
             openFailed(db, filePath);
         }
+        // SQLite falls back to reading alone when the file may not be
+        // written; every tick writes, so that is no way to run.
+        if (sqlite3_db_readonly(db, "main") == 1)
+            openFailed(db, filePath, SQLITE_READONLY);
         if (prepareDatabase(db, filePath) == Check::Good) {
             std::unique_ptr<RegistryStore> store(new RegistryStore(db, filePath));
             try {
@@ -678,6 +842,54 @@ QList<RegValue> RegistryStore::values(const QString& path) const {
         }
         return result;
     });
+}
+
+bool RegistryStore::visitTree(
+    const QString& path,
+    const std::function<bool(const QString& path, const QList<RegValue>& values)>& visit) {
+    Transaction snapshot(*this, Transaction::Read);
+    const auto valuesOf = [&](qint64 id) {
+        QList<RegValue> result;
+        Query q(*d, SqlValues);
+        q.bind(1, id);
+        while (q.next())
+            result.append(q.value());
+        return result;
+    };
+    // The path with its names as stored.
+    QString current;
+    qint64 id = 0;
+    for (const QString& name : splitRegPath(path)) {
+        Query q(*d, SqlFindKeyName);
+        q.bind(1, id).bind(2, fold(name));
+        if (!q.next())
+            return false;
+        id = q.int64(0);
+        current += (current.isEmpty() ? QString() : QStringLiteral("\\")) + q.text(1);
+    }
+    if (id == 0 || !visit(current, valuesOf(id)))
+        return false;
+
+    struct Level {
+        QList<Key> keys;
+        qsizetype next = 0;
+        qsizetype pathLength = 0;
+    };
+    QList<Level> levels{{d->children(id), 0, current.size()}};
+    while (!levels.isEmpty()) {
+        Level& level = levels.last();
+        if (level.next == level.keys.size()) {
+            levels.removeLast();
+            continue;
+        }
+        const Key key = level.keys[level.next++];
+        current.truncate(level.pathLength);
+        current += u'\\' + key.name;
+        if (!visit(current, valuesOf(key.id)))
+            return false;
+        levels.append({d->children(key.id), 0, current.size()});
+    }
+    return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -67,6 +68,14 @@ public:
     // In creation order, stored case; an empty path lists the root keys.
     QStringList subKeys(const QString& path) const;
     QList<RegValue> values(const QString& path) const; // in creation order
+    // The key at path and every key below it, depth first, each key before
+    // its subkeys, siblings in creation order: visit gets each key's full
+    // path (the names as stored) and its values, and ends the walk by
+    // returning false. False when the key is missing or the walk was ended.
+    // One snapshot; walks by id, so a deep tree needs no deep stack.
+    bool
+    visitTree(const QString& path,
+              const std::function<bool(const QString& path, const QList<RegValue>& values)>& visit);
     // The named values of one key in one read, each in the place of its name
     // (nullopt when missing, all of them when the key is). Meant for a few
     // names: every value of the key is compared with each of them.

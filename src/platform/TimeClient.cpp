@@ -240,54 +240,120 @@ Outcome exchange(const Address& server, const QDeadlineTimer& deadline, TimeResu
             discarded = QStringLiteral("from another address");
             continue;
         }
-        if (length < PacketSize) {
-            discarded = QStringLiteral("too short (%1 bytes)").arg(length);
+        const SntpVerdict verdict =
+            CheckSntpReply(reply, static_cast<qsizetype>(length), sent, elapsedNs);
+        switch (verdict.kind) {
+        case SntpVerdict::Discard:
+            discarded = verdict.why;
             continue;
+        case SntpVerdict::Fail:
+            return fail(QStringLiteral("Time server %1 %2").arg(where, verdict.why));
+        case SntpVerdict::Ok:
+            break;
         }
-        const int leap = reply[0] >> 6;
-        const int version = (reply[0] >> 3) & 7;
-        const int mode = reply[0] & 7;
-        const int stratum = reply[1];
-        if (mode != ModeServer) {
-            discarded = QStringLiteral("mode %1, not a server's reply").arg(mode);
-            continue;
-        }
-        if (version < 1 || version > 4) {
-            discarded = QStringLiteral("unknown version %1").arg(version);
-            continue;
-        }
-        if (readTimestamp(reply + 24) != sent) {
-            discarded = QStringLiteral("originate timestamp does not match the request");
-            continue;
-        }
-
-        // The reply answers our request: what it says stands.
-        if (stratum == 0)
-            return fail(QStringLiteral("Time server %1 refused the request (kiss-o'-death%2)")
-                            .arg(where, kissCode(reply + 12)));
-        if (leap == 3)
-            return fail(QStringLiteral("Time server %1 is not synchronised").arg(where));
-        if (stratum > 15)
-            return fail(
-                QStringLiteral("Time server %1 has an invalid stratum %2").arg(where).arg(stratum));
-        const quint64 received = readTimestamp(reply + 32);
-        const quint64 transmitted = readTimestamp(reply + 40);
-        if (transmitted == 0)
-            return fail(QStringLiteral("Time server %1 sent no transmit timestamp").arg(where));
-
-        // RFC 4330's offset, applied to the moment of arrival:
-        //   T4 + ((T2 - T1) + (T3 - T4)) / 2 = T3 + ((T4 - T1) - (T3 - T2)) / 2.
-        // T4 - T1 is taken on the monotonic timer, so a step of the local
-        // clock during the exchange cannot bias it.
-        const qint64 t3 = ntpToUnixMs(transmitted);
-        const qint64 serverBusyMs = received ? t3 - ntpToUnixMs(received) : 0;
-        const qint64 delayMs = qMax<qint64>(0, elapsedNs / 1000000 - serverBusyMs);
-        result = TimeResult{true, t3 + delayMs / 2, QString()};
+        result = TimeResult{true, verdict.serverUtcMs, QString()};
         return Outcome::Done;
     }
 }
 
 } // namespace
+
+namespace {
+
+// __DATE__ is "Mmm dd yyyy".
+constexpr int monthOf(const char* date) {
+    constexpr const char* names = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    for (int m = 0; m < 12; ++m)
+        if (names[3 * m] == date[0] && names[3 * m + 1] == date[1] && names[3 * m + 2] == date[2])
+            return m + 1;
+    return 1;
+}
+constexpr int digit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+constexpr qint64 daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return qint64(era) * 146097 + doe - 719468;
+}
+constexpr const char BuildDate[] = __DATE__;
+constexpr qint64 BuildDay =
+    daysFromCivil(digit(BuildDate[7]) * 1000 + digit(BuildDate[8]) * 100 +
+                      digit(BuildDate[9]) * 10 + digit(BuildDate[10]),
+                  monthOf(BuildDate), digit(BuildDate[4]) * 10 + digit(BuildDate[5]));
+
+// One NTP fixed-point interval (later minus earlier) in nanoseconds; the
+// timestamps lie within one era of each other.
+qint64 ntpIntervalNs(quint64 earlier, quint64 later) {
+    const qint64 diff = static_cast<qint64>(later - earlier); // 32.32 fixed point
+    const qint64 secs = diff >> 32;
+    const qint64 frac =
+        static_cast<qint64>((static_cast<quint64>(diff) & 0xffffffffu) * 1000000000ULL >> 32);
+    return secs * 1000000000LL + frac;
+}
+
+} // namespace
+
+qint64 BuildDateUtcMs() {
+    return BuildDay * 86400000LL;
+}
+
+SntpVerdict CheckSntpReply(const unsigned char* reply, qsizetype length, quint64 sent,
+                           qint64 roundTripNs) {
+    const auto discard = [](const QString& why) {
+        return SntpVerdict{SntpVerdict::Discard, 0, why};
+    };
+    const auto fail = [](const QString& why) { return SntpVerdict{SntpVerdict::Fail, 0, why}; };
+    if (length < PacketSize)
+        return discard(QStringLiteral("too short (%1 bytes)").arg(length));
+    const int leap = reply[0] >> 6;
+    const int version = (reply[0] >> 3) & 7;
+    const int mode = reply[0] & 7;
+    const int stratum = reply[1];
+    if (mode != ModeServer)
+        return discard(QStringLiteral("mode %1, not a server's reply").arg(mode));
+    if (version < 1 || version > 4)
+        return discard(QStringLiteral("unknown version %1").arg(version));
+    if (readTimestamp(reply + 24) != sent)
+        return discard(QStringLiteral("originate timestamp does not match the request"));
+
+    // The reply answers our request: what it says stands.
+    if (stratum == 0)
+        return fail(
+            QStringLiteral("refused the request (kiss-o'-death%1)").arg(kissCode(reply + 12)));
+    if (leap == 3)
+        return fail(QStringLiteral("is not synchronised"));
+    if (stratum > 15)
+        return fail(QStringLiteral("has an invalid stratum %1").arg(stratum));
+    const quint64 received = readTimestamp(reply + 32);
+    const quint64 transmitted = readTimestamp(reply + 40);
+    if (transmitted == 0)
+        return fail(QStringLiteral("sent no transmit timestamp"));
+
+    // RFC 4330's offset, applied to the moment of arrival:
+    //   T4 + ((T2 - T1) + (T3 - T4)) / 2 = T3 + ((T4 - T1) - (T3 - T2)) / 2.
+    // T4 - T1 is taken on the monotonic timer, so a step of the local clock
+    // during the exchange cannot bias it. A server that sends before it
+    // received, or claims to have held the request longer than the whole
+    // round trip, gives nonsense, which must not move the clock.
+    if (roundTripNs < 0)
+        return fail(QStringLiteral("answered before it was asked"));
+    const qint64 serverBusyNs = received ? ntpIntervalNs(received, transmitted) : 0;
+    if (serverBusyNs < 0)
+        return fail(QStringLiteral("sent a reply that leaves before the request arrived"));
+    // A millisecond of grace for the timestamps' rounding.
+    const qint64 delayNs = roundTripNs - serverBusyNs;
+    if (delayNs < -1000000)
+        return fail(QStringLiteral("claims to have held the request longer than the round trip"));
+    const qint64 t3 = ntpToUnixMs(transmitted);
+    if (t3 < BuildDateUtcMs())
+        return fail(QStringLiteral("gives a time before this program was built"));
+    return SntpVerdict{SntpVerdict::Ok, t3 + qMax<qint64>(0, delayNs) / 2000000, QString()};
+}
 
 TimeResult GetTimeFromHost(const QString& host, quint16 port, int timeoutMs) {
     const QDeadlineTimer deadline(qMax(0, timeoutMs));

@@ -17,6 +17,27 @@ struct TimeResult {
 // trip, so it is the server's clock at the moment the call returns.
 TimeResult GetTimeFromHost(const QString& host, quint16 port = 123, int timeoutMs = 3000);
 
+// What one datagram that came back from the server says.
+struct SntpVerdict {
+    enum Kind {
+        Discard, // not the answer to our request (stale, forged, not a reply): wait on
+        Fail,    // the server's answer, and it refuses or talks nonsense
+        Ok
+    };
+    Kind kind = Discard;
+    qint64 serverUtcMs = 0; // Ok: the server's time when the reply arrived
+    QString why;            // Discard and Fail: what is wrong, for a person
+};
+
+// Checks a reply: Sent is the transmit timestamp of our request, RoundTripNs
+// the time from sending it to receiving this, on a monotonic timer. No I/O.
+SntpVerdict CheckSntpReply(const unsigned char* reply, qsizetype length, quint64 sent,
+                           qint64 roundTripNs);
+
+// The day this program was built (UTC midnight, ms since the epoch): no real
+// server's clock is earlier.
+qint64 BuildDateUtcMs();
+
 // The time server as the core sees it, so a test can put a double in its place.
 class TimeClient {
 public:

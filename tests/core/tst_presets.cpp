@@ -24,6 +24,17 @@ public:
 
 const QString Unchanged = "Your time-zones have not been changed.";
 
+// The text with an empty section, count 0, added for each day type it lacks.
+QByteArray withDays(const QByteArray& text) {
+    QByteArray result = text;
+    for (int day = 1; day <= PublicHoliday; ++day) {
+        const QByteArray header = '[' + DayTypeNames[day].toLatin1() + ']';
+        if (!text.toLower().contains(header.toLower()))
+            result += header + "\r\nNumberOfTimeZones=0\r\n";
+    }
+    return result;
+}
+
 } // namespace
 
 // Preset files in a temporary program folder, loaded into user 1 of a real
@@ -160,13 +171,15 @@ private slots:
         QVERIFY(!LoadTimeZonePresets("Shared.tzp", 0));
     }
 
-    // A hand-written file: LF line ends, other letter case, sections
-    // missing, money that is no number kept as its text.
-    void missingSectionsClearTheirDays() {
+    // A hand-written file: LF line ends, other letter case, days with a
+    // count of 0, no holiday section, money that is no number kept as its
+    // text.
+    void zeroCountsAndMissingHolidaysClearThem() {
         writeTariff();
         WriteRegInteger("NumberOfTimeZones", "User1\\Sat", 1);
         writeFile("Weekdays.tzp", "; weekdays only\n[mon]\nnumberoftimezones = 1\nSTARTTIME1=0\n"
-                                  "EndTime1=0\nCost1=abc\n[Tue]\n[Wed]\n[Thu]\n[Fri]\n");
+                                  "EndTime1=0\nCost1=abc\n" +
+                                      withDays(""));
         QVERIFY(LoadTimeZonePresets("Weekdays.tzp", CurrentUser));
         QCOMPARE(messages->texts(), QStringList());
         QCOMPARE(count("User1\\Mon", "NumberOfTimeZones"), 1);
@@ -180,6 +193,52 @@ private slots:
             QCOMPARE(count("User1\\" + DayTypeNames[day], "NumberOfTimeZones"), 0);
         QCOMPARE(count("User1\\Holidays", "NumberOfHolidays"), 0);
         QCOMPARE(CurrentTimezonePresetName, QString("Weekdays"));
+    }
+
+    // A shipped preset with CR, LF or CRLF line ends loads the same; cut off
+    // anywhere, it either loads whole or is refused: never a day's zones
+    // silently dropped.
+    void lineEndsAndCutFiles() {
+        QFile shipped(":/seed/Flat Rate.tzp");
+        Q_INIT_RESOURCE(core);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray crlf = shipped.readAll();
+        QVERIFY(crlf.contains("\r\n"));
+        QStringList loaded[3];
+        const QByteArray forms[3] = {crlf, QByteArray(crlf).replace("\r\n", "\r"),
+                                     QByteArray(crlf).replace("\r\n", "\n")};
+        for (int f = 0; f < 3; ++f) {
+            writeFile("Form.tzp", forms[f]);
+            QVERIFY2(LoadTimeZonePresets("Form.tzp", CurrentUser),
+                     qPrintable(messages->texts().join('|')));
+            loaded[f] = dump();
+            QCOMPARE(count("User1\\Sun", "NumberOfTimeZones"), 1);
+        }
+        QCOMPARE(loaded[1], loaded[0]);
+        QCOMPARE(loaded[2], loaded[0]);
+
+        int accepted = 0;
+        for (const QByteArray& form : {forms[0], forms[1]}) {
+            for (qsizetype cut = 0; cut < form.size(); ++cut) {
+                DeleteRegKey("User1");
+                messages->boxes.clear();
+                writeFile("Cut.tzp", form.left(cut));
+                if (!LoadTimeZonePresets("Cut.tzp", CurrentUser)) {
+                    QCOMPARE(messages->boxes.size(), 1);
+                    QCOMPARE(count("User1\\Mon", "NumberOfTimeZones"), -1);
+                    continue;
+                }
+                ++accepted;
+                for (int day = 1; day <= 8; ++day) {
+                    const QString zone = "User1\\" + DayTypeNames[day] + "\\TimeZone1";
+                    QCOMPARE(count("User1\\" + DayTypeNames[day], "NumberOfTimeZones"), 1);
+                    QCOMPARE(count(zone, "Start Time"), 0);
+                    QCOMPARE(count(zone, "End Time"), 0);
+                }
+            }
+        }
+        // Only cuts within the last day's last zone or the holiday section.
+        QVERIFY2(accepted > 0 && accepted < 200, qPrintable(QString::number(accepted)));
     }
 
     void theShippedPresetsLoad() {
@@ -210,6 +269,11 @@ private slots:
                              const QString& reason) {
             QTest::newRow(row) << name << content << invalid.arg(name, reason) + Unchanged;
         };
+        // The same, in a file that has every day section it does not name.
+        const auto badDays = [&](const char* row, const QString& name, const QByteArray& content,
+                                 const QString& reason) {
+            bad(row, name, withDays(content), reason);
+        };
         const QByteArray mon = "[Mon]\r\nNumberOfTimeZones=1\r\n";
         QTest::newRow("missing file")
             << "Gone.tzp" << QByteArray("<none>")
@@ -228,26 +292,35 @@ private slots:
                        "ELF\x02\x01\x00\x00[Mon]",
                        13),
             "it is not a text file");
-        bad("absurd zone count", "Huge.tzp", "[Mon]\nNumberOfTimeZones=2000000000\n",
-            "the value of \"NumberOfTimeZones\" in section [Mon] is outside 0 to 1440");
-        bad("negative zone count", "Neg.tzp", "[Sun]\nNumberOfTimeZones=-1\n",
-            "the value of \"NumberOfTimeZones\" in section [Sun] is outside 0 to 1440");
-        bad("junk count", "Word.tzp", "[Tue]\nNumberOfTimeZones=two\n",
-            "the value of \"NumberOfTimeZones\" in section [Tue] is not a whole number");
-        bad("junk minute", "Am.tzp", mon + "StartTime1=8am\r\nEndTime1=600\r\n",
-            "the value of \"StartTime1\" in section [Mon] is not a whole number");
-        bad("minute 1440", "Late.tzp", mon + "StartTime1=0\r\nEndTime1=1440\r\n",
-            "the value of \"EndTime1\" in section [Mon] is outside 0 to 1439");
-        bad("negative minute", "Early.tzp", mon + "StartTime1=-5\r\nEndTime1=10\r\n",
-            "the value of \"StartTime1\" in section [Mon] is outside 0 to 1439");
-        bad("missing minute", "Half.tzp", mon + "StartTime1=5\r\n",
-            "the value of \"EndTime1\" in section [Mon] is missing");
-        bad("junk fee type", "Fee.tzp",
-            mon + "StartTime1=0\r\nEndTime1=0\r\nConnectionFeeType1=x\r\n",
-            "the value of \"ConnectionFeeType1\" in section [Mon] is not a whole number");
-        bad("absurd holiday count", "Hol.tzp", "[Public Holidays]\nNumberOfHolidays=10001\n",
-            "the value of \"NumberOfHolidays\" in section [Public Holidays] is outside 0 to "
-            "10000");
+        badDays("absurd zone count", "Huge.tzp", "[Mon]\nNumberOfTimeZones=2000000000\n",
+                "the value of \"NumberOfTimeZones\" in section [Mon] is outside 0 to 1440");
+        badDays("negative zone count", "Neg.tzp", "[Sun]\nNumberOfTimeZones=-1\n",
+                "the value of \"NumberOfTimeZones\" in section [Sun] is outside 0 to 1440");
+        badDays("junk count", "Word.tzp", "[Tue]\nNumberOfTimeZones=two\n",
+                "the value of \"NumberOfTimeZones\" in section [Tue] is not a whole number");
+        badDays("junk minute", "Am.tzp", mon + "StartTime1=8am\r\nEndTime1=600\r\n",
+                "the value of \"StartTime1\" in section [Mon] is not a whole number");
+        badDays("minute 1440", "Late.tzp", mon + "StartTime1=0\r\nEndTime1=1440\r\n",
+                "the value of \"EndTime1\" in section [Mon] is outside 0 to 1439");
+        badDays("negative minute", "Early.tzp", mon + "StartTime1=-5\r\nEndTime1=10\r\n",
+                "the value of \"StartTime1\" in section [Mon] is outside 0 to 1439");
+        badDays("missing minute", "Half.tzp", mon + "StartTime1=5\r\n",
+                "the value of \"EndTime1\" in section [Mon] is missing");
+        badDays("junk fee type", "Fee.tzp",
+                mon + "StartTime1=0\r\nEndTime1=0\r\nConnectionFeeType1=x\r\n",
+                "the value of \"ConnectionFeeType1\" in section [Mon] is not a whole number");
+        badDays("absurd holiday count", "Hol.tzp", "[Public Holidays]\nNumberOfHolidays=10001\n",
+                "the value of \"NumberOfHolidays\" in section [Public Holidays] is outside 0 to "
+                "10000");
+        bad("unclosed header", "Cut.tzp", "[Mon", "it has none of the time-zone sections");
+        bad("CR lines, unclosed header", "Cr.tzp", "[Mon]\rNumberOfTimeZones=0\r[Tue",
+            "it has no section [Tue]");
+        bad("missing day section", "Seven.tzp", withDays("[Sun]\r\n").replace("[Sun]\r\n", ""),
+            "it has no section [Sun]");
+        badDays("missing count", "Nocount.tzp", "[Wed]\nStartTime1=0\n",
+                "the value of \"NumberOfTimeZones\" in section [Wed] is missing");
+        badDays("empty count", "Empty count.tzp", "[Fri]\nNumberOfTimeZones=\n",
+                "the value of \"NumberOfTimeZones\" in section [Fri] is missing");
         QTest::newRow("path outside the folder")
             << "../Outside.tzp" << QByteArray("[Mon]\nNumberOfTimeZones=0\n")
             << "The preset name \"../Outside.tzp\" cannot be used: a preset name may not contain "

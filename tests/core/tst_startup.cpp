@@ -231,6 +231,20 @@ private slots:
         QVERIFY(readFile(home->file(aside.first())).startsWith("this is no database"));
     }
 
+    // A database that cannot be used for another reason than damage ends
+    // start-up with the file and the reason, and is left where it is.
+    void anUnusableDatabaseEndsStartUpWithTheReason() {
+        QVERIFY(QDir().mkdir(DataFolder::databaseFile()));
+        QCOMPARE(RunProgram({}), 1);
+        QCOMPARE(messages->texts(),
+                 QStringList{"The Wendrel database " + DataFolder::databaseFile() +
+                             " could not be opened: it is a folder, not a file."});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+        QVERIFY(QDir(home->path()).entryList({"wendrel.db.damaged-*"}).isEmpty());
+        QVERIFY(QFileInfo(DataFolder::databaseFile()).isDir());
+        QVERIFY(!RegistryObject);
+    }
+
     void exitWritesSettingsRunValueAndStartUpEntry_data() {
         QTest::addColumn<bool>("loadAtStartUp");
         QTest::newRow("load at start-up") << true;

@@ -27,6 +27,20 @@ private slots:
         QCOMPARE(ini.readString("Mon", "Name"), QString::fromUtf8("café"));
     }
 
+    // CR alone ends a line as LF and CRLF do; a "[" line that never closes
+    // is no section header.
+    void lineEndsAndUnclosedHeaders() {
+        IniFile ini;
+        ini.parse("[Mon]\rA=1\r[Tue]\nB=2\r\n[Wed\r\nC=3\r\n[Thu]\r\r\nD=4");
+        QCOMPARE(ini.sections(), (QStringList{"Mon", "Tue", "Thu"}));
+        QCOMPARE(ini.value("Mon", "A"), std::optional<QString>("1"));
+        QCOMPARE(ini.value("Tue", "B"), std::optional<QString>("2"));
+        QCOMPARE(ini.value("Tue", "C"), std::optional<QString>("3"));
+        QCOMPARE(ini.value("Thu", "D"), std::optional<QString>("4"));
+        ini.parse("[Mon");
+        QVERIFY(ini.sections().isEmpty());
+    }
+
     void writesInPlaceKeepingOrderWithCrlf() {
         IniFile ini;
         ini.parse("; kept\n[Mon]\nNumberOfTimeZones=3\nCost1=1\n\n[Tue]\nX=1\n");

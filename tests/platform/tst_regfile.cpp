@@ -228,6 +228,20 @@ private slots:
             << QByteArray("REGEDIT4\r\n\"A\"=\"b\"\r\n") << 2 << "before any [key]";
         QTest::newRow("text after value")
             << QByteArray(good + "\"A\"=\"b\" c\r\n") << 5 << "after the closing quote";
+        // Depth counts every name of the path, the root key's included.
+        const auto deep = [](int levels) {
+            QByteArray path = Product.toLatin1();
+            for (int i = 4; i < levels; ++i)
+                path += "\\k";
+            return '[' + path + "]\r\n";
+        };
+        QTest::newRow("513 levels") << QByteArray(good + deep(513)) << 5 << "at most 512";
+        QTest::newRow("35,000 levels") << QByteArray(good + deep(35000)) << 5 << "at most 512";
+        QTest::newRow("name of 256 characters")
+            << QByteArray(good + "[" + Product.toLatin1() + "\\" + QByteArray(256, 'n') + "]\r\n")
+            << 5 << "longer than 255";
+        QTest::newRow("CR line ends")
+            << QByteArray(good).replace("\r\n", "\r") << 1 << "carriage return (CR) alone";
     }
     void refusesBadFilesAndChangesNothing() {
         QFETCH(QByteArray, bytes);
@@ -247,6 +261,52 @@ private slots:
         QVERIFY2(r.message.contains(says), qPrintable(r.message));
         QVERIFY(r.message.contains(file));
         QCOMPARE(dump(*store), before);
+    }
+
+    // Deep keys go through lookup, import, export, move and delete on a
+    // small stack: nothing recurses per level.
+    void deepKeysNeedNoDeepStack() {
+        TempHome home;
+        auto store = RegistryStore::openInMemory();
+        QString deepest = Product;
+        for (int i = 4; i < 512; ++i)
+            deepest += "\\K" + QString::number(i % 10);
+        const QString file = home.file("deep.reg");
+        writeFile(file, Head + "[" + deepest.toUtf8() + "]\r\n\"" + QByteArray(255, 'v') +
+                            "\"=dword:00000001\r\n[" + Product.toUtf8() + "\\" +
+                            QByteArray(255, 'n') + "]\r\n");
+        const RegFile::Result imported = RegFile::importFile(*store, file);
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+
+        QString deeper = deepest;
+        for (int i = 0; i < 3000; ++i)
+            deeper += "\\d";
+        bool done = false;
+        QThread* worker = QThread::create([&] {
+            store->writeDword(deeper, "Bottom", 7);
+            QCOMPARE(store->readValue(deeper, "bottom")->dword, 7);
+            QVERIFY(store->keyExists(deeper));
+            const RegFile::Result exported =
+                RegFile::exportKey(*store, Product, home.file("out.reg"));
+            QVERIFY2(exported.ok, qPrintable(exported.message));
+            store->moveKey(key("K4"), key("General\\Moved"));
+            store->writeDword(key("Copy\\K5"), "Other", 1);
+            store->moveKey(key("General\\Moved"), key("Copy")); // merges
+            QCOMPARE(
+                store->readValue(QString(deeper).replace(key("K4"), key("Copy")), "Bottom")->dword,
+                7);
+            store->deleteKey(key("Copy"));
+            QVERIFY(!store->keyExists(key("Copy\\K5")));
+            done = true;
+        });
+        worker->setStackSize(256 * 1024);
+        worker->start();
+        QVERIFY(worker->wait(120000));
+        delete worker;
+        QVERIFY(done);
+        const QByteArray out = readAll(home.file("out.reg"));
+        QVERIFY(out.contains("\r\n\"Bottom\"=dword:00000007\r\n"));
+        QCOMPARE(out.count("\r\n["), 3 + 512 - 4 + 3000);
     }
 
     void importAskingGoesThroughMessages() {

@@ -2,11 +2,16 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 const QString Product = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel");
@@ -42,6 +47,88 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 Q_DECLARE_METATYPE(RegValue)
+
+namespace {
+// The open's failure text, or empty when it opened.
+QString openFailure(const QString& file) {
+    try {
+        RegistryStore::open(file);
+    } catch (const RegistryError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// Inside the private mount namespace.
+void refusedWritesInNamespace() {
+    TempHome home;
+    const QString mnt = home.file("mnt");
+    QVERIFY(QDir().mkdir(mnt));
+    const QByteArray where = QFile::encodeName(mnt);
+    const QString file = mnt + "/wendrel.db";
+    const auto mountTmpfs = [&](unsigned long flags, const char* options) {
+        return ::mount("tmpfs", where.constData(), "tmpfs", flags, options) == 0;
+    };
+    const auto remount = [&](unsigned long flags) {
+        return ::mount(nullptr, where.constData(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
+    };
+    const auto unmount = [&] { return ::umount2(where.constData(), MNT_DETACH) == 0; };
+    const auto fill = [&] {
+        QFile filler(mnt + "/filler");
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    };
+    const auto makeDatabase = [&] {
+        auto store = RegistryStore::open(file).store;
+        store->writeString(key("User1"), "Login Name", "ann");
+    };
+    const QString told = "The Wendrel database " + file + " could not be opened: ";
+
+    // Read-only, no database yet.
+    if (!mountTmpfs(MS_RDONLY, "size=1m"))
+        QSKIP(qPrintable(QString("cannot mount a tmpfs: %1").arg(strerror(errno))));
+    QCOMPARE(openFailure(file), told + "it lies on a read-only file system.");
+    QCOMPARE(entries(mnt), QStringList());
+    QVERIFY(unmount());
+
+    // Read-only, with a database.
+    QVERIFY(mountTmpfs(0, "size=1m"));
+    makeDatabase();
+    const QByteArray stored = readAll(file);
+    QVERIFY(remount(MS_RDONLY));
+    QCOMPARE(openFailure(file), told + "it lies on a read-only file system.");
+    QCOMPARE(entries(mnt), QStringList{"wendrel.db"});
+    QCOMPARE(readAll(file), stored);
+    QVERIFY(unmount());
+
+    // Full, no database yet.
+    QVERIFY(mountTmpfs(0, "size=64k"));
+    fill();
+    QCOMPARE(openFailure(file), told + "the disk is full.");
+    QVERIFY(entries(mnt).filter("damaged").isEmpty());
+    QVERIFY(unmount());
+
+    // Full, with a database.
+    QVERIFY(mountTmpfs(0, "size=512k"));
+    makeDatabase();
+    fill();
+    const QByteArray before = readAll(file);
+    QCOMPARE(openFailure(file), told + "the disk is full.");
+    QVERIFY(entries(mnt).filter("damaged").isEmpty());
+    QCOMPARE(readAll(file), before);
+    QFile::remove(mnt + "/filler");
+    QCOMPARE(RegistryStore::open(file).store->readValue(key("User1"), "Login Name")->text,
+             QString("ann"));
+    QVERIFY(unmount());
+}
+} // namespace
 
 class TestRegistryStore : public QObject {
     Q_OBJECT
@@ -357,11 +444,72 @@ private slots:
         QCOMPARE(r.store->readValue(key("General"), "NumberOfUsers")->dword, 2);
     }
 
+    // A new value costs the same whatever its key holds, also in a database
+    // made before the values were indexed by their order. Counted in SQLite's
+    // virtual-machine steps, which no machine's load changes.
+    void writeCostDoesNotGrowWithTheKey_data() {
+        QTest::addColumn<bool>("oldFile");
+        QTest::newRow("new database") << false;
+        QTest::newRow("database of the first format") << true;
+    }
+    void writeCostDoesNotGrowWithTheKey() {
+        QFETCH(bool, oldFile);
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        if (oldFile) {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                                  "CREATE TABLE keys(id INTEGER PRIMARY KEY, parent INTEGER NOT "
+                                  "NULL, name TEXT NOT NULL, name_fold TEXT NOT NULL, "
+                                  "UNIQUE(parent, name_fold));"
+                                  "CREATE TABLE vals(key_id INTEGER NOT NULL, name_fold TEXT NOT "
+                                  "NULL, seq INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER "
+                                  "NOT NULL, data BLOB, PRIMARY KEY(key_id, name_fold)) WITHOUT "
+                                  "ROWID; PRAGMA user_version = 1;",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(db);
+        }
+        RegistryStore::OpenResult opened = RegistryStore::open(file);
+        QVERIFY(opened.setAsideName.isEmpty());
+        RegistryStore& store = *opened.store;
+        {
+            RegistryStore::Transaction t(store);
+            for (int i = 1; i <= 20000; ++i)
+                store.writeString(key("User1\\Holidays"), "Holiday" + QString::number(i), "x");
+            for (int i = 1; i <= 10; ++i)
+                store.writeString(key("User2\\Holidays"), "Holiday" + QString::number(i), "x");
+            t.commit();
+        }
+        const auto steps = [&](const QString& path) {
+            int count = 0;
+            sqlite3_progress_handler(
+                store.handle(), 1, [](void* n) { return ++*static_cast<int*>(n), 0; }, &count);
+            store.writeString(path, "Holiday0", "new");
+            store.writeString(path, "Holiday1", "again");
+            sqlite3_progress_handler(store.handle(), 0, nullptr, nullptr);
+            return count;
+        };
+        const int small = steps(key("User2\\Holidays"));
+        const int large = steps(key("User1\\Holidays"));
+        QVERIFY2(large < small * 2,
+                 qPrintable(QString("%1 steps, %2 for a small key").arg(large).arg(small)));
+        // New values still list last, in the order written.
+        QCOMPARE(store.values(key("User1\\Holidays")).last().name, QString("Holiday0"));
+        QCOMPARE(store.values(key("User2\\Holidays")).first().name, QString("Holiday1"));
+    }
+
     void damagedFileIsSetAside_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("text file") << "text";
         QTest::newRow("broken pages") << "broken";
         QTest::newRow("other program's database") << "foreign";
+        // Header bytes: the schema format, and the version number, which no
+        // build of ours ever wrote other than 1.
+        for (int offset : {47, 60, 61, 62, 63})
+            QTest::newRow(qPrintable(QString("header byte %1").arg(offset)))
+                << QString("header %1").arg(offset);
     }
     void damagedFileIsSetAside() {
         QFETCH(QString, kind);
@@ -383,6 +531,12 @@ private slots:
             QVERIFY(bytes.size() > 3 * 4096);
             for (qsizetype i = 4096; i < bytes.size() - 100; i += 4096)
                 bytes.replace(i, 64, QByteArray(64, '\x5a'));
+            writeFile(file, bytes);
+        } else if (kind.startsWith("header")) {
+            RegistryStore::open(file).store->writeDword(key("General"), "NumberOfUsers", 1);
+            QByteArray bytes = readAll(file);
+            const int offset = kind.mid(7).toInt();
+            bytes[offset] = char(bytes[offset] ^ 0xff);
             writeFile(file, bytes);
         } else {
             sqlite3* db = nullptr;
@@ -410,6 +564,72 @@ private slots:
         QVERIFY(again.setAsideName.isEmpty());
         QVERIFY(again.store->readValue(key("General"), "NumberOfUsers"));
         QCOMPARE(readAll(home.file(r.setAsideName)), original);
+    }
+
+    // A file that cannot be used for some other reason than damage is
+    // told in plain words naming it, and nothing is set aside.
+    void unusablePlacesAreToldAndKept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "folder"
+                                << "it is a folder, not a file";
+        QTest::newRow("link to /dev/null")
+            << "null"
+            << "it is a link to /dev/null, which is not a regular file";
+    }
+    void unusablePlacesAreToldAndKept() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        if (kind == "folder")
+            QVERIFY(QDir().mkdir(file));
+        else
+            QVERIFY(QFile::link("/dev/null", file));
+        const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::System);
+        try {
+            RegistryStore::open(file);
+            QFAIL("opened");
+        } catch (const RegistryError& e) {
+            QCOMPARE(QString(e.what()),
+                     QString("The Wendrel database %1 could not be opened: %2.").arg(file, reason));
+        }
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::System), before);
+    }
+
+    // Refused writes, as root in a private mount namespace: a read-only and
+    // a full tmpfs, with and without a database on it.
+    void refusedWritesAreToldPlainly() {
+        if (qEnvironmentVariableIsSet("WENDREL_MOUNT_CHILD")) {
+            refusedWritesInNamespace();
+            return;
+        }
+        if (geteuid() != 0)
+            QSKIP("mounting a tmpfs in a private mount namespace needs root");
+        const QString unshare = QStandardPaths::findExecutable("unshare");
+        if (unshare.isEmpty())
+            QSKIP("unshare (util-linux) is not installed");
+        QProcess probe;
+        probe.start(unshare, {"-m", "true"});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP(qPrintable("no private mount namespace here: " +
+                             QString::fromLocal8Bit(probe.readAllStandardError())));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WENDREL_MOUNT_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(unshare,
+                    {"-m", "--propagation", "private", QCoreApplication::applicationFilePath(),
+                     "refusedWritesAreToldPlainly"});
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(output));
+        if (const qsizetype skip = output.indexOf("SKIP   : "); skip >= 0)
+            QSKIP(qPrintable(output.mid(skip + 9).section('\n', 0, 1)));
+        QVERIFY2(output.contains("PASS   : TestRegistryStore::refusedWritesAreToldPlainly()"),
+                 qPrintable(output));
     }
 
     void strangeRowsReadSafely() {

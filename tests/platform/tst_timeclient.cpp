@@ -117,6 +117,9 @@ enum Fault {
     Leap3,
     Stratum16,
     ZeroTransmit,
+    ReceivedAfterTransmit,
+    HeldLongerThanRoundTrip,
+    BeforeBuildDate,
 };
 
 QByteArray faultyReply(Fault fault, const QByteArray& request) {
@@ -147,6 +150,16 @@ QByteArray faultyReply(Fault fault, const QByteArray& request) {
         break;
     case ZeroTransmit:
         putTimestamp(reply, 40, 0);
+        break;
+    case ReceivedAfterTransmit: // would shift the clock by half an hour
+        putTimestamp(reply, 32, toNtp(now + 3600 * 1000));
+        break;
+    case HeldLongerThanRoundTrip:
+        putTimestamp(reply, 32, toNtp(now - 10 * 1000));
+        break;
+    case BeforeBuildDate:
+        putTimestamp(reply, 32, toNtp(BuildDateUtcMs() - 1000));
+        putTimestamp(reply, 40, toNtp(BuildDateUtcMs() - 1000));
         break;
     case FromOtherPort:
         break;
@@ -205,6 +218,11 @@ private slots:
         QTest::newRow("leap 3") << int(Leap3) << "not synchronised";
         QTest::newRow("stratum 16") << int(Stratum16) << "stratum 16";
         QTest::newRow("zero transmit") << int(ZeroTransmit) << "transmit timestamp";
+        QTest::newRow("received after transmit")
+            << int(ReceivedAfterTransmit) << "leaves before the request arrived";
+        QTest::newRow("held longer than the round trip")
+            << int(HeldLongerThanRoundTrip) << "longer than the round trip";
+        QTest::newRow("before the build date") << int(BeforeBuildDate) << "before this program";
     }
     void badReplyFails() {
         QFETCH(int, fault);
@@ -218,6 +236,35 @@ private slots:
         QVERIFY(!result.ok);
         QVERIFY2(result.error.contains(expected), qPrintable(result.error));
         QVERIFY(timer.elapsed() < 1500);
+    }
+
+    // The reply check alone, with round trips no socket gives.
+    void replyCheckNeedsNoNetwork() {
+        const qint64 t = msOf(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
+        QByteArray request(48, '\0');
+        putTimestamp(request, 40, 0x1122334455667788ULL);
+        const QByteArray reply = goodReply(request, t, t + 100);
+        const auto check = [&](qint64 roundTripNs) {
+            return CheckSntpReply(reinterpret_cast<const unsigned char*>(reply.constData()),
+                                  reply.size(), 0x1122334455667788ULL, roundTripNs);
+        };
+        const SntpVerdict ok = check(300 * 1000000LL);
+        QCOMPARE(ok.kind, SntpVerdict::Ok);
+        QCOMPARE(ok.serverUtcMs, t + 100 + 100); // half of the 200 ms on the wire
+        QCOMPARE(check(-1).kind, SntpVerdict::Fail);
+        QCOMPARE(check(std::numeric_limits<qint64>::min()).kind, SntpVerdict::Fail);
+        QCOMPARE(check(50 * 1000000LL).kind, SntpVerdict::Fail); // held 100 ms of 50
+        QCOMPARE(CheckSntpReply(reinterpret_cast<const unsigned char*>(reply.constData()),
+                                reply.size(), 1, 0)
+                     .kind,
+                 SntpVerdict::Discard);
+    }
+
+    void buildDateIsRecent() {
+        const QDate built =
+            QDateTime::fromMSecsSinceEpoch(BuildDateUtcMs(), QTimeZone::utc()).date();
+        QVERIFY2(built >= QDate(2026, 1, 1) && built <= QDate::currentDate().addDays(1),
+                 qPrintable(built.toString(Qt::ISODate)));
     }
 
     void silentServerTimesOut() {
