@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -385,8 +387,11 @@ void TSessionsPage::Savesessioninfoas1Click() {
     // over the size limit) is not always an error to the file itself, so
     // the size written is checked too.
     QSaveFile file(fileName);
-    const bool whole = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
-                       file.flush() && file.size() == text.size();
+    // The user's sessions are the owner's alone, whatever the umask or the
+    // rights of the file it replaces.
+    const bool whole = file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), 0600) == 0 &&
+                       file.write(text) == text.size() && file.flush() &&
+                       file.size() == text.size();
     const int error = errno;
     if (whole && file.commit())
         return;

@@ -324,6 +324,9 @@ private slots:
         QVERIFY(AccountPeriodRange(3, 4, start, end));
         QCOMPARE(written, SessionInfoExportText(page->AccountComboBox->itemText(3), start, end));
         QVERIFY(written.startsWith("Wendrel Session Information for User : ann\r\n"));
+        // The owner's alone, whatever the umask.
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
 
         // Files may grow no larger than a few bytes: the write fails.
         ::signal(SIGXFSZ, SIG_IGN);
