@@ -122,7 +122,8 @@ void LoginUser() {
             window->ShowPage(AccountPage::TabSheet2);
         }
         window->SetStatusPanel(3, QStringLiteral("Account Cost : ") + FormatCurrency(AccountCost));
-        window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, AutoOpenSession);
+        window->SetControlEnabled(AccountControl::Disableautosessionopenclose2,
+                                  OnlineDetectionCommandAllowed());
         window->SetControlEnabled(AccountControl::Logout2, true);
     }
     // Nobody logs in during a session (the login dialog refuses it).
@@ -169,6 +170,11 @@ void LogOutUser() {
         tray->SetTrayItemEnabled(TrayItem::CloseSession, false);
         tray->SetTrayItemEnabled(TrayItem::Settings, false);
     }
+}
+
+bool OnlineDetectionCommandAllowed() {
+    // The setting must not undo what the restrictions just denied.
+    return AutoOpenSession && (IsAdmin || (Restrictions & 1) == 0);
 }
 
 void CheckRestrictions() {

@@ -13,3 +13,7 @@ void LogOutUser();
 // logged in, each denied area disabled or hidden. Does nothing without the
 // window.
 void CheckRestrictions();
+
+// The account window's "Automatic Online Detection" may be chosen: the
+// setting allows it and the logged-in user's restrictions do not deny it.
+bool OnlineDetectionCommandAllowed();

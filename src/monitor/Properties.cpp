@@ -105,12 +105,6 @@ void informOnlyAdministrator() {
                MsgDlgType::Information, mbOK);
 }
 
-// The restriction of online detection (bit 0) holds over the setting that
-// would enable the command.
-bool onlineDetectionCommandAllowed() {
-    return AutoOpenSession && (IsAdmin || (Restrictions & 1) == 0);
-}
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
@@ -418,7 +412,7 @@ void TMainForm::FormShow() {
     ShowPage(AccountPage::TabSheet2);
     SetStatusPanel(3, QStringLiteral("Account Cost : ") + FormatCurrency(AccountCost));
     SetControlEnabled(AccountControl::Disableautosessionopenclose2,
-                      onlineDetectionCommandAllowed());
+                      OnlineDetectionCommandAllowed());
     UpdateSessionCommands();
     SetControlEnabled(AccountControl::Logout2, true);
     SetControlChecked(AccountControl::Disableautosessionopenclose2, OnlineDetection);
