@@ -264,6 +264,8 @@ void TMainForm::BuildPages() {
     m_pageControl->SetButtonStyle(true);
     m_pageControl->SetFlatButtons(true);
     m_pageControl->SetHotTrack(true);
+    // Flat buttons: the tabs not chosen lie flat on the window's face.
+    m_pageControl->SetTabInactiveColor(palette().color(QPalette::Button));
     m_pageControl->setCursor(Qt::PointingHandCursor);
     panelLayout->addWidget(m_pageControl);
     layout->addWidget(panel, 1);
