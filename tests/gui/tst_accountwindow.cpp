@@ -83,7 +83,7 @@ class TestAccountWindow : public QObject {
             info.BillDate = "1";
             QVERIFY(AddEditUser(info));
         }
-        ReadRegInteger("NumberOfUsers", "", NumberOfUsers);
+        ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
     }
     // As the login dialog does.
     static void logIn(int user) {
