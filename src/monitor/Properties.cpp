@@ -110,7 +110,6 @@ void informOnlyAdministrator() {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Wendrel Account Information"));
-    setAttribute(Qt::WA_DeleteOnClose, false); // released by FormClose itself
     // Single border with the system menu only: no resizing, no maximising.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

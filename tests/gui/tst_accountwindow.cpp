@@ -327,6 +327,12 @@ private slots:
             "re-enable auto online detection, select it from the file menu or by right clicking "
             "on the system tray icon.";
         auto* detection = window->findChild<QAction*>("Disableautosessionopenclose2");
+        // The item turns detection off and on, its mark following.
+        for (bool on : {false, true}) {
+            detection->trigger();
+            QCOMPARE(OnlineDetection, on);
+            QCOMPARE(detection->isChecked(), on);
+        }
         line->setState(DialupConnected);
         for (int round = 0; round < 2; ++round) {
             window->findChild<QAction*>("Opensession1")->trigger();
