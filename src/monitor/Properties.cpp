@@ -113,7 +113,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     // Single border with the system menu only: no resizing, no maximising.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setProperty("HelpContext", 1010);
+    setProperty("helpContext", 1010);
 
     BuildMenu();
     BuildToolBar();
@@ -229,7 +229,7 @@ void TMainForm::BuildToolBar() {
     m_toolBar->setFloatable(false);
     m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     m_toolBar->setIconSize(QSize(48, 48));
-    m_toolBar->setProperty("HelpContext", 1060);
+    m_toolBar->setProperty("helpContext", 1060);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 
     addToolButton("ToolButton1", "User Login", 5, &TMainForm::ToolButton1Click);
@@ -276,7 +276,7 @@ void TMainForm::BuildPages() {
         // The hand is the tabs' cursor, not the pages'.
         sheet->setCursor(Qt::ArrowCursor);
         if (pageSpecs[i].helpContext)
-            sheet->setProperty("HelpContext", pageSpecs[i].helpContext);
+            sheet->setProperty("helpContext", pageSpecs[i].helpContext);
         auto* sheetLayout = new QVBoxLayout(sheet);
         sheetLayout->setContentsMargins(0, 0, 0, 0);
         QWidget* page = nullptr;
