@@ -19,6 +19,7 @@
 #include "core/Tariff.h"
 #include "core/Totals.h"
 #include "core/UserRecords.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "reports/Bill.h"
@@ -713,7 +714,7 @@ void TMainForm::ToolButton10Click() {
 
 void TMainForm::HelpIndex1Click() {
     TRACK("Properties", "HelpIndex1Click");
-    emit helpRequested(QString());
+    ShowHelpIndex();
 }
 
 void TMainForm::SetupWizard1Click() {
@@ -739,7 +740,7 @@ void TMainForm::ToolButton11Click() {
     TRACK("Properties", "ToolButton11Click");
     const QString topic = helpTopic(ActivePage());
     if (!topic.isEmpty())
-        emit helpRequested(topic);
+        ShowHelpTopic(topic);
 }
 
 void registerAccountWindow(DialogShow& host) {

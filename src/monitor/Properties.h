@@ -69,10 +69,6 @@ public:
     // (empty: cancelled).
     QString ExecuteSaveDialog1(const QString& folder = QString());
 
-signals:
-    // A help topic to open; an empty topic asks for the contents and index.
-    void helpRequested(const QString& topic);
-
 public slots:
     void Loginasadifferentuser1Click();
     void ToolButton1Click();

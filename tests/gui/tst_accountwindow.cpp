@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/TabControls.h"
@@ -459,8 +460,8 @@ private slots:
     }
 
     void theHelpButtonOpensThePagesTopic() {
+        RecordingHelp help;
         TMainForm window;
-        QSignalSpy topics(&window, &TMainForm::helpRequested);
         const QList<QPair<AccountPage, QString>> pages{
             {AccountPage::TabSheet1, "IDH_online_alarms"},
             {AccountPage::TabSheet2, "IDH_session_information"},
@@ -472,12 +473,12 @@ private slots:
             window.ShowPage(page);
             QCOMPARE(window.ActivePage(), page);
             window.findChild<QToolButton*>("ToolButton11")->click();
-            QCOMPARE(topics.size(), 1);
-            QCOMPARE(topics.takeFirst().at(0).toString(), topic);
+            QCOMPARE(help.topics, QStringList{topic});
+            help.topics.clear();
         }
         window.findChild<QAction*>("HelpIndex1")->trigger();
-        QCOMPARE(topics.size(), 1);
-        QCOMPARE(topics.takeFirst().at(0).toString(), QString());
+        QCOMPARE(help.indexShown, 1);
+        QVERIFY(help.topics.isEmpty());
     }
 
     // Offered on the first showing of the run only, however often the
