@@ -43,6 +43,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 bool AccountWindowShownOnce = false;
 
 namespace {
@@ -123,7 +125,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     // The client area (toolbar, pages, user switch and status bar) has the
     // window's fixed size; the menu bar stands above it.
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    // The window widens by as much as a large font widened the panels.
+    int grown = 0;
+    for (int i = 0; i < 5; ++i)
+        grown += m_panels[i]->width() - panelSpecs[i].width;
+    setFixedSize(ClientWidth + grown, ClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -341,12 +347,25 @@ void TMainForm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
+    // The widths suit a small desktop font; a larger one widens a panel to
+    // its widest usual text, so no text is cut off.
+    const QString samples[5] = {
+        QString::fromLatin1(panelSpecs[0].text),
+        QStringLiteral("Time online : 000:00:00"),
+        QStringLiteral("Session Cost : ") +
+            FormatCurrency(99.99999, SavedCurrencyDecimals == 0 ? 0 : SavedCurrencyDecimals + 1),
+        QStringLiteral("Account Cost : ") + FormatCurrency(9999.99),
+        TimeToStr(QTime(23, 59, 59)),
+    };
     for (int i = 0; i < 5; ++i) {
         auto* panel = new QLabel(QLatin1String(panelSpecs[i].text), bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(panelSpecs[i].width);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setContentsMargins(2, 0, 2, 0);
+        const int room = panel->fontMetrics().horizontalAdvance(samples[i]) +
+                         2 * panel->frameWidth() + panel->contentsMargins().left() +
+                         panel->contentsMargins().right() + 4;
+        panel->setFixedWidth(std::max(panelSpecs[i].width, room));
         if (i == 4)
             panel->setAlignment(Qt::AlignCenter);
         bar->addWidget(panel);

@@ -111,6 +111,12 @@ class TestAccountWindow : public QObject {
     }
 
 private slots:
+    // A small font, as the window's pixel sizes assume.
+    void initTestCase() {
+        QFont small("Liberation Sans");
+        small.setPixelSize(11);
+        QApplication::setFont(small);
+    }
     void init() {
         home = std::make_unique<TempHome>();
         clock = std::make_unique<FakeClock>();
@@ -152,7 +158,8 @@ private slots:
     void theFrameHasItsMenusToolbarAndStatusBar() {
         TMainForm window;
         QCOMPARE(window.windowTitle(), QString("Wendrel Account Information"));
-        QCOMPARE(window.width(), 607);
+        // 607 wide, and wider by what the status panels needed for the font.
+        int grown = 0;
         QCOMPARE(window.height() - window.menuBar()->sizeHint().height(), 456);
 
         QStringList menus;
@@ -207,8 +214,11 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(window.StatusPanelText(i), panels[i]);
             auto* panel = window.statusBar()->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
-            QCOMPARE(panel->width(), widths[i]);
+            QVERIFY(panel->width() >= widths[i]);
+            grown += panel->width() - widths[i];
         }
+
+        QCOMPARE(window.width(), 607 + grown);
 
         // The pages in the window's order; the Other Charges tab never shows.
         TPageExControl* pages = window.PageControl1();
@@ -231,6 +241,33 @@ private slots:
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
         QVERIFY(window.findChild<QComboBox*>("UserNameCombo"));
         QCOMPARE(window.findChild<QPushButton*>("Button1")->text(), QString("&Close"));
+    }
+
+    // A larger desktop font widens the panels (and the window) so that the
+    // usual texts are not cut off.
+    void theStatusPanelsFitTheirTextsInALargeFont() {
+        const QFont small = QApplication::font();
+        QFont large("DejaVu Sans");
+        large.setPixelSize(15);
+        QApplication::setFont(large);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(small); });
+        TMainForm window;
+        const QStringList texts{"Not logged on", "Time online : 123:59:59",
+                                "Session Cost : " + FormatCurrency(12.34567, 3),
+                                "Account Cost : " + FormatCurrency(1234.56),
+                                TimeToStr(QTime(23, 59, 59))};
+        window.show();
+        int right = 0;
+        for (int i = 0; i < 5; ++i) {
+            auto* panel = window.statusBar()->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+            window.SetStatusPanel(i, texts[i]);
+            QVERIFY2(panel->contentsRect().width() >=
+                         panel->fontMetrics().horizontalAdvance(texts[i]),
+                     qPrintable(texts[i]));
+            right = std::max(right, panel->geometry().right());
+        }
+        QVERIFY(window.width() > 607);
+        QVERIFY(right < window.statusBar()->width());
     }
 
     // "Close And Exit" and the toolbar's look follow the settings at creation.
