@@ -78,10 +78,13 @@ struct PageSpec {
 const PageSpec pageSpecs[6] = {
     {AccountPage::TabSheet2, "Sessions", 1015},
     {AccountPage::TabSheet3, "Phone Charges", 1020},
-    {AccountPage::TabSheet4, "Other Charges", 1025},
-    {AccountPage::TabSheet5, "Programs", 1030},
-    {AccountPage::TabSheet1, "Alarms", 1035},
-    {AccountPage::TabSheet6, "Users", 0},
+    // The pages' contexts follow the corrected help topics, as the alarm
+    // and user editors' contexts (1030, 1035) do: F1 on a page opens the
+    // page's own help.
+    {AccountPage::TabSheet4, "Other Charges", 0},
+    {AccountPage::TabSheet5, "Programs", 1025},
+    {AccountPage::TabSheet1, "Alarms", 1030},
+    {AccountPage::TabSheet6, "Users", 1035},
 };
 
 // The help topic of each page's help button; Other Charges has none.

@@ -10,6 +10,7 @@
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "monitor/Properties.h"
+#include "platform/Help.h"
 #include "reports/Bill.h"
 
 #include <QAction>
@@ -512,6 +513,12 @@ private slots:
             window.findChild<QToolButton*>("ToolButton11")->click();
             QCOMPARE(help.topics, QStringList{topic});
             help.topics.clear();
+            // F1 on the page opens the same page as its help button.
+            const QWidget* on = window.findChild<QWidget*>(AccountPageName(page));
+            while (on && !on->property("helpContext").isValid())
+                on = on->parentWidget();
+            QVERIFY(on);
+            QCOMPARE(HelpContextTopic(on->property("helpContext").toInt()), topic);
         }
         window.findChild<QAction*>("HelpIndex1")->trigger();
         QCOMPARE(help.indexShown, 1);
