@@ -180,6 +180,33 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 0);
     }
 
+    // A period with more rows than the old 3000-slot table lists every
+    // session, and a row past that mark still names its own session.
+    void aLongListKeepsEveryRow() {
+        {
+            RegistryStore::Transaction transaction(*RegistryObject);
+            for (const QString day : {"04/03/2025", "05/03/2025"}) {
+                setCount(day, 1600);
+                for (int k = 1; k <= 1600; ++k)
+                    writeSession(day, k, "09:00:00", "09:01:00", "60", "0.01");
+            }
+            transaction.commit();
+        }
+        choosePeriod(3);
+        // Four days with sessions, each closed by a separator row.
+        QCOMPARE(list->model()->rowCount(), 3 + 1 + 1600 + 1 + 1600 + 1 + 1 + 1);
+        QCOMPARE(page->Rows()[3204].Date, "05/03/2025");
+        QCOMPARE(page->Rows()[3204].Session, 1600);
+        QCOMPARE(cell(3206, 1), "20/03/2025");
+        QCOMPARE(cell(3206, 7), "£34.35");
+
+        DeletePrompt = false;
+        select(3204);
+        page->Button18->click();
+        QCOMPARE(countOf("05/03/2025"), 1599);
+        QCOMPARE(list->model()->rowCount(), 3207);
+    }
+
     // The open session's row follows each tick: the last session row (the
     // one before the separator), blinking; not while another period shows.
     void theLiveRowFollowsTheSession() {
