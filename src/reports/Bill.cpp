@@ -127,6 +127,11 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     connect(BillDate, &TBillDateEdit::dayChosen, this, [this] { ComboBox1Click(); });
     // Either edit left: the day and the month are saved together.
     connect(BillDate, &TBillDateEdit::dateExited, this, [this] { DayEditExit(); });
+    connect(BillDate->DayEdit, &QLineEdit::textChanged, this, [this] { MonthEditChange(); });
+    connect(BillDate->MonthEdit, &QLineEdit::textChanged, this, [this] { MonthEditChange(); });
+    // Installed after the control's own filter, so it runs before it.
+    BillDate->DayEdit->installEventFilter(this);
+    BillDate->MonthEdit->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -226,6 +231,28 @@ void TBillForm::SaveBillDate() {
         AccountComboBox->setCurrentIndex(int(items.size()) - 1);
     AccountComboBoxClick();
     Label1->hide();
+}
+
+bool TBillForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == BillDate->DayEdit)
+            DayEditClick();
+        else if (watched == BillDate->MonthEdit)
+            MonthEditClick();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TBillForm::MonthEditChange() {
+    TRACK("Bill", "MonthEditChange");
+}
+
+void TBillForm::DayEditClick() {
+    TRACK("Bill", "DayEditClick");
+}
+
+void TBillForm::MonthEditClick() {
+    TRACK("Bill", "MonthEditClick");
 }
 
 void TBillForm::Button1Click() {

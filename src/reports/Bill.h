@@ -29,6 +29,11 @@ public:
     void ComboBox1Click();
     void DayEditExit();
     void MonthEditExit();
+    // The day and month edits' own aids (the cut to two characters, the
+    // click that selects) are the bill-date control's; these record them.
+    void MonthEditChange();
+    void DayEditClick();
+    void MonthEditClick();
     void Button1Click(); // OK
     void Button2Click(); // Print
     // Stores the bill date shown and works the account period out again.
@@ -50,6 +55,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 extern TBillForm* BillForm;

@@ -561,7 +561,6 @@ void TSettingsForm::showEvent(QShowEvent* event) {
 }
 
 void TSettingsForm::FormShow() {
-    TRACK("Settings", "FormShow");
     // The report's Graph Setup must not become a way round the lock-out.
     m_reportPagesOnly = windowTitle() == ReportCaption && AdminSettingsLockOut && !IsAdmin;
     for (int i = 0; i < NodeCount; ++i)
@@ -763,7 +762,6 @@ void TSettingsForm::SeriesColorPanelClick() {
 namespace {
 
 void applySettings(TSettingsForm& form) {
-    TRACK("Settings", "ApplySettingsForm");
     saveList(form.GeneralListView, GeneralOptions);
 
     OverrideCurrency = form.CheckBox3->isChecked();

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/BillDateEdit.h"
+#include "core/Extended.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -260,6 +261,30 @@ private slots:
         bill->show();
         QCOMPARE(bill->BillDate->DayEdit->text(), "20");
         QCOMPARE(bill->BillDate->MonthEdit->text(), "03");
+        bill->hide();
+    }
+
+    // The day and month edits' aids record their handlers' names first.
+    void theDateEditsRecordTheirHandlers() {
+        logIn("Yearly", "15/03/1998");
+        bill->show();
+        const struct {
+            QLineEdit* edit;
+            const char* click;
+        } edits[] = {{bill->BillDate->DayEdit, "DayEditClick"},
+                     {bill->BillDate->MonthEdit, "MonthEditClick"}};
+        for (const auto& e : edits) {
+            CurrentUnitName = CurrentProcedureName = "Unknown";
+            QTest::mouseClick(e.edit, Qt::LeftButton);
+            QCOMPARE(CurrentUnitName, "Bill");
+            QCOMPARE(CurrentProcedureName, e.click);
+            QCOMPARE(e.edit->selectedText(), e.edit->text());
+            CurrentUnitName = CurrentProcedureName = "Unknown";
+            e.edit->setText("123");
+            QCOMPARE(e.edit->text(), "12");
+            QCOMPARE(CurrentUnitName, "Bill");
+            QCOMPARE(CurrentProcedureName, "MonthEditChange");
+        }
         bill->hide();
     }
 

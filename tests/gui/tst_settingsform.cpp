@@ -3,6 +3,7 @@
 #include "WhenModal.h"
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
+#include "core/Extended.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
@@ -550,6 +551,18 @@ private slots:
         form.Button1->click();
         QVERIFY(!ShowFloatingWindow);
         QVERIFY(ShowMonitorReceived && !ShowMonitorTransmitted && ShowMonitorDailyCost);
+    }
+
+    // The dialog records no tracking names: they keep naming the window
+    // handler that opened it.
+    void showingKeepsTheTrackingNames() {
+        CurrentUnitName = "Properties";
+        CurrentProcedureName = "Settings1Click";
+        TSettingsForm form;
+        form.show();
+        form.SettingsTreeView->setCurrentItem(form.Node(TSettingsForm::ReportNode));
+        QCOMPARE(CurrentUnitName, "Properties");
+        QCOMPARE(CurrentProcedureName, "Settings1Click");
     }
 
     // Unticked, the currency edit shows the locale's symbol, which OK keeps.
