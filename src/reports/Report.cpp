@@ -11,6 +11,7 @@
 #include "core/State.h"
 #include "core/Totals.h"
 #include "monitor/DialogShow.h"
+#include "monitor/JpegResource.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -146,6 +147,13 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     GroupBox1->setFrameShape(QFrame::HLine);
     GroupBox1->setFrameShadow(QFrame::Sunken);
     GroupBox1->setFixedHeight(7);
+
+    // Never shown itself: it holds the picture behind the chart's bars.
+    BackGroundImage = new QLabel(this);
+    BackGroundImage->setObjectName(QStringLiteral("BackGroundImage"));
+    BackGroundImage->setScaledContents(true);
+    BackGroundImage->hide();
+    LoadJpegResource(3, BackGroundImage);
 
     // The two trees.
     GraphTreeView = makeTree(this, QStringLiteral("GraphTreeView"));
@@ -364,7 +372,7 @@ void TReportForm::FormShow() {
 void TReportForm::applyChartSettings() {
     if (FillGraphBackground) {
         Chart1->GradientVisible = false;
-        Chart1->BackImage = QImage(QStringLiteral(":/reports/background.jpg"));
+        Chart1->BackImage = BackGroundImage->pixmap().toImage();
     } else {
         Chart1->GradientVisible = true;
         Chart1->BackImage = QImage();

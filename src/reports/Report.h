@@ -58,6 +58,7 @@ public:
     QPushButton* Button1 = nullptr; // Close
     QPushButton* Button2 = nullptr; // Zoom out
     QFrame* GroupBox1 = nullptr;
+    QLabel* BackGroundImage = nullptr; // hidden: the chart's textured background
     QAction* Bitmap1 = nullptr;
     QAction* WindowsMetaFileWMF1 = nullptr;
     QAction* EnhancedMetaFileEMF1 = nullptr;

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "monitor/DialogShow.h"
+#include "monitor/JpegResource.h"
 #include "platform/Locale.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
@@ -445,6 +446,9 @@ private slots:
         QVERIFY(chart->AnimatedZoom);
         QVERIFY(!chart->GradientVisible);
         QVERIFY(!chart->BackImage.isNull());
+        // The window's own background picture, the one the about window shows.
+        QCOMPARE(chart->BackImage, JpegResource(3).convertToFormat(chart->BackImage.format()));
+        QVERIFY(form->findChild<QLabel*>("BackGroundImage")->isHidden());
 
         FillGraphBackground = false;
         form->applyChartSettings();
