@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 0);
     }
 
-    // A period with more rows than the old 3000-slot table lists every
-    // session, and a row past that mark still names its own session.
+    // A period of more than 3000 rows lists every session, and a row past
+    // that mark still names its own session.
     void aLongListKeepsEveryRow() {
         {
             RegistryStore::Transaction transaction(*RegistryObject);
