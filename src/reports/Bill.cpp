@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -241,6 +242,15 @@ bool TBillForm::eventFilter(QObject* watched, QEvent* event) {
             MonthEditClick();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// Esc is OK's: the window closes through its handler.
+void TBillForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Button1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TBillForm::MonthEditChange() {

@@ -264,8 +264,8 @@ private slots:
         bill->hide();
     }
 
-    // The day and month edits' aids record their handlers' names first.
-    void theDateEditsRecordTheirHandlers() {
+    // The day and month edits' aids and Esc record their handlers' names.
+    void theEditAidsAndEscRecordTheirHandlers() {
         logIn("Yearly", "15/03/1998");
         bill->show();
         const struct {
@@ -285,7 +285,10 @@ private slots:
             QCOMPARE(CurrentUnitName, "Bill");
             QCOMPARE(CurrentProcedureName, "MonthEditChange");
         }
-        bill->hide();
+        // Esc closes the window through OK's handler.
+        QTest::keyClick(bill.get(), Qt::Key_Escape);
+        QVERIFY(!bill->isVisible());
+        QCOMPARE(CurrentProcedureName, "Button1Click");
     }
 
     void restrictedUsersCannotChangeTheBillDate() {
