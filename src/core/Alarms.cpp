@@ -186,4 +186,78 @@ void CheckAlarms() {
     }
 }
 
-void UpdateAlarmsList() {}
+namespace {
+
+// The "Limit" column: a time for the time types, the stored money text as
+// it is for the cost types.
+QString alarmLimitText(const RegKeyValues& key, int Type) {
+    switch (Type) {
+    case atSessionCost:
+    case atAccountCost:
+    case atDailyCost: {
+        QString cost;
+        key.ReadString(QStringLiteral("TotalCost"), cost);
+        return Fmt().CurrencyString + ' ' + cost;
+    }
+    default: {
+        int allowance = 0;
+        key.ReadInteger(QStringLiteral("AllowanceTime"), allowance);
+        return DecodeHoursMinutesString(allowance);
+    }
+    }
+}
+
+QString alarmDaysText(int Days) {
+    static const char* const names[] = {"Mon, ", "Tue, ", "Wed, ", "Thu, ",
+                                        "Fri, ", "Sat, ", "Sun, "};
+    QString text;
+    for (int bit = 0; bit < 7; ++bit)
+        if (Days & (1 << bit))
+            text += QLatin1String(names[bit]);
+    text.chop(2);
+    return text;
+}
+
+} // namespace
+
+void UpdateAlarmsList() {
+    TRACK("Global Unit", "UpdateAlarmsList");
+    AlarmsPageView* page = AlarmsPage();
+    if (!page)
+        return;
+    const QString user = UserKey(CurrentUser);
+    NumberOfAlarms = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user);
+    QList<AlarmsPageView::AlarmRow> rows;
+    for (int i = 1; i <= NumberOfAlarms; ++i) {
+        const RegKeyValues key(user + QStringLiteral("\\Alarm") + QString::number(i));
+        int startTime = 0, endTime = 0, days = 0, type = 0, hangUp = 0;
+        key.ReadInteger(QStringLiteral("Start Time"), startTime);
+        key.ReadInteger(QStringLiteral("End Time"), endTime);
+        key.ReadInteger(QStringLiteral("Days"), days);
+        key.ReadInteger(QStringLiteral("AlarmType"), type);
+        key.ReadInteger(QStringLiteral("HangUpPhone"), hangUp);
+        AlarmsPageView::AlarmRow row;
+        row.Description = AlarmTypeNames.value(type);
+        row.Limit = alarmLimitText(key, type);
+        row.HangUp = hangUp == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        row.Start = DecodeHoursMinutesString(startTime);
+        row.End = DecodeHoursMinutesString(endTime);
+        row.Days = alarmDaysText(days);
+        rows.append(row);
+    }
+    page->SetAlarmRows(rows, int(rows.size()) - 1);
+}
+
+bool RemoveAlarm(int Index) {
+    TRACK("Global Unit", "RemoveAlarm");
+    const QString user = UserKey(CurrentUser);
+    if (Index < 1 || Index > ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user))
+        return false;
+    RemoveNumberedKey(user, QStringLiteral("Alarm"), QStringLiteral("NumberOfAlarms"), user, Index);
+    NumberOfAlarms = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user);
+    // The counts are kept by alarm number: the later alarms take theirs
+    // along.
+    if (Index < AlarmFireCount.size())
+        AlarmFireCount.removeAt(Index);
+    return true;
+}
