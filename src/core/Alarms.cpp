@@ -226,9 +226,13 @@ void UpdateAlarmsList() {
     if (!page)
         return;
     const QString user = UserKey(CurrentUser);
-    NumberOfAlarms = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user);
+    ReadRegInteger(QStringLiteral("NumberOfAlarms"), user, NumberOfAlarms);
+    // The rows stop at the alarms that can exist, whatever a damaged count
+    // says.
+    const int count =
+        std::min(NumberOfAlarms, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
     QList<AlarmsPageView::AlarmRow> rows;
-    for (int i = 1; i <= NumberOfAlarms; ++i) {
+    for (int i = 1; i <= count; ++i) {
         const RegKeyValues key(user + QStringLiteral("\\Alarm") + QString::number(i));
         int startTime = 0, endTime = 0, days = 0, type = 0, hangUp = 0;
         key.ReadInteger(QStringLiteral("Start Time"), startTime);

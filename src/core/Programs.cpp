@@ -77,9 +77,13 @@ void UpdateProgramsList() {
     ProgramsPageView* page = ProgramsPage();
     if (!page)
         return;
-    NumberOfPrograms = programCount();
+    NumberOfPrograms = 0;
+    ReadRegInteger(QStringLiteral("NumberOfPrograms"), UserKey(CurrentUser), NumberOfPrograms);
+    // The rows stop at the programs that can exist, whatever a damaged
+    // count says.
+    const int count = std::min(NumberOfPrograms, programCount());
     QList<ProgramsPageView::ProgramRow> rows;
-    for (int i = 1; i <= NumberOfPrograms; ++i) {
+    for (int i = 1; i <= count; ++i) {
         ProgramsPageView::ProgramRow row;
         ReadRegString(QStringLiteral("Filename"), programKey(i), row.FileName);
         ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(i), row.AutoClose);
