@@ -114,10 +114,12 @@ QWidget* TEditUserForm::BuildIdentificationPage() {
     Label3 = named(new QLabel(QStringLiteral("Password"), sheet), "Label3");
     PasswordText = edit("PasswordText");
     PasswordText->setEchoMode(QLineEdit::Password);
+    PasswordText->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     form->addRow(Label3, PasswordText);
     Label4 = named(new QLabel(QStringLiteral("Confirm password"), sheet), "Label4");
     ConfirmPasswordText = edit("ConfirmPasswordText");
     ConfirmPasswordText->setEchoMode(QLineEdit::Password);
+    ConfirmPasswordText->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     form->addRow(Label4, ConfirmPasswordText);
     Label5 = named(new QLabel(QStringLiteral("Account type"), sheet), "Label5");
     AccountComboBox = named(new QComboBox(sheet), "AccountComboBox");
