@@ -181,6 +181,7 @@ void TUsersPage::Button11Click() {
     if (row < 0)
         return;
     const int user = row + 1;
+    const QTreeWidgetItem* item = UsersListView->topLevelItem(row);
     // The administrator is user 1, whatever the name says.
     if (user == 1) {
         MessageDlg(QStringLiteral("You cannot remove the Admin user!"), MsgDlgType::Information,
@@ -190,10 +191,11 @@ void TUsersPage::Button11Click() {
     if (DeletePrompt && MessageDlg(QStringLiteral("Are you sure you want to remove the user?"),
                                    MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
         return;
-    // A session may have opened while the box was up.
+    // A session may have opened while the box was up, or the list been
+    // refilled.
     if (refuseWhileSessionOpen())
         return;
-    if (user > NumberOfUsers)
+    if (user > NumberOfUsers || UsersListView->topLevelItem(row) != item)
         return;
     if (user == CurrentUser) {
         MessageDlg(QStringLiteral("You are trying to delete the currently logged in user. You will "

@@ -240,6 +240,19 @@ private slots:
         QCOMPARE(messages->texts().last(), "Please close this session first.");
         QCOMPARE(CurrentUser, 1);
         QCOMPARE(window->findChild<QComboBox*>("UserNameCombo")->currentIndex(), 0);
+
+        // A session that opens while the removal is being confirmed stops
+        // it.
+        SessionOpen = false;
+        messages->boxes.clear();
+        messages->answers = {mbYes};
+        messages->whileOpen = [](const RecordingMessages::Box&) { SessionOpen = true; };
+        page()->Button11->click();
+        QCOMPARE(messages->texts(),
+                 (QStringList{"Are you sure you want to remove the user?",
+                              "You cannot edit users while a session is open."}));
+        QCOMPARE(NumberOfUsers, 4);
+        QCOMPARE(stored(3, "Login Name"), "cat");
     }
 
     void theSwitchFindsUsersByTheirExactName() {
