@@ -260,9 +260,15 @@ private slots:
         page()->UserNameComboClick("Dan");
         QCOMPARE(messages->texts(), QStringList{"User Dan was not found in the database."});
         QCOMPARE(CurrentUser, 1);
-        page()->UserNameComboClick("dan");
+        // Chosen in the window's selector: logged in without a password.
+        auto* combo = window->findChild<QComboBox*>("UserNameCombo");
+        QCOMPARE(combo->itemText(3), "dan");
+        combo->setCurrentIndex(3);
+        emit combo->activated(3);
         QCOMPARE(CurrentUser, 4);
         QCOMPARE(LoginName, "dan");
+        QVERIFY(IsAdmin);
+        QCOMPARE(messages->boxes.size(), 1);
     }
 
     // A new user with the administrator's tariff, alarms and programs.
