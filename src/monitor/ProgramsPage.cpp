@@ -136,8 +136,13 @@ bool TProgramsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void TProgramsPage::ProgramsListViewClick() {
     TRACK("Properties", "ProgramsListViewClick");
+    if (!RegistryObject || CurrentUser < 1)
+        return;
+    // Every row in one commit.
+    RegistryStore::Transaction transaction(*RegistryObject);
     for (int row = 0; row < ProgramsListView->topLevelItemCount(); ++row)
         storeTick(row);
+    transaction.commit();
 }
 
 void TProgramsPage::ProgramsListViewItemChanged(QTreeWidgetItem* item, int column) {
