@@ -8,6 +8,7 @@
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
@@ -417,4 +418,5 @@ void TAlarmForm::Button2Click() {
 void TAlarmForm::Button4Click() {
     TRACK("Alarm", "Button4Click");
     emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }

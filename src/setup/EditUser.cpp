@@ -14,6 +14,7 @@
 #include "core/UserRecords.h"
 #include "core/Users.h"
 #include "platform/Clock.h"
+#include "platform/Help.h"
 #include "platform/MessageLayer.h"
 
 #include <QComboBox>
@@ -294,4 +295,5 @@ void TEditUserForm::Button2Click() {
 
 void TEditUserForm::Button3Click() {
     emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
