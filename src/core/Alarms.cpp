@@ -190,20 +190,14 @@ namespace {
 
 // The "Limit" column: a time for the time types, the stored money text as
 // it is for the cost types.
-QString alarmLimitText(const RegKeyValues& key, int Type) {
-    switch (Type) {
+QString alarmLimitText(const AlarmValues& Alarm) {
+    switch (Alarm.AlarmType) {
     case atSessionCost:
     case atAccountCost:
-    case atDailyCost: {
-        QString cost;
-        key.ReadString(QStringLiteral("TotalCost"), cost);
-        return Fmt().CurrencyString + ' ' + cost;
-    }
-    default: {
-        int allowance = 0;
-        key.ReadInteger(QStringLiteral("AllowanceTime"), allowance);
-        return DecodeHoursMinutesString(allowance);
-    }
+    case atDailyCost:
+        return Fmt().CurrencyString + ' ' + Alarm.TotalCost;
+    default:
+        return DecodeHoursMinutesString(Alarm.AllowanceTime);
     }
 }
 
@@ -233,20 +227,14 @@ void UpdateAlarmsList() {
         std::min(NumberOfAlarms, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
     QList<AlarmsPageView::AlarmRow> rows;
     for (int i = 1; i <= count; ++i) {
-        const RegKeyValues key(user + QStringLiteral("\\Alarm") + QString::number(i));
-        int startTime = 0, endTime = 0, days = 0, type = 0, hangUp = 0;
-        key.ReadInteger(QStringLiteral("Start Time"), startTime);
-        key.ReadInteger(QStringLiteral("End Time"), endTime);
-        key.ReadInteger(QStringLiteral("Days"), days);
-        key.ReadInteger(QStringLiteral("AlarmType"), type);
-        key.ReadInteger(QStringLiteral("HangUpPhone"), hangUp);
+        const AlarmValues alarm = ReadAlarm(CurrentUser, i);
         AlarmsPageView::AlarmRow row;
-        row.Description = AlarmTypeNames.value(type);
-        row.Limit = alarmLimitText(key, type);
-        row.HangUp = hangUp == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
-        row.Start = DecodeHoursMinutesString(startTime);
-        row.End = DecodeHoursMinutesString(endTime);
-        row.Days = alarmDaysText(days);
+        row.Description = AlarmTypeNames.value(alarm.AlarmType);
+        row.Limit = alarmLimitText(alarm);
+        row.HangUp = alarm.HangUpPhone == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        row.Start = DecodeHoursMinutesString(alarm.StartTime);
+        row.End = DecodeHoursMinutesString(alarm.EndTime);
+        row.Days = alarmDaysText(alarm.Days);
         rows.append(row);
     }
     page->SetAlarmRows(rows, int(rows.size()) - 1);

@@ -34,16 +34,6 @@ bool refuseWhileSessionOpen() {
     return true;
 }
 
-QStringList storedLoginNames() {
-    QStringList names;
-    for (int i = 1; i <= NumberOfUsers; ++i) {
-        QString name;
-        ReadRegString(QStringLiteral("Login Name"), UserKey(i), name);
-        names << name;
-    }
-    return names;
-}
-
 } // namespace
 
 TUsersPage::TUsersPage(QWidget* parent) : QWidget(parent) {
@@ -214,14 +204,14 @@ void TUsersPage::Button11Click() {
 void TUsersPage::UserNameComboClick(const QString& loginName) {
     if (SessionOpen) {
         if (AccountWindowView* window = AccountWindow())
-            window->SetUserNameItems(storedLoginNames(), CurrentUser - 1);
+            window->SetUserNameItems(LoginNames(), CurrentUser - 1);
         MessageDlg(QStringLiteral("Please close this session first."), MsgDlgType::Information,
                    mbOK);
         return;
     }
     if (NumberOfUsers == 0)
         return;
-    const QStringList names = storedLoginNames();
+    const QStringList names = LoginNames();
     const int found = names.indexOf(loginName);
     if (found < 0) {
         MessageDlg(QStringLiteral("User ") + loginName +

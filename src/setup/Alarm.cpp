@@ -217,20 +217,9 @@ void TAlarmForm::showEvent(QShowEvent* event) {
 
 void TAlarmForm::LoadAlarm(int Index) {
     m_alarmNumber = Index;
-    const RegKeyValues key(UserKey(CurrentUser) + QStringLiteral("\\Alarm") +
-                           QString::number(Index));
-    int useTimeZone = 0, startTime = 0, endTime = 0, days = 0, type = 0, hangUp = 0, allowance = 0;
-    QString totalCost, message, waveFile;
-    key.ReadInteger(QStringLiteral("Use TimeZone"), useTimeZone);
-    key.ReadInteger(QStringLiteral("Start Time"), startTime);
-    key.ReadInteger(QStringLiteral("End Time"), endTime);
-    key.ReadInteger(QStringLiteral("Days"), days);
-    key.ReadInteger(QStringLiteral("AlarmType"), type);
-    key.ReadInteger(QStringLiteral("HangUpPhone"), hangUp);
-    key.ReadInteger(QStringLiteral("AllowanceTime"), allowance);
-    key.ReadString(QStringLiteral("TotalCost"), totalCost);
-    key.ReadString(QStringLiteral("CustomMessage"), message);
-    key.ReadString(QStringLiteral("AlarmWaveFile"), waveFile);
+    const AlarmValues alarm = ReadAlarm(CurrentUser, Index);
+    const int days = alarm.Days, startTime = alarm.StartTime, endTime = alarm.EndTime,
+              type = alarm.AlarmType, allowance = alarm.AllowanceTime;
 
     for (int day = 0; day < 7; ++day)
         DaysListView->setTicked(day, (days & (1 << day)) != 0);
@@ -238,17 +227,17 @@ void TAlarmForm::LoadAlarm(int Index) {
     StartTimeMinutesEdit->setText(QString::number(startTime % 60));
     EndTimeHoursEdit->setText(QString::number(endTime / 60));
     EndTimeMinutesEdit->setText(QString::number(endTime % 60));
-    AlarmAllCheck->setChecked(useTimeZone != 1);
+    AlarmAllCheck->setChecked(alarm.UseTimeZone != 1);
     AlarmAllCheckClick();
     // A type the list does not have is shown as the first.
     AlarmTypeComboBox->setCurrentIndex(type >= 0 && type < AlarmTypeNames.size() ? type : 0);
-    HangUpCheck->setChecked(hangUp != 0);
+    HangUpCheck->setChecked(alarm.HangUpPhone != 0);
     AllowanceTimeHours->setText(QString::number(allowance / 60));
     AllowanceTimeMinutes->setText(QString::number(allowance % 60));
-    AllowanceEdit->setText(FloatToStr(SafeStrToFloat(totalCost)));
-    CustomMessageEdit->setText(message);
-    AlarmWaveFileLabel->setText(waveFile);
-    CheckBox1->setChecked(waveFile != NoSound);
+    AllowanceEdit->setText(FloatToStr(alarm.CostLimit()));
+    CustomMessageEdit->setText(alarm.CustomMessage);
+    AlarmWaveFileLabel->setText(alarm.AlarmWaveFile);
+    CheckBox1->setChecked(alarm.AlarmWaveFile != NoSound);
     CheckBox1Click();
 }
 
@@ -365,46 +354,35 @@ void TAlarmForm::Button1Click() {
         return;
     }
     const bool adding = windowTitle() == AddCaption;
-    const QString user = UserKey(CurrentUser);
-    // A new alarm follows the ones stored, so a stale count never writes
-    // over one.
-    const int number =
-        adding ? std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user)) + 1
-               : m_alarmNumber;
-    if (number < 1)
+    if (!adding && m_alarmNumber < 1)
         return;
 
+    AlarmValues alarm;
     const bool all = AlarmAllCheck->isChecked();
-    int days = 255, startTime = 0, endTime = 0;
+    alarm.UseTimeZone = all ? 0 : 1;
+    alarm.Days = 255;
     if (!all) {
-        days = 0;
+        alarm.Days = 0;
         for (int day = 0; day < 7; ++day)
             if (DaysListView->isTicked(day))
-                days |= 1 << day;
-        startTime = StartTimeMinutesEdit->value() + 60 * StartTimeHoursEdit->value();
-        endTime = EndTimeMinutesEdit->value() + 60 * EndTimeHoursEdit->value();
+                alarm.Days |= 1 << day;
+        alarm.StartTime = StartTimeMinutesEdit->value() + 60 * StartTimeHoursEdit->value();
+        alarm.EndTime = EndTimeMinutesEdit->value() + 60 * EndTimeHoursEdit->value();
     }
-    const QString key = user + QStringLiteral("\\Alarm") + QString::number(number);
-    {
-        RegistryStore::Transaction transaction(*RegistryObject);
-        WriteRegInteger(QStringLiteral("Use TimeZone"), key, all ? 0 : 1);
-        WriteRegInteger(QStringLiteral("Start Time"), key, startTime);
-        WriteRegInteger(QStringLiteral("End Time"), key, endTime);
-        WriteRegInteger(QStringLiteral("Days"), key, days);
-        WriteRegInteger(QStringLiteral("AlarmType"), key, type);
-        WriteRegInteger(QStringLiteral("HangUpPhone"), key, HangUpCheck->isChecked() ? 1 : 0);
-        WriteRegInteger(QStringLiteral("AllowanceTime"), key, allowance);
-        WriteRegString(QStringLiteral("TotalCost"), key, AllowanceEdit->text());
-        WriteRegString(QStringLiteral("CustomMessage"), key, CustomMessageEdit->text());
-        WriteRegString(QStringLiteral("AlarmWaveFile"), key,
-                       CheckBox1->isChecked() ? AlarmWaveFileLabel->text() : NoSound);
-        if (adding)
-            WriteRegInteger(QStringLiteral("NumberOfAlarms"), user, number);
-        transaction.commit();
-    }
+    alarm.AlarmType = type;
+    alarm.HangUpPhone = HangUpCheck->isChecked() ? 1 : 0;
+    alarm.AllowanceTime = allowance;
+    alarm.TotalCost = AllowanceEdit->text();
+    alarm.CustomMessage = CustomMessageEdit->text();
+    alarm.AlarmWaveFile = CheckBox1->isChecked() ? AlarmWaveFileLabel->text() : NoSound;
     if (adding) {
-        NumberOfAlarms = number;
-        m_alarmNumber = number;
+        // After the alarms stored, so a stale count never writes over one.
+        m_alarmNumber = AppendAlarm(CurrentUser, alarm);
+        NumberOfAlarms = m_alarmNumber;
+    } else {
+        RegistryStore::Transaction transaction(*RegistryObject);
+        WriteAlarm(CurrentUser, m_alarmNumber, alarm);
+        transaction.commit();
     }
     UpdateAlarmsList();
     accept();

@@ -58,14 +58,10 @@ bool refuseWhileSessionOpen() {
 int UserWithLoginName(const QString& Name, int Self) {
     if (Self != 1 && Name.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0)
         return 1;
-    for (int user = 1; user <= NumberOfUsers; ++user) {
-        if (user == Self)
-            continue;
-        QString stored;
-        ReadRegString(QStringLiteral("Login Name"), UserKey(user), stored);
-        if (stored.compare(Name, Qt::CaseInsensitive) == 0)
+    const QStringList names = LoginNames();
+    for (int user = 1; user <= names.size(); ++user)
+        if (user != Self && names[user - 1].compare(Name, Qt::CaseInsensitive) == 0)
             return user;
-    }
     return 0;
 }
 
