@@ -34,6 +34,26 @@ int storedCount() {
     return count;
 }
 
+// Answers the file dialog with one name and keeps what it was asked.
+class FileDialogLayer final : public MessageLayer {
+public:
+    explicit FileDialogLayer(QString answer) : m_answer(std::move(answer)) {
+        setMessageLayer(this);
+    }
+    ~FileDialogLayer() override { setMessageLayer(nullptr); }
+    int messageDlg(const QString&, MsgDlgType, int buttons, int) override { return buttons; }
+    QString openFileName(const QString& caption, const QString&, const QString& filter) override {
+        asked << caption << filter;
+        return m_answer;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void beep() override {}
+    QStringList asked;
+
+private:
+    QString m_answer;
+};
+
 } // namespace
 
 class TestProgramsPage : public QObject {
@@ -127,6 +147,12 @@ private slots:
         QCOMPARE(files(), QStringList{script});
         QCOMPARE(list()->topLevelItem(0)->checkState(0), Qt::Checked);
         QCOMPARE(NumberOfPrograms, 1);
+
+        // Linux programs carry no extension: the dialog shows every file.
+        FileDialogLayer layer(script);
+        page()->Button16->click();
+        QCOMPARE(layer.asked, (QStringList{"Add start-up program", "Programs (*)"}));
+        QCOMPARE(storedCount(), 2);
     }
 
     // A tick is stored when it changes, by keyboard as by mouse; a click
