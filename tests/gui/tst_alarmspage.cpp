@@ -342,6 +342,26 @@ private slots:
         QCOMPARE(storedValue(1, "AllowanceTime"), QVariant(10));
     }
 
+    // What was typed and not yet left counts as it will once left: no time
+    // past the day's end, no allowance beyond 23:59.
+    void okTakesTheTimesAsTheyWillShow() {
+        logIn();
+        QVERIFY(withEditor([&] { page()->Button12->click(); },
+                           [&](TAlarmForm* form) {
+                               form->AlarmAllCheck->setChecked(false);
+                               form->AllowanceTimeHours->setText("99");
+                               form->AllowanceTimeMinutes->setText("x");
+                               form->StartTimeHoursEdit->setText("99");
+                               form->StartTimeMinutesEdit->setText("75");
+                               form->EndTimeMinutesEdit->setText("7");
+                               form->Button1->click();
+                               QVERIFY(!form->isVisible());
+                           }));
+        QCOMPARE(storedValue(1, "AllowanceTime"), QVariant(23 * 60));
+        QCOMPARE(storedValue(1, "Start Time"), QVariant(23 * 60 + 59));
+        QCOMPARE(storedValue(1, "End Time"), QVariant(7));
+    }
+
     void playPlaysTheChosenSound() {
         logIn();
         QVERIFY(withEditor([&] { page()->Button12->click(); },

@@ -19,6 +19,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 QStringList column(const QTreeWidget* list, int col) {
@@ -457,6 +459,30 @@ private slots:
         QCOMPARE(Restrictions, 4);
         QVERIFY(window->findChild<QPushButton*>("Button12")->isHidden());
         QCOMPARE(stored(2, "Bill Date"), "5");
+    }
+
+    // The new user and its copy of the administrator's set-up are stored
+    // together: a refused write in the copy leaves no user behind.
+    void aRefusedCopyLeavesNoNewUser() {
+        WriteRegInteger("NumberOfAlarms", UserKey(1), 1);
+        WriteRegInteger("AllowanceTime", UserKey(1) + "\\Alarm1", 30);
+        logIn(1);
+        messages->answers = {mbYes};
+        withEditor([&] { page()->Button10->click(); },
+                   [&](TEditUserForm* form) {
+                       fill(form, "eve", "pw");
+                       QCOMPARE(
+                           sqlite3_exec(RegistryObject->handle(),
+                                        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.vals "
+                                        "WHEN NEW.name_fold = 'allowancetime' BEGIN SELECT "
+                                        "RAISE(ABORT, 'full'); END",
+                                        nullptr, nullptr, nullptr),
+                           SQLITE_OK);
+                       QVERIFY_THROWS_EXCEPTION(RegistryError, form->Button1Click());
+                   });
+        QCOMPARE(NumberOfUsers, 4);
+        QCOMPARE(storedNumber("General", "NumberOfUsers"), 4);
+        QVERIFY(!RegistryObject->keyExists(ProductPath(UserKey(5))));
     }
 
     // A session opened while the editor was up stops its OK.
