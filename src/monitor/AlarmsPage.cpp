@@ -84,6 +84,7 @@ TAlarmsPage::TAlarmsPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TAlarmsPage::SetAlarmRows(const QList<AlarmRow>& rows, int selected) {
+    ++m_fills;
     AlarmListView->clear();
     for (const AlarmRow& row : rows)
         new QTreeWidgetItem(AlarmListView,
@@ -133,13 +134,13 @@ void TAlarmsPage::Button13Click() {
     if (row < 0)
         return;
     QTreeWidgetItem* item = AlarmListView->topLevelItem(row);
-    const int user = CurrentUser;
+    const int fills = m_fills;
     if (DeletePrompt && MessageDlg(QStringLiteral("Are you sure you want to remove the alarm?"),
                                    MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
         return;
     // The list may have been refilled for another user while the box was
     // open.
-    if (CurrentUser != user || AlarmListView->topLevelItem(row) != item)
+    if (m_fills != fills)
         return;
     if (RemoveAlarm(row + 1))
         delete item;

@@ -38,6 +38,9 @@ public:
     QAction* Remove3 = nullptr;
 
 private:
+    // Counts the refills, so a handler can tell its rows are still the ones
+    // it looked at.
+    int m_fills = 0;
     // The pop-up items and the double click: only while alarm editing is not
     // denied to the user.
     static bool AlarmEditingAllowed();

@@ -69,6 +69,7 @@ TProgramsPage::TProgramsPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TProgramsPage::SetProgramRows(const QList<ProgramRow>& rows, int selected) {
+    ++m_fills;
     m_filling = true;
     ProgramsListView->clear();
     for (const ProgramRow& row : rows) {
@@ -111,7 +112,7 @@ void TProgramsPage::Button2Click() {
     QTreeWidgetItem* item = ProgramsListView->currentItem();
     if (!item || !item->isSelected())
         return;
-    const int user = CurrentUser;
+    const int fills = m_fills;
     const int index = ProgramsListView->indexOfTopLevelItem(item) + 1;
     if (DeletePrompt &&
         MessageDlg(QStringLiteral("Are you sure you want to remove this program from the list?"),
@@ -119,7 +120,7 @@ void TProgramsPage::Button2Click() {
         return;
     // The list may have been refilled for another user while the box was
     // open.
-    if (CurrentUser != user || ProgramsListView->topLevelItem(index - 1) != item)
+    if (m_fills != fills)
         return;
     if (RemoveProgram(index))
         delete item;

@@ -34,6 +34,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Counts the refills, so a handler can tell its rows are still the ones
+    // it looked at.
+    int m_fills = 0;
     // A tick changed by mouse or keyboard is stored at once.
     void ProgramsListViewItemChanged(QTreeWidgetItem* item, int column);
     void storeTick(int row);

@@ -171,7 +171,7 @@ void TUsersPage::Button11Click() {
     if (row < 0)
         return;
     const int user = row + 1;
-    const QTreeWidgetItem* item = UsersListView->topLevelItem(row);
+    const QString loginName = UsersListView->topLevelItem(row)->text(0);
     // The administrator is user 1, whatever the name says.
     if (user == 1) {
         MessageDlg(QStringLiteral("You cannot remove the Admin user!"), MsgDlgType::Information,
@@ -181,11 +181,10 @@ void TUsersPage::Button11Click() {
     if (DeletePrompt && MessageDlg(QStringLiteral("Are you sure you want to remove the user?"),
                                    MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
         return;
-    // A session may have opened while the box was up, or the list been
-    // refilled.
+    // A session may have opened while the box was up, or the users changed.
     if (refuseWhileSessionOpen())
         return;
-    if (user > NumberOfUsers || UsersListView->topLevelItem(row) != item)
+    if (LoginNames().value(user - 1) != loginName)
         return;
     if (user == CurrentUser) {
         MessageDlg(QStringLiteral("You are trying to delete the currently logged in user. You will "
@@ -197,7 +196,6 @@ void TUsersPage::Button11Click() {
     }
     if (!RemoveUser(user))
         return;
-    delete UsersListView->topLevelItem(row);
     UpdateUsersList();
 }
 

@@ -377,6 +377,16 @@ private slots:
         for (int minutes : {10, 20, 30})
             addAlarm({{"AllowanceTime", minutes}});
         logIn();
+        // A list refilled while the question was up may no longer show the
+        // alarm the question was about: nothing is removed.
+        select(1);
+        messages->answers = {mbYes};
+        messages->whileOpen = [](const RecordingMessages::Box&) { UpdateAlarmsList(); };
+        page()->Button13->click();
+        QCOMPARE(storedCount(), 3);
+        messages->whileOpen = nullptr;
+        messages->boxes.clear();
+
         select(1);
         messages->answers = {mbNo};
         page()->Button13->click();
