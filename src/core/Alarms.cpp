@@ -186,4 +186,70 @@ void CheckAlarms() {
     }
 }
 
-void UpdateAlarmsList() {}
+namespace {
+
+// The "Limit" column: a time for the time types, the stored money text as
+// it is for the cost types.
+QString alarmLimitText(const AlarmValues& Alarm) {
+    switch (Alarm.AlarmType) {
+    case atSessionCost:
+    case atAccountCost:
+    case atDailyCost:
+        return Fmt().CurrencyString + ' ' + Alarm.TotalCost;
+    default:
+        return DecodeHoursMinutesString(Alarm.AllowanceTime);
+    }
+}
+
+QString alarmDaysText(int Days) {
+    static const char* const names[] = {"Mon, ", "Tue, ", "Wed, ", "Thu, ",
+                                        "Fri, ", "Sat, ", "Sun, "};
+    QString text;
+    for (int bit = 0; bit < 7; ++bit)
+        if (Days & (1 << bit))
+            text += QLatin1String(names[bit]);
+    text.chop(2);
+    return text;
+}
+
+} // namespace
+
+void UpdateAlarmsList() {
+    TRACK("Global Unit", "UpdateAlarmsList");
+    AlarmsPageView* page = AlarmsPage();
+    if (!page)
+        return;
+    const QString user = UserKey(CurrentUser);
+    ReadRegInteger(QStringLiteral("NumberOfAlarms"), user, NumberOfAlarms);
+    // The rows stop at the alarms that can exist, whatever a damaged count
+    // says.
+    const int count =
+        std::min(NumberOfAlarms, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
+    QList<AlarmsPageView::AlarmRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        const AlarmValues alarm = ReadAlarm(CurrentUser, i);
+        AlarmsPageView::AlarmRow row;
+        row.Description = AlarmTypeNames.value(alarm.AlarmType);
+        row.Limit = alarmLimitText(alarm);
+        row.HangUp = alarm.HangUpPhone == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        row.Start = DecodeHoursMinutesString(alarm.StartTime);
+        row.End = DecodeHoursMinutesString(alarm.EndTime);
+        row.Days = alarmDaysText(alarm.Days);
+        rows.append(row);
+    }
+    page->SetAlarmRows(rows, int(rows.size()) - 1);
+}
+
+bool RemoveAlarm(int Index) {
+    TRACK("Global Unit", "RemoveAlarm");
+    const QString user = UserKey(CurrentUser);
+    if (Index < 1 || Index > ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user))
+        return false;
+    RemoveNumberedKey(user, QStringLiteral("Alarm"), QStringLiteral("NumberOfAlarms"), user, Index);
+    NumberOfAlarms = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user);
+    // The counts are kept by alarm number: the later alarms take theirs
+    // along.
+    if (Index < AlarmFireCount.size())
+        AlarmFireCount.removeAt(Index);
+    return true;
+}

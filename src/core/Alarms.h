@@ -51,6 +51,13 @@ void ResetAlarmFireCounts();
 
 void CheckAlarms();
 
-// Refills the account window's alarm list from CurrentUser's alarms. Does
-// nothing without the window.
+// Refills the account window's alarm list from CurrentUser's alarms and sets
+// NumberOfAlarms. Does nothing without the window.
 void UpdateAlarmsList();
+
+// Removes alarm Index (1-based) of CurrentUser: its key goes, the later
+// alarms move down by one and the count is rewritten, in one transaction.
+// The firing counts of the open session move with their alarms, so no alarm
+// inherits another's count. False (nothing changed) when there is no such
+// alarm. A refused write throws RegistryError and changes nothing.
+bool RemoveAlarm(int Index);

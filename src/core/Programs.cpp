@@ -2,10 +2,12 @@
 
 #include "Extended.h"
 #include "Registry.h"
+#include "Views.h"
 
 #include <algorithm>
 
 std::vector<TProgramProcess> ProgramProcesses;
+std::vector<std::unique_ptr<LaunchedProcess>> RemovedProgramProcesses;
 
 namespace {
 
@@ -34,6 +36,7 @@ void RunSessionPrograms() {
     ProgramsRunning = true;
     // What an earlier session started is never told to quit by this one.
     ProgramProcesses.clear();
+    RemovedProgramProcesses.clear();
     NumberOfPrograms = programCount();
     if (NumberOfPrograms <= 0)
         return;
@@ -61,9 +64,52 @@ void CloseSessionPrograms() {
             if (autoClose && entry.Process)
                 entry.Process->requestQuit(); // fails quietly when it has ended
         }
+        for (const auto& process : RemovedProgramProcesses)
+            process->requestQuit();
     }
     ProgramProcesses.clear();
+    RemovedProgramProcesses.clear();
     ProgramsRunning = false;
 }
 
-void UpdateProgramsList() {}
+void UpdateProgramsList() {
+    TRACK("Global Unit", "UpdateProgramsList");
+    ProgramsPageView* page = ProgramsPage();
+    if (!page)
+        return;
+    NumberOfPrograms = 0;
+    ReadRegInteger(QStringLiteral("NumberOfPrograms"), UserKey(CurrentUser), NumberOfPrograms);
+    // The rows stop at the programs that can exist, whatever a damaged
+    // count says.
+    const int count = std::min(NumberOfPrograms, programCount());
+    QList<ProgramsPageView::ProgramRow> rows;
+    for (int i = 1; i <= count; ++i) {
+        ProgramsPageView::ProgramRow row;
+        ReadRegString(QStringLiteral("Filename"), programKey(i), row.FileName);
+        ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(i), row.AutoClose);
+        rows.append(row);
+    }
+    page->SetProgramRows(rows, rows.isEmpty() ? -1 : 0);
+}
+
+bool RemoveProgram(int Index) {
+    TRACK("Global Unit", "RemoveProgram");
+    const QString user = UserKey(CurrentUser);
+    if (Index < 1 || Index > programCount())
+        return false;
+    bool autoClose = false;
+    ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(Index), autoClose);
+    RemoveNumberedKey(user, QStringLiteral("Programs"), QStringLiteral("NumberOfPrograms"), user,
+                      Index);
+    NumberOfPrograms = programCount();
+    // The started processes are kept by program number: the later programs
+    // take theirs along, and the removed one is still closed by its own
+    // flag.
+    if (Index <= static_cast<int>(ProgramProcesses.size())) {
+        auto entry = ProgramProcesses.begin() + (Index - 1);
+        if (autoClose && entry->Process)
+            RemovedProgramProcesses.push_back(std::move(entry->Process));
+        ProgramProcesses.erase(entry);
+    }
+    return true;
+}

@@ -19,6 +19,9 @@ struct TProgramProcess {
 // started: emptied when programs are run and when the session closes, and
 // grown to the user's number of programs (no fixed limit).
 extern std::vector<TProgramProcess> ProgramProcesses;
+// Processes of programs removed from the list during the session whose
+// "AutoProgramClose" was set: told to quit when the session closes.
+extern std::vector<std::unique_ptr<LaunchedProcess>> RemovedProgramProcesses;
 
 // Starts the programs of CurrentUser; sets ProgramsRunning.
 void RunSessionPrograms();
@@ -27,6 +30,14 @@ void RunSessionPrograms();
 // runs; then clears ProgramsRunning and the table. Waits for nothing.
 void CloseSessionPrograms();
 
-// Refills the account window's program list from CurrentUser's programs.
-// Does nothing without the window.
+// Refills the account window's program list from CurrentUser's programs and
+// sets NumberOfPrograms. Does nothing without the window.
 void UpdateProgramsList();
+
+// Removes program Index (1-based) of CurrentUser: its key goes, the later
+// programs move down by one and the count is rewritten, in one transaction.
+// What the open session started moves with its program; a removed
+// program's process is still told to quit at the session's close when its
+// own "AutoProgramClose" was set. False (nothing changed) when there is no
+// such program. A refused write throws RegistryError and changes nothing.
+bool RemoveProgram(int Index);

@@ -9,6 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
+
 namespace {
 QString userValue(const QString& Key, const char* ValueName) {
     QString text;
@@ -83,4 +85,67 @@ void UpdateUsersList() {
         page->SetUsersRows(rows, rows.isEmpty() ? -1 : 0);
     if (listUsers)
         CheckRestrictions();
+}
+
+bool RemoveUser(int UserNumber) {
+    TRACK("Global Unit", "RemoveUser");
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    if (UserNumber < 1 || UserNumber > NumberOfUsers)
+        return false;
+    const auto renumbered = [UserNumber](int user) {
+        if (user == UserNumber)
+            return 0;
+        return user > UserNumber ? user - 1 : user;
+    };
+    RegistryStore::Transaction transaction(*RegistryObject);
+    DeleteRegKey(UserKey(UserNumber));
+    for (int j = UserNumber; j < NumberOfUsers; ++j)
+        MoveRegKey(UserKey(j + 1), UserKey(j));
+    WriteRegInteger(QStringLiteral("NumberOfUsers"), QStringLiteral("General"), NumberOfUsers - 1);
+    WriteRegInteger(QStringLiteral("PreviousUser"), QStringLiteral("General"),
+                    renumbered(PreviousUser));
+    transaction.commit();
+
+    --NumberOfUsers;
+    PreviousUser = renumbered(PreviousUser);
+    CurrentUser = renumbered(CurrentUser);
+    return true;
+}
+
+void CopyAdminDataToUser(int UserNumber) {
+    TRACK("Global Unit", "CopyAdminDataToUser");
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
+    RegistryStore& store = *RegistryObject;
+    const QString from = UserKey(1);
+    const QString to = UserKey(UserNumber);
+    const auto count = [](const char* name, const QString& key) {
+        return std::max(0, ReadBoundedKeyCount(QLatin1String(name), key));
+    };
+    const auto copyItem = [&](const QString& item) {
+        copyRegKey(store, ProductPath(from + '\\' + item), ProductPath(to + '\\' + item));
+    };
+
+    RegistryStore::Transaction transaction(store);
+    const int alarms = count("NumberOfAlarms", from);
+    const int programs = count("NumberOfPrograms", from);
+    for (int k = 1; k <= alarms; ++k)
+        copyItem(QStringLiteral("Alarm") + QString::number(k));
+    for (int k = 1; k <= programs; ++k)
+        copyItem(QStringLiteral("Programs") + QString::number(k));
+    for (int day = 1; day < DayTypeNames.size(); ++day) {
+        const QString dayName = DayTypeNames[day];
+        const int zones = count("NumberOfTimeZones", from + '\\' + dayName);
+        store.createKey(ProductPath(to + '\\' + dayName));
+        for (int z = 1; z <= zones; ++z)
+            copyItem(dayName + QStringLiteral("\\TimeZone") + QString::number(z));
+        WriteRegInteger(QStringLiteral("NumberOfTimeZones"), to + '\\' + dayName, zones);
+    }
+    WriteRegInteger(QStringLiteral("NumberOfAlarms"), to, alarms);
+    WriteRegInteger(QStringLiteral("NumberOfPrograms"), to, programs);
+    QString presetName;
+    ReadRegString(QStringLiteral("CurrentTimezonePresetName"), from, presetName);
+    WriteRegString(QStringLiteral("CurrentTimezonePresetName"), to, presetName);
+    transaction.commit();
 }

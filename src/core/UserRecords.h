@@ -32,3 +32,15 @@ bool PasswordMatches(int UserNumber, const QString& Password);
 // the stored users (row r is user r + 1). Only while the account window
 // exists.
 void UpdateUsersList();
+
+// Removes user UserNumber with all its data: its key goes, the later users
+// move down by one and "NumberOfUsers" and "PreviousUser" are rewritten, in
+// one transaction. CurrentUser and PreviousUser follow their users (a
+// PreviousUser who is removed becomes 0). The caller logs the removed user
+// out first. False (nothing changed) when there is no such user; a refused
+// write throws RegistryError and changes nothing.
+bool RemoveUser(int UserNumber);
+// Gives user UserNumber copies of the administrator's (user 1) alarms,
+// programs, time zones of every day type and time-zone preset name; the
+// holidays and session records are not copied. One transaction.
+void CopyAdminDataToUser(int UserNumber);

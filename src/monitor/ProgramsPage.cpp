@@ -1,16 +1,174 @@
 #include "ProgramsPage.h"
 
+#include "core/Extended.h"
+#include "core/Programs.h"
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "platform/MessageLayer.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+QString programKey(int Index) {
+    return UserKey(CurrentUser) + QStringLiteral("\\Programs") + QString::number(Index);
+}
+
+} // namespace
 
 TProgramsPage::TProgramsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet5"));
     auto* layout = new QVBoxLayout(this);
+
+    Label5 = new QLabel(QStringLiteral("Below is a list of programs that will be executed when "
+                                       "you open a session, ie when you connect to the internet. "
+                                       "To add new programs, press the Add button."),
+                        this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setWordWrap(true);
+    layout->addWidget(Label5);
+
+    ProgramsListView = new QTreeWidget(this);
+    ProgramsListView->setObjectName(QStringLiteral("ProgramsListView"));
+    ProgramsListView->setHeaderLabels({QStringLiteral("Auto Close"), QStringLiteral("File name")});
+    ProgramsListView->setColumnWidth(0, 65);
+    ProgramsListView->setColumnWidth(1, 428);
+    ProgramsListView->setRootIsDecorated(false);
+    ProgramsListView->setItemsExpandable(false);
+    ProgramsListView->setAllColumnsShowFocus(true);
+    ProgramsListView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ProgramsListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ProgramsListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ProgramsListView->header()->setSectionsMovable(false);
+    ProgramsListView->viewport()->installEventFilter(this);
+    layout->addWidget(ProgramsListView, 1);
+    connect(ProgramsListView, &QTreeWidget::itemChanged, this,
+            &TProgramsPage::ProgramsListViewItemChanged);
+    connect(ProgramsListView, &QTreeWidget::itemDoubleClicked, this,
+            [this] { ProgramsListViewDblClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     Button16 = new QPushButton(QStringLiteral("&Add"), this);
     Button16->setObjectName(QStringLiteral("Button16"));
-    layout->addWidget(Button16);
+    buttons->addWidget(Button16);
     Button2 = new QPushButton(QStringLiteral("&Remove"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    layout->addWidget(Button2);
-    layout->addStretch();
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+    connect(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TProgramsPage::SetProgramRows(const QList<ProgramRow>& rows, int selected) {
+    ++m_fills;
+    m_filling = true;
+    ProgramsListView->clear();
+    for (const ProgramRow& row : rows) {
+        auto* item = new QTreeWidgetItem(ProgramsListView, {QString(), row.FileName});
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, row.AutoClose ? Qt::Checked : Qt::Unchecked);
+    }
+    m_filling = false;
+    if (QTreeWidgetItem* item = ProgramsListView->topLevelItem(selected)) {
+        ProgramsListView->setCurrentItem(item);
+        ProgramsListView->scrollToItem(item);
+    }
+}
+
+void TProgramsPage::Button16Click() {
+    TRACK("Properties", "Button16Click");
+    const QString fileName = Messages().openFileName(QStringLiteral("Add start-up program"),
+                                                     QString(), QStringLiteral("Programs (*)"));
+    // The dialog takes only a file that exists.
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+    const QString user = UserKey(CurrentUser);
+    // Numbered after what is stored, so a stale count never writes over a
+    // program.
+    const int number =
+        std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), user)) + 1;
+    {
+        RegistryStore::Transaction transaction(*RegistryObject);
+        WriteRegString(QStringLiteral("Filename"), programKey(number), fileName);
+        WriteRegInteger(QStringLiteral("NumberOfPrograms"), user, number);
+        WriteRegBool(QStringLiteral("AutoProgramClose"), programKey(number), true);
+        transaction.commit();
+    }
+    NumberOfPrograms = number;
+    UpdateProgramsList();
+}
+
+void TProgramsPage::Button2Click() {
+    TRACK("Properties", "Button2Click");
+    QTreeWidgetItem* item = ProgramsListView->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int fills = m_fills;
+    const int index = ProgramsListView->indexOfTopLevelItem(item) + 1;
+    if (DeletePrompt &&
+        MessageDlg(QStringLiteral("Are you sure you want to remove this program from the list?"),
+                   MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
+        return;
+    // The list may have been refilled for another user while the box was
+    // open.
+    if (m_fills != fills)
+        return;
+    if (RemoveProgram(index))
+        delete item;
+}
+
+bool TProgramsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ProgramsListView->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // After the view has handled the click, so a tick it toggles counts.
+        QMetaObject::invokeMethod(
+            this, [this] { ProgramsListViewClick(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TProgramsPage::ProgramsListViewClick() {
+    TRACK("Properties", "ProgramsListViewClick");
+    if (!RegistryObject || CurrentUser < 1)
+        return;
+    // Every row in one commit.
+    RegistryStore::Transaction transaction(*RegistryObject);
+    for (int row = 0; row < ProgramsListView->topLevelItemCount(); ++row)
+        storeTick(row);
+    transaction.commit();
+}
+
+void TProgramsPage::ProgramsListViewItemChanged(QTreeWidgetItem* item, int column) {
+    if (m_filling || column != 0)
+        return;
+    storeTick(ProgramsListView->indexOfTopLevelItem(item));
+}
+
+void TProgramsPage::storeTick(int row) {
+    const QTreeWidgetItem* item = ProgramsListView->topLevelItem(row);
+    if (!item || CurrentUser < 1)
+        return;
+    WriteRegBool(QStringLiteral("AutoProgramClose"), programKey(row + 1),
+                 item->checkState(0) == Qt::Checked);
+}
+
+void TProgramsPage::ProgramsListViewDblClick() {
+    TRACK("Properties", "ProgramsListViewDblClick");
+    QTreeWidgetItem* item = ProgramsListView->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    QString fileName;
+    ReadRegString(QStringLiteral("Filename"),
+                  programKey(ProgramsListView->indexOfTopLevelItem(item) + 1), fileName);
+    const int slash = fileName.lastIndexOf('/');
+    const QString folder = slash < 0 ? QString() : fileName.left(std::max(slash, 1));
+    ShellExecuteOpen(fileName, QString(), folder, SW_SHOW);
 }

@@ -1189,3 +1189,30 @@ void RegistryStore::Transaction::commit() {
     }
     leave();
 }
+
+void copyRegKey(RegistryStore& store, const QString& fromPath, const QString& toPath) {
+    const QString from = splitRegPath(fromPath).join(u'\\');
+    const QString to = splitRegPath(toPath).join(u'\\');
+    if (from.compare(to, Qt::CaseInsensitive) == 0)
+        return;
+    if (to.startsWith(from + u'\\', Qt::CaseInsensitive))
+        throw RegistryError(QStringLiteral("The key %1 cannot be copied below itself.")
+                                .arg(fromPath)
+                                .toStdString());
+    RegistryStore::Transaction transaction(store);
+    if (!store.keyExists(from))
+        return;
+    // A walk with a list of its own, not a call per level, so a deep tree
+    // cannot run the stack out; breadth first, so the copies are created in
+    // the order of their sources.
+    QList<QPair<QString, QString>> pending{{from, to}};
+    for (qsizetype next = 0; next < pending.size(); ++next) {
+        const auto [source, target] = pending[next];
+        store.createKey(target);
+        for (const RegValue& value : store.values(source))
+            store.writeValue(target, value);
+        for (const QString& name : store.subKeys(source))
+            pending.append({source + u'\\' + name, target + u'\\' + name});
+    }
+    transaction.commit();
+}

@@ -136,3 +136,9 @@ private:
 
 // Splits a path into its key names, dropping empty ones.
 QStringList splitRegPath(const QString& path);
+
+// Copies the key at fromPath with all its values and subkeys to toPath,
+// merging into a key there (a value of the same name is overwritten) and
+// leaving the source as it is. One transaction. A missing source is no
+// error; a copy to a path below the source throws RegistryError.
+void copyRegKey(RegistryStore& store, const QString& fromPath, const QString& toPath);

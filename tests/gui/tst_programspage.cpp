@@ -1,0 +1,224 @@
+// The Programs page of the account window.
+#include "TestSupport.h"
+#include "core/Programs.h"
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/UserRecords.h"
+#include "core/Users.h"
+#include "monitor/ProgramsPage.h"
+#include "monitor/Properties.h"
+
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QString storedFile(int program) {
+    QString name;
+    ReadRegString("Filename", "User1\\Programs" + QString::number(program), name);
+    return name;
+}
+
+int storedTick(int program) {
+    bool tick = false;
+    if (!ReadRegBool("AutoProgramClose", "User1\\Programs" + QString::number(program), tick))
+        return -1;
+    return tick;
+}
+
+int storedCount() {
+    int count = -1;
+    ReadRegInteger("NumberOfPrograms", "User1", count);
+    return count;
+}
+
+// Answers the file dialog with one name and keeps what it was asked.
+class FileDialogLayer final : public MessageLayer {
+public:
+    explicit FileDialogLayer(QString answer) : m_answer(std::move(answer)) {
+        setMessageLayer(this);
+    }
+    ~FileDialogLayer() override { setMessageLayer(nullptr); }
+    int messageDlg(const QString&, MsgDlgType, int buttons, int) override { return buttons; }
+    QString openFileName(const QString& caption, const QString&, const QString& filter) override {
+        asked << caption << filter;
+        return m_answer;
+    }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void beep() override {}
+    QStringList asked;
+
+private:
+    QString m_answer;
+};
+
+} // namespace
+
+class TestProgramsPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempStore> db;
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+    QPointer<TMainForm> window;
+
+    QString writeScript(const QString& name, const QByteArray& text) {
+        const QString path = db->home().file(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(text);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+    void setPrograms(const QStringList& files) {
+        WriteRegInteger("NumberOfPrograms", "User1", int(files.size()));
+        for (int i = 0; i < files.size(); ++i) {
+            WriteRegString("Filename", "User1\\Programs" + QString::number(i + 1), files[i]);
+            WriteRegBool("AutoProgramClose", "User1\\Programs" + QString::number(i + 1), i != 1);
+        }
+    }
+    void logIn() {
+        CurrentUser = PreviousUser = 1;
+        LoginUser();
+        QVERIFY(LoggedIn);
+        window = new TMainForm;
+        window->show();
+    }
+    TProgramsPage* page() const { return window->findChild<TProgramsPage*>(); }
+    QTreeWidget* list() const { return page()->ProgramsListView; }
+    QStringList files() const {
+        QStringList names;
+        for (int i = 0; i < list()->topLevelItemCount(); ++i)
+            names << list()->topLevelItem(i)->text(1);
+        return names;
+    }
+
+private slots:
+    void init() {
+        db = std::make_unique<TempStore>();
+        clock = std::make_unique<FakeClock>();
+        messages = std::make_unique<RecordingMessages>();
+        SetDefaultSettings();
+        ShowTipForm = false;
+        NumberOfUsers = 0;
+        SessionOpen = false;
+        TUserInfo user;
+        user.LoginName = "ann";
+        user.AccountType = "Monthly";
+        user.BillDate = "1";
+        QVERIFY(AddEditUser(user));
+    }
+    void cleanup() {
+        delete window;
+        LoggedIn = false;
+        CurrentUser = PreviousUser = NumberOfUsers = 0;
+        ProgramProcesses.clear();
+        messages.reset();
+        clock.reset();
+        db.reset();
+    }
+
+    void theListShowsEachProgramWithItsTick() {
+        setPrograms({"/bin/a", "/bin/b", "/bin/c"});
+        logIn();
+        QCOMPARE(files(), (QStringList{"/bin/a", "/bin/b", "/bin/c"}));
+        QCOMPARE(list()->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(list()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+        QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
+        QCOMPARE(list()->headerItem()->text(0), "Auto Close");
+        QCOMPARE(list()->headerItem()->text(1), "File name");
+    }
+
+    // A new program is ticked; a cancelled dialog adds nothing.
+    void addTakesAnExistingFile() {
+        const QString script = writeScript("bin/tool", "#!/bin/sh\n");
+        logIn();
+        messages->fileNames = {"", db->home().file("missing"), script};
+        for (int i = 0; i < 3; ++i)
+            page()->Button16->click();
+        QCOMPARE(messages->fileDialogCaptions, QStringList(3, "Add start-up program"));
+        QCOMPARE(storedCount(), 1);
+        QCOMPARE(storedFile(1), script);
+        QCOMPARE(storedTick(1), 1);
+        QCOMPARE(files(), QStringList{script});
+        QCOMPARE(list()->topLevelItem(0)->checkState(0), Qt::Checked);
+        QCOMPARE(NumberOfPrograms, 1);
+
+        // Linux programs carry no extension: the dialog shows every file.
+        FileDialogLayer layer(script);
+        page()->Button16->click();
+        QCOMPARE(layer.asked, (QStringList{"Add start-up program", "Programs (*)"}));
+        QCOMPARE(storedCount(), 2);
+    }
+
+    // A tick is stored when it changes, by keyboard as by mouse; a click
+    // anywhere in the list stores every row's tick.
+    void ticksAreStoredAsTheyChange() {
+        setPrograms({"/bin/a", "/bin/b"});
+        logIn();
+        list()->setFocus();
+        list()->setCurrentItem(list()->topLevelItem(1));
+        QTest::keyClick(list(), Qt::Key_Space);
+        QCOMPARE(list()->topLevelItem(1)->checkState(0), Qt::Checked);
+        QCOMPARE(storedTick(2), 1);
+
+        // Changed behind the store's back, then a click in empty space.
+        window->ShowPage(AccountPage::TabSheet5);
+        QTRY_VERIFY(list()->viewport()->height() > 100);
+        WriteRegBool("AutoProgramClose", "User1\\Programs1", false);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(10, list()->viewport()->height() - 5));
+        QTRY_COMPARE(storedTick(1), 1);
+    }
+
+    void removeMovesTheLaterProgramsDown() {
+        setPrograms({"/bin/a", "/bin/b", "/bin/c"});
+        logIn();
+        // What a session started moves with its program.
+        ProgramsRunning = true;
+        ProgramProcesses.resize(3);
+        ProgramProcesses[2].ProcessId = 333;
+        list()->setCurrentItem(list()->topLevelItem(1));
+        messages->answers = {mbYes};
+        page()->Button2->click();
+        QCOMPARE(messages->texts(),
+                 QStringList{"Are you sure you want to remove this program from the list?"});
+        QCOMPARE(storedCount(), 2);
+        QCOMPARE(storedFile(2), "/bin/c");
+        QCOMPARE(storedTick(2), 1);
+        QCOMPARE(files(), (QStringList{"/bin/a", "/bin/c"}));
+        QCOMPARE(ProgramProcesses.size(), size_t(2));
+        QCOMPARE(ProgramProcesses[1].ProcessId, 333);
+
+        DeletePrompt = false;
+        list()->setCurrentItem(list()->topLevelItem(1));
+        page()->Button2->click();
+        QCOMPARE(messages->boxes.size(), 1);
+        QCOMPARE(storedCount(), 1);
+        QCOMPARE(files(), QStringList{"/bin/a"});
+        ProgramsRunning = false;
+    }
+
+    // A double click runs the program now, in its own folder.
+    void doubleClickRunsTheProgram() {
+        const QString script = writeScript("tools/run.sh", "#!/bin/sh\npwd > \"$0.ran\"\n");
+        setPrograms({script});
+        logIn();
+        list()->setCurrentItem(list()->topLevelItem(0));
+        page()->ProgramsListViewDblClick();
+        QTRY_COMPARE(QFile::exists(script + ".ran"), true);
+        QFile ran(script + ".ran");
+        QTRY_VERIFY(ran.size() > 0);
+        QVERIFY(ran.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(ran.readAll().trimmed()), db->home().file("tools"));
+        // Not a session program.
+        QVERIFY(ProgramProcesses.empty());
+    }
+};
+
+QTEST_MAIN(TestProgramsPage)
+#include "tst_programspage.moc"
