@@ -39,6 +39,7 @@ TTimeZonePresetsForm::TTimeZonePresetsForm(QWidget* parent) : QDialog(parent) {
     PresetListView->setSortingEnabled(true);
     PresetListView->sortByColumn(0, Qt::AscendingOrder);
     PresetListView->header()->setSectionsClickable(false);
+    PresetListView->header()->setSortIndicatorShown(false);
     PresetListView->header()->setStretchLastSection(false);
     PresetListView->setColumnWidth(0, 268);
     PresetListView->setMinimumWidth(290);
