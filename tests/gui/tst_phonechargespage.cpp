@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "core/Tariff.h"
 #include "monitor/PhoneChargesPage.h"
+#include "monitor/Properties.h"
 #include "platform/Locale.h"
 
 #include <QAction>
@@ -21,20 +22,14 @@
 
 namespace {
 
-// The account window as far as the page needs it: it returns the page and
-// enables its controls by name.
-class PageFrame final : public AccountWindowView {
+// The real account window, shown on its Phone Charges page.
+class PageFrame {
 public:
-    TPhoneChargesPage page;
-    PageFrame() {
-        setAccountWindowView(this);
-        page.show();
-    }
-    ~PageFrame() override { setAccountWindowView(nullptr); }
-    PhoneChargesPageView* PhoneChargesPage() override { return &page; }
-    void SetControlEnabled(AccountControl control, bool enabled) override {
-        if (QWidget* widget = page.findChild<QWidget*>(AccountControlName(control)))
-            widget->setEnabled(enabled);
+    TMainForm window;
+    TPhoneChargesPage& page;
+    PageFrame() : page(*window.findChild<TPhoneChargesPage*>("TabSheet3")) {
+        window.show();
+        window.ShowPage(AccountPage::TabSheet3);
     }
 };
 
@@ -144,6 +139,7 @@ private slots:
         LoggedIn = true;
         IsAdmin = false;
         Restrictions = 0;
+        ShowTipForm = false;
         WriteRegString("Login Name", "User1", "ann");
         frame = std::make_unique<PageFrame>();
     }
@@ -158,8 +154,8 @@ private slots:
         SessionOpen = false;
     }
 
-    // Runs first, on the program's initial selection: nothing is selected
-    // until a day is shown, so Remove must touch nothing.
+    // The window opened on a day without zones, so nothing is selected;
+    // zones written since must not be shifted by a Remove.
     void removeBeforeAnySelectionRemovesNothing() {
         writeZones(1, {{0, 479}, {480, 1439}});
         DeletePrompt = false;
@@ -259,8 +255,8 @@ private slots:
     void theEditsStoreWholeMoney() {
         writeZones(2, {{0, 1439}});
         showDay(2);
-        page().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        frame->window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame->window));
         page().CostEdit->setFocus();
         page().CostEdit->selectAll();
         // No minus sign can be typed; 1234.5000 is cut to seven characters.
