@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Tariff.h"
+#include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
@@ -293,9 +294,12 @@ void TPhoneChargesPage::DayComboBoxClick() {
     HighlightedTimeZone = 0;
     SelectedTimeZone = 0;
     UpdateTimeZoneList();
-    // DetermineCurrentTimeZone's -1 selects nothing, leaving zone 1.
-    if (CalculateCurrentDay() == DisplayedDayType)
-        SelectTimeZone(DetermineCurrentTimeZone());
+    // One clock reading for the day and the zone, so a choice at midnight
+    // never takes today's zone for yesterday's day. DetermineCurrentTimeZone's
+    // -1 selects nothing, leaving zone 1.
+    const QDateTime now = TheClock().Now();
+    if (CalculateCurrentDay(now.date()) == DisplayedDayType)
+        SelectTimeZone(DetermineCurrentTimeZone(now));
     else
         SelectTimeZone(1);
 }
