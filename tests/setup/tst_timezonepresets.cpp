@@ -88,6 +88,24 @@ private slots:
         QCOMPARE(regString("User1", "CurrentTimezonePresetName"), "b");
     }
 
+    // The file the save dialog's test matches, loaded back: the tariff it
+    // was saved from.
+    void theSavedFormatLoadsBack() {
+        QVERIFY(QFile::copy(QFINDTESTDATA("data/telco.tzp"), AppDirectory + "Tele Co.tzp"));
+        open();
+        select("Tele Co");
+        form->Button1->click();
+        QCOMPARE(f->messages.texts(), QStringList());
+        QCOMPARE(readZones(1),
+                 (QList<Zone>{{480, 1079, "0.0400", "0.0500", 0}, {1080, 479, "0,0150", "", 1}}));
+        for (int day = 2; day <= 7; ++day)
+            QCOMPARE(readZones(day), QList<Zone>());
+        QCOMPARE(readZones(8), (QList<Zone>{{600, 600, "0.0100", "0.0000", 1}}));
+        QCOMPARE(regInt("User1\\Holidays", "NumberOfHolidays"), 2);
+        QCOMPARE(regString("User1\\Holidays", "Holiday2"), "01/01/2027");
+        QCOMPARE(CurrentTimezonePresetName, "Tele Co");
+    }
+
     // A file that is not a preset changes nothing, says so, and leaves the
     // dialog open for another choice.
     void aFileThatIsNoPresetChangesNothing() {
