@@ -197,6 +197,8 @@ private slots:
             if (p.zone == 1)
                 QCOMPARE(pixel(p.minute, 65), colour(ZoneColour(1)));
         }
+        // Zone 1 is light red.
+        QCOMPARE(pixel(probes[0].minute, 65), QColor(255, 128, 128));
         // Zones 6 to 10 repeat the colours of 1 to 5.
         QCOMPARE(ZoneColour(7), ZoneColours[2]);
 
