@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "core/Tariff.h"
 #include "monitor/DialogShow.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
@@ -55,6 +56,7 @@ QFrame* timeField(TTimeEdit* hours, TTimeEdit* minutes, QWidget* parent) {
 TTimeZoneForm::TTimeZoneForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TimeZoneForm"));
     setWindowTitle(QStringLiteral("Add time zone"));
+    setProperty("helpContext", HelpContext);
 
     auto* group = named(new QGroupBox(QStringLiteral("Time-zone"), this), "GroupBox1");
     auto* intro =
@@ -192,7 +194,7 @@ void TTimeZoneForm::Button2Click() {
 }
 
 void TTimeZoneForm::Button3Click() {
-    emit helpRequested(HelpTopic);
+    ShowHelpTopic(HelpTopic);
 }
 
 void registerTimeZoneDialog(DialogShow& host) {

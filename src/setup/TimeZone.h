@@ -36,9 +36,6 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
 
-signals:
-    void helpRequested(const QString& topic);
-
 protected:
     void showEvent(QShowEvent* event) override;
 };

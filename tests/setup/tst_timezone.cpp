@@ -1,11 +1,12 @@
+#include "RecordingHelp.h"
 #include "TariffFixture.h"
 #include "controls/TimeEdit.h"
+#include "gui/HelpWindow.h"
 #include "setup/TimeZone.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 
 namespace {
 
@@ -151,10 +152,14 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(regInt(dayKey(2), "NumberOfTimeZones"), -1);
 
-        QSignalSpy help(form.get(), &TTimeZoneForm::helpRequested);
+        RecordingHelp help;
         form->Button3->click();
-        QCOMPARE(help.size(), 1);
-        QCOMPARE(help[0][0].toString(), "IDH_time_zone_settings");
+        QCOMPARE(help.topics, QStringList{"IDH_time_zone_settings"});
+        form->show();
+        HelpKeyFilter f1;
+        qApp->installEventFilter(&f1);
+        QTest::keyClick(form->StartTimeHoursEdit, Qt::Key_F1);
+        QCOMPARE(help.contexts, QList<int>{1020});
     }
 };
 
