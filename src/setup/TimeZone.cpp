@@ -168,14 +168,9 @@ void TTimeZoneForm::Button1Click() {
         NumberOfTimeZones = 0;
         ReadRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, NumberOfTimeZones);
         const int k = qMax(0, NumberOfTimeZones) + 1;
-        const QString zoneKey = TimeZoneKey(DisplayedDayType, k);
         const QString zero = FormatFixed(0, 4, 5);
-        WriteRegInteger(QStringLiteral("Start Time"), zoneKey, start);
-        WriteRegInteger(QStringLiteral("End Time"), zoneKey, end);
-        WriteRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, k);
-        WriteRegString(QStringLiteral("Cost"), zoneKey, zero);
-        WriteRegString(QStringLiteral("ConnectionFee"), zoneKey, zero);
-        WriteRegInteger(QStringLiteral("ConnectionFeeType"), zoneKey, 0);
+        WriteTimeZone(CurrentUser, DisplayedDayType, k, TimeZoneValues{start, end, zero, zero, 0});
+        WriteTimeZoneCount(CurrentUser, DisplayedDayType, k);
         transaction.commit();
         NumberOfTimeZones = k;
     } catch (const RegistryError& error) {

@@ -99,24 +99,17 @@ void TTimeZoneCopyForm::Button2Click() {
             RegistryStore::Transaction transaction(*RegistryObject);
             for (int i = 1; i <= count; ++i) {
                 const RegKeyValues zone(TimeZoneKey(source, i));
-                int startMin = 0, endMin = 0, feeType = 0;
-                QString cost, fee;
-                zone.ReadInteger(QStringLiteral("Start Time"), startMin);
-                zone.ReadInteger(QStringLiteral("End Time"), endMin);
-                zone.ReadString(QStringLiteral("Cost"), cost);
-                zone.ReadString(QStringLiteral("ConnectionFee"), fee);
-                zone.ReadInteger(QStringLiteral("ConnectionFeeType"), feeType);
-                for (int d : targets) {
-                    const QString key = TimeZoneKey(d, i);
-                    WriteRegInteger(QStringLiteral("Start Time"), key, startMin);
-                    WriteRegInteger(QStringLiteral("End Time"), key, endMin);
-                    WriteRegInteger(QStringLiteral("NumberOfTimeZones"),
-                                    user + '\\' + DayTypeNames.value(d), i);
-                    WriteRegString(QStringLiteral("Cost"), key, cost);
-                    WriteRegString(QStringLiteral("ConnectionFee"), key, fee);
-                    WriteRegInteger(QStringLiteral("ConnectionFeeType"), key, feeType);
-                }
+                TimeZoneValues values;
+                zone.ReadInteger(QStringLiteral("Start Time"), values.StartTime);
+                zone.ReadInteger(QStringLiteral("End Time"), values.EndTime);
+                zone.ReadString(QStringLiteral("Cost"), values.Cost);
+                zone.ReadString(QStringLiteral("ConnectionFee"), values.ConnectionFee);
+                zone.ReadInteger(QStringLiteral("ConnectionFeeType"), values.ConnectionFeeType);
+                for (int d : targets)
+                    WriteTimeZone(CurrentUser, d, i, values);
             }
+            for (int d : targets)
+                WriteTimeZoneCount(CurrentUser, d, count);
             transaction.commit();
         } catch (const RegistryError& error) {
             MessageDlg(QStringLiteral("The time-zones could not be copied because the database "

@@ -2,6 +2,7 @@
 
 #include "controls/linklabel.h"
 #include "core/Presets.h"
+#include "core/State.h"
 #include "monitor/DialogShow.h"
 #include "platform/MessageLayer.h"
 
@@ -124,7 +125,7 @@ void TTimeZonePresetsForm::Button1Click() {
         return;
     // A preset that could not be loaded has been reported and changed
     // nothing; the dialog stays for another choice.
-    if (LoadTimeZonePresets(name + PresetExtension))
+    if (LoadTimeZonePresets(name + PresetExtension, CurrentUser))
         accept();
 }
 

@@ -403,7 +403,7 @@ private slots:
                     "ConnectionFee1=5\r\nConnectionFeeType1=1\r\n";
         preset.write(text + "[Public Holidays]\r\nNumberOfHolidays=0\r\n");
         preset.close();
-        QVERIFY(LoadTimeZonePresets("Dear.tzp"));
+        QVERIFY(LoadTimeZonePresets("Dear.tzp", CurrentUser));
         QCOMPARE(page().CostEdit->text(), "60.0000");
         clock->advanceSecs(10);
         UpdateSessionInformation();
