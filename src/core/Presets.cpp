@@ -11,6 +11,8 @@
 #include "platform/MessageLayer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <optional>
@@ -234,4 +236,27 @@ bool SaveTimeZonePresets(const QString& PresetName) {
     ShowPresetName();
     WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, PresetName);
     return true;
+}
+
+bool DeleteTimeZonePreset(const QString& Name) {
+    TRACK("Global Unit", "DeleteTimeZonePreset");
+    if (!IsValidPresetName(Name)) {
+        MessageDlg(RefusedNameText(Name), MsgDlgType::Error, mbOK);
+        return false;
+    }
+    const QString fileName = Name + PresetExtension;
+    const QFileInfo info(AppDirectory + fileName);
+    QString reason;
+    if (!info.exists() && !info.isSymLink())
+        reason = QStringLiteral("the file does not exist");
+    else if (!info.isFile())
+        reason = QStringLiteral("it is not a regular file");
+    else if (!QFile::remove(info.filePath()))
+        reason = QStringLiteral("the file could not be removed");
+    if (reason.isEmpty())
+        return true;
+    MessageDlg(QStringLiteral("The time-zone preset file \"%1\" could not be deleted: %2.")
+                   .arg(fileName, reason),
+               MsgDlgType::Error, mbOK);
+    return false;
 }

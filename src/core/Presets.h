@@ -22,3 +22,7 @@ bool LoadTimeZonePresets(const QString& FileName, int UserNumber);
 // False (and nothing written) for an empty or refused name or a failure,
 // which is reported.
 bool SaveTimeZonePresets(const QString& PresetName);
+// Deletes the preset file AppDirectory + Name + ".tzp". A refused name, a
+// file that is not a regular file or one that cannot be deleted is
+// reported, and the result is false.
+bool DeleteTimeZonePreset(const QString& Name);

@@ -91,6 +91,10 @@ void readTariff(int DayType, int Zone, Tariff& Into) {
     }
 }
 
+// The start zone's tariff as it was when the session opened: zones edited,
+// removed or loaded meanwhile must not reprice the open session.
+Tariff StartTariff;
+
 } // namespace
 
 QString SessionRecordKey(const QDate& Date) {
@@ -150,6 +154,8 @@ void OpenSession() {
     // read above stand: nothing has been written since, and the first
     // update sets DailyCost and DailyTimeOnline from them.
     SessionStartTimeZone = CurrentTimeZone;
+    StartTariff = Tariff();
+    readTariff(SessionStartDayType, SessionStartTimeZone, StartTariff);
     SessionOpen = true;
 
     try {
@@ -219,7 +225,7 @@ void UpdateSessionInformation() {
 
     Tariff tariff;
     if (SessionChargesStartTimeZone)
-        readTariff(SessionStartDayType, SessionStartTimeZone, tariff);
+        tariff = StartTariff;
     else
         readTariff(CalculateCurrentDay(now.date()), CurrentTimeZone, tariff);
 

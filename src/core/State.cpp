@@ -31,8 +31,8 @@ int NumberOfTimeZones = 0;
 int SessionCount = 0;
 
 int DisplayedDayType = 1;
-int SelectedTimeZone = -1;
-int HighlightedTimeZone = -1;
+int SelectedTimeZone = 0;
+int HighlightedTimeZone = 0;
 
 bool RasOnline = false;
 bool RasConnected = false;

@@ -2,7 +2,9 @@
 
 #include "Extended.h"
 #include "Registry.h"
+#include "Settings.h"
 #include "State.h"
+#include "Views.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
@@ -168,7 +170,119 @@ bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType) {
     return false;
 }
 
-void DrawPieChart() {}
-void DrawTimeZonePie(int, int, quint32, bool) {}
-void UpdateTimeZoneList() {}
-void SelectTimeZone(int) {}
+const quint32 ZoneColours[11] = {0,        0x8080FF, 0xFFFF80, 0x80FF80, 0x80FFFF, 0xFF80FF,
+                                 0x8080FF, 0xFFFF80, 0x80FF80, 0x80FFFF, 0xFF80FF};
+
+quint32 ZoneColour(int Zone) {
+    return Zone < 1 ? ZoneColours[1] : ZoneColours[(Zone - 1) % 10 + 1];
+}
+
+namespace {
+
+void SetZoneControlsEnabled(bool Enabled) {
+    if (AccountWindowView* window = AccountWindow()) {
+        for (AccountControl control :
+             {AccountControl::CostEdit, AccountControl::ConnectionEdit,
+              AccountControl::MinimumChargeRadio, AccountControl::StandingChargeRadio})
+            window->SetControlEnabled(control, Enabled);
+    }
+}
+
+// 64 darker in each of red, green and blue.
+quint32 Darker(quint32 Colour) {
+    quint32 result = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int channel = int((Colour >> shift) & 0xFF) - 0x40;
+        result |= quint32(qMax(0, channel)) << shift;
+    }
+    return result;
+}
+
+} // namespace
+
+void DrawPieChart() {
+    TRACK("Global Unit", "DrawPieChart");
+    if (PhoneChargesPageView* page = PhoneChargesPage())
+        page->ClearPie();
+}
+
+void DrawTimeZonePie(int StartMinute, int EndMinute, quint32 Colour, bool Selected) {
+    TRACK("Global Unit", "DrawTimeZonePie");
+    if (PhoneChargesPageView* page = PhoneChargesPage())
+        page->DrawPieSlice(StartMinute, EndMinute, Colour, Selected);
+}
+
+void UpdateTimeZoneList() {
+    TRACK("Global Unit", "UpdateTimeZoneList");
+    PhoneChargesPageView* page = PhoneChargesPage();
+    if (!page)
+        return;
+    DrawPieChart();
+    const int count = ReadZoneCount(DisplayedDayType);
+    if (count > 0) {
+        SetZoneControlsEnabled(true);
+        SelectedTimeZone = 1;
+        {
+            const ReadSnapshot snapshot;
+            for (int i = 1; i <= count; ++i) {
+                int startMin = 0;
+                int endMin = 0;
+                if (!ReadZoneMinutes(TimeZoneKey(DisplayedDayType, i), startMin, endMin))
+                    continue;
+                if (startMin == endMin) {
+                    startMin = 0;
+                    endMin = 1440;
+                }
+                DrawTimeZonePie(startMin, endMin, ZoneColour(i), false);
+            }
+        }
+        SelectTimeZone(1);
+    } else {
+        SelectedTimeZone = 0;
+        SetZoneControlsEnabled(false);
+        page->SetZoneEditText(AccountControl::CostEdit, QStringLiteral("0"));
+        page->SetZoneEditText(AccountControl::ConnectionEdit, QStringLiteral("0"));
+    }
+    CurrentTimezonePresetName.clear();
+    ReadRegString(QStringLiteral("CurrentTimezonePresetName"), UserKey(CurrentUser),
+                  CurrentTimezonePresetName);
+    page->SetTimezonePresetLabel(CurrentTimezonePresetName);
+}
+
+void SelectTimeZone(int ZoneIndex) {
+    TRACK("Global Unit", "SelectTimeZone");
+    PhoneChargesPageView* page = PhoneChargesPage();
+    if (!page)
+        return;
+    const int count = ReadZoneCount(DisplayedDayType);
+    // A zone beyond the count is no zone: selecting it would write the fee
+    // type into a key that the tariff does not count.
+    if (ZoneIndex < 1 || count == 0 || ZoneIndex > count)
+        return;
+    SelectedTimeZone = ZoneIndex;
+
+    const QString key = TimeZoneKey(DisplayedDayType, ZoneIndex);
+    int startMin = 0, endMin = 0, feeType = 0;
+    QString cost, fee;
+    {
+        const ReadSnapshot snapshot;
+        ReadRegInteger(QStringLiteral("Start Time"), key, startMin);
+        ReadRegInteger(QStringLiteral("End Time"), key, endMin);
+        ReadRegString(QStringLiteral("Cost"), key, cost);
+        ReadRegString(QStringLiteral("ConnectionFee"), key, fee);
+        ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, feeType);
+    }
+    page->SetZoneEditText(AccountControl::CostEdit, FormatFixed(SafeStrToFloat(cost), 4, 5));
+    page->SetConnectionFeeType(feeType);
+    page->SetZoneEditText(AccountControl::ConnectionEdit, FormatFixed(SafeStrToFloat(fee), 4, 5));
+
+    if (HighlightedTimeZone >= 1 && HighlightedTimeZone <= count) {
+        int oldStart = 0, oldEnd = 0;
+        if (ReadZoneMinutes(TimeZoneKey(DisplayedDayType, HighlightedTimeZone), oldStart, oldEnd))
+            DrawTimeZonePie(oldStart, oldEnd, ZoneColour(HighlightedTimeZone), false);
+    }
+    DrawTimeZonePie(startMin, endMin, Darker(ZoneColour(ZoneIndex)), true);
+    HighlightedTimeZone = ZoneIndex;
+
+    SetZoneControlsEnabled(!((Restrictions & 1) != 0 && !IsAdmin));
+}

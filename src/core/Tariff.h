@@ -41,6 +41,11 @@ bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
 constexpr int MaxZonesPerDay = 1440;
 constexpr int MaxHolidays = 10000;
 
+// The slice colours (0x00BBGGRR), entries 1..10; zone i is painted in
+// entry i, and zones above 10 take the colours again in turn.
+extern const quint32 ZoneColours[11];
+quint32 ZoneColour(int Zone);
+
 // The account window's tariff pie and zone edits for DisplayedDayType. Each
 // does nothing without the window.
 // The blank dial.

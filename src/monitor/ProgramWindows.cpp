@@ -15,8 +15,13 @@
 #include "platform/Shell.h"
 #include "reports/Bill.h"
 #include "reports/Report.h"
-#include "setup/Settings.h"
 #include "reports/SessionPrint.h"
+#include "setup/Holiday.h"
+#include "setup/SaveTimeZone.h"
+#include "setup/Settings.h"
+#include "setup/TimeZone.h"
+#include "setup/TimeZoneCopy.h"
+#include "setup/TimezonePresets.h"
 #include "setup/Wizard.h"
 
 #include <QApplication>
@@ -37,11 +42,11 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
     // One line a dialog: until a dialog is built its line opens nothing.
     registerAccountWindow(*m_dialogs);
     registerEditSessionDialog(*m_dialogs);
-    m_dialogs->registerDialog(DialogId::TimeZone, nullptr);
-    m_dialogs->registerDialog(DialogId::TimeZoneCopy, nullptr);
-    m_dialogs->registerDialog(DialogId::SaveTimeZone, nullptr);
-    m_dialogs->registerDialog(DialogId::Holiday, nullptr);
-    m_dialogs->registerDialog(DialogId::TimezonePresets, nullptr);
+    registerTimeZoneDialog(*m_dialogs);
+    registerTimeZoneCopyDialog(*m_dialogs);
+    registerSaveTimeZoneDialog(*m_dialogs);
+    registerHolidayDialog(*m_dialogs);
+    registerTimezonePresetsDialog(*m_dialogs);
     registerTipDialog(*m_dialogs);
     registerAboutDialog(*m_dialogs);
     registerSplashDialog(*m_dialogs);

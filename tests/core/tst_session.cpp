@@ -303,6 +303,44 @@ private slots:
         QCOMPARE(SessionCost + 1, at1301 + 1);
     }
 
+    // The start zone's tariff is taken at the opening: what happens to the
+    // zones during the session does not reprice it. Zone 1 is a cent a
+    // second; zone 2 ten cents.
+    void theStartTariffOutlivesChangesToTheZones_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("zone 1 removed, zone 2 moved down") << "remove";
+        QTest::newRow("every zone removed") << "clear";
+        QTest::newRow("zone 1 repriced") << "edit";
+    }
+    void theStartTariffOutlivesChangesToTheZones() {
+        QFETCH(QString, change);
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        writeZone(2, 0, 0, 1, "0", "6");
+        SessionChargesStartTimeZone = true;
+        OpenSession();
+        clock->advanceSecs(9);
+        tick();
+        QCOMPARE(SessionCost + 1, 0.10 + 1);
+        for (int day = 1; day <= 8; ++day) {
+            const QString dayKey = "User1\\" + DayTypeNames[day];
+            if (change == "remove") {
+                DeleteRegKey(dayKey + "\\TimeZone1");
+                MoveRegKey(dayKey + "\\TimeZone2", dayKey + "\\TimeZone1");
+                WriteRegInteger("NumberOfTimeZones", dayKey, 1);
+            } else if (change == "clear") {
+                DeleteRegKey(dayKey + "\\TimeZone1");
+                DeleteRegKey(dayKey + "\\TimeZone2");
+                WriteRegInteger("NumberOfTimeZones", dayKey, 0);
+            } else {
+                WriteRegString("Cost", dayKey + "\\TimeZone1", "60");
+            }
+        }
+        clock->advanceSecs(10);
+        UpdateSessionInformation();
+        QCOMPARE(SessionCost + 1, 0.20 + 1);
+        QCOMPARE(SafeStrToFloat(field(QDate(2026, 3, 16), sfCost)) + 1, 0.20 + 1);
+    }
+
     void noZoneIsToldOnceAndOpensNothing() {
         writeZone(1, 0, 60, 0, "0", "1"); // 00:00 to 01:00 only
         OpenSession();

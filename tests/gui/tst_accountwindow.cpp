@@ -6,6 +6,7 @@
 #include "core/GlobalUnit.h"
 #include "core/Monitor.h"
 #include "core/Session.h"
+#include "core/Tariff.h"
 #include "core/UserRecords.h"
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
@@ -577,6 +578,14 @@ private slots:
         addUsers({QString("Admin:%1").arg(administrator ? restrictions : 0), "denied:63",
                   QString("tested:%1").arg(restrictions)});
         const int tested = administrator ? 1 : 3;
+        // A tariff of one zone all day: the zone edits are disabled on a
+        // day without zones, whatever the restrictions.
+        for (int user : {1, 3}) {
+            for (int day = 1; day <= PublicHoliday; ++day) {
+                WriteTimeZone(user, day, 1, TimeZoneValues{0, 1439, "0.0100", "0.0000", 0});
+                WriteTimeZoneCount(user, day, 1);
+            }
+        }
         TMainAppForm main;
         auto check = [&](const char* when) {
             const QStringList buttons{"Button2",  "Button3",  "Button4",  "Button5",  "Button6",

@@ -1,0 +1,100 @@
+#pragma once
+// What the tariff dialogs' tests share: a real store with user 1 logged in,
+// the clock on Monday 16 March 2026 at noon, boxes recorded, and helpers to
+// write and read zones.
+
+#include "TestSupport.h"
+#include "core/Registry.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Tariff.h"
+#include "platform/Locale.h"
+
+#include <QtTest>
+
+#include <memory>
+#include <sqlite3.h>
+
+struct Zone {
+    int start = 0, end = 0;
+    QString cost = "0.0000", fee = "0.0000";
+    int feeType = 0;
+    bool operator==(const Zone&) const = default;
+};
+Q_DECLARE_METATYPE(Zone)
+
+inline QString dayKey(int day) {
+    return "User1\\" + DayTypeNames[day];
+}
+
+inline int regInt(const QString& key, const QString& name) {
+    int value = -1;
+    ReadRegInteger(name, key, value);
+    return value;
+}
+
+inline QString regString(const QString& key, const QString& name) {
+    QString value = "(missing)";
+    ReadRegString(name, key, value);
+    return value;
+}
+
+inline void writeZones(int day, const QList<Zone>& zones) {
+    WriteRegInteger("NumberOfTimeZones", dayKey(day), int(zones.size()));
+    for (int i = 1; i <= zones.size(); ++i) {
+        const QString key = TimeZoneKey(day, i);
+        const Zone& z = zones[i - 1];
+        WriteRegInteger("Start Time", key, z.start);
+        WriteRegInteger("End Time", key, z.end);
+        WriteRegString("Cost", key, z.cost);
+        WriteRegString("ConnectionFee", key, z.fee);
+        WriteRegInteger("ConnectionFeeType", key, z.feeType);
+    }
+}
+
+inline Zone readZone(int day, int i) {
+    const QString key = TimeZoneKey(day, i);
+    return Zone{regInt(key, "Start Time"), regInt(key, "End Time"), regString(key, "Cost"),
+                regString(key, "ConnectionFee"), regInt(key, "ConnectionFeeType")};
+}
+
+// The zones of a day type as its count says.
+inline QList<Zone> readZones(int day) {
+    QList<Zone> zones;
+    for (int i = 1; i <= regInt(dayKey(day), "NumberOfTimeZones"); ++i)
+        zones << readZone(day, i);
+    return zones;
+}
+
+class TariffFixture {
+public:
+    TariffFixture() : clock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc())) {
+        setFmt(FormatSettings::defaults());
+        SetDefaultSettings();
+        AppDirectory = db.home().path() + '/';
+        NumberOfUsers = 1;
+        CurrentUser = 1;
+        LoggedIn = true;
+        DisplayedDayType = 1;
+        WriteRegString("Login Name", "User1", "ann");
+    }
+    ~TariffFixture() {
+        CurrentUser = 0;
+        LoggedIn = false;
+    }
+    // From now on the store refuses to add a key or value matching Sql's
+    // condition on NEW (a temporary trigger), as a full disk would.
+    void refuse(const char* table, const QString& condition) {
+        const QByteArray sql = QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON "
+                                              "main.%1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'full'); "
+                                              "END")
+                                   .arg(QLatin1String(table), condition)
+                                   .toUtf8();
+        QCOMPARE(sqlite3_exec(db.store().handle(), sql.constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
+
+    TempStore db;
+    FakeClock clock;
+    RecordingMessages messages;
+};
