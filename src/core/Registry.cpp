@@ -1,5 +1,10 @@
 #include "Registry.h"
 
+#include "platform/MessageLayer.h"
+
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
 
 RegistryStore* RegistryObject = nullptr;
@@ -210,4 +215,28 @@ void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QSt
         RenameRegValue(SubKey, Prefix + QString::number(j), Prefix + QString::number(j - 1));
     WriteRegInteger(CountName, SubKey, count - 1);
     t.commit();
+}
+
+namespace {
+bool UnwritableStoreTold = false;
+// Under this much free space a refused write is taken for a full disk.
+constexpr qint64 FullDiskBytes = 64 * 1024;
+} // namespace
+
+void TellUnwritableStore() {
+    if (UnwritableStoreTold)
+        return;
+    UnwritableStoreTold = true;
+    const QString file = RegistryObject ? RegistryObject->filePath() : QString();
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    const bool full = disk.isValid() && disk.bytesAvailable() < FullDiskBytes;
+    MessageDlg(QStringLiteral("Wendrel can't write to its database, %1: %2.\r\rSessions are not "
+                              "recorded until it can.")
+                   .arg(file, full ? QStringLiteral("the disk is full")
+                                   : QStringLiteral("the file can't be written")),
+               MsgDlgType::Error, mbOK);
+}
+
+void StoreWriteSucceeded() {
+    UnwritableStoreTold = false;
 }

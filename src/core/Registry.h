@@ -84,3 +84,9 @@ void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const
 // The same for numbered values of one key ("Holiday<i>").
 void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QString& CountName,
                          int Index);
+
+// Tells the user once, in plain words naming the file, that the database
+// refused a write (a full disk, a file that can't be written); told again
+// only after StoreWriteSucceeded, since the tick retries every half second.
+void TellUnwritableStore();
+void StoreWriteSucceeded();

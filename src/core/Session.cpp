@@ -64,6 +64,8 @@ void writeRecordValues(const QDateTime& End) {
     WriteToDataFile(CurrentUser, dateText, SessionCount, FloatToStr(SessionCost), sfCost);
 }
 
+void updateSession();
+
 void writeSessionRecord(const QDateTime& End) {
     RegistryStore::Transaction transaction(*RegistryObject);
     writeRecordValues(End);
@@ -117,10 +119,6 @@ void OpenSession() {
         return;
     }
 
-    if (ShowFloatingWindow) {
-        if (FloatingWindowView* floating = FloatingWindow())
-            floating->ShowMonitor();
-    }
     ResetAlarmFireCounts();
 
     CalculateDailyTotals();
@@ -160,13 +158,26 @@ void OpenSession() {
         ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
         ++SessionCount;
         WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-        UpdateSessionInformation();
+        updateSession();
         transaction.commit();
-    } catch (...) {
+    } catch (const RegistryError&) {
         // Not counted, so not open: the ticks of a session without a number
-        // would write over the day's last record.
+        // would write over the day's last record. The tick tries again.
+        SessionOpen = false;
+        UpdateSessionCommands();
+        TellUnwritableStore();
+        return;
+    } catch (...) {
         SessionOpen = false;
         throw;
+    }
+    StoreWriteSucceeded();
+
+    // Shown once the session is recorded, so a refused opening leaves no
+    // window behind and a retried one does not flicker.
+    if (ShowFloatingWindow) {
+        if (FloatingWindowView* floating = FloatingWindow())
+            floating->ShowMonitor();
     }
 
     UpdateSessionCommands();
@@ -185,8 +196,11 @@ void OpenSession() {
         RunSessionPrograms();
 }
 
-void UpdateSessionInformation() {
-    TRACK("Global Unit", "UpdateSessionInformation");
+namespace {
+
+// The update itself; throws when the record can't be written, so that the
+// opening can leave its transaction unfinished.
+void updateSession() {
     qint64 nowMs = TheClock().nowUtcMs();
 
     // Instants are UTC, so a daylight-saving change is no step here. A step
@@ -281,6 +295,21 @@ void UpdateSessionInformation() {
     UpdateSessionMonitor();
 }
 
+} // namespace
+
+void UpdateSessionInformation() {
+    TRACK("Global Unit", "UpdateSessionInformation");
+    try {
+        updateSession();
+    } catch (const RegistryError&) {
+        // The session goes on in memory; the next tick that can write
+        // rewrites the whole record.
+        TellUnwritableStore();
+        return;
+    }
+    StoreWriteSucceeded();
+}
+
 void UpdateSessionMonitor() {
     TRACK("Global Unit", "UpdateSessionMonitor");
     if (!ShowTaskBarWindow)
@@ -320,8 +349,15 @@ void CloseSession() {
     const QDateTime now = TheClock().Now();
     SessionEndTime = now.time();
     SessionEndDate = now.date();
-    // The figures of the last update: closing prices nothing more.
-    writeSessionRecord(now);
+    // The figures of the last update: closing prices nothing more. A record
+    // that can't be written keeps its last tick; the rest of the closing
+    // still runs, so the line's end and every exit path go on.
+    try {
+        writeSessionRecord(now);
+        StoreWriteSucceeded();
+    } catch (const RegistryError&) {
+        TellUnwritableStore();
+    }
 
     UpdateSessionCommands();
     if (TrayMenuView* tray = TrayMenu())

@@ -180,6 +180,8 @@ void CloseAppAndTidy() {
             MessageDlg(QStringLiteral("The start-up entry '%1' could not be written.")
                            .arg(Autostart::entryFile()),
                        MsgDlgType::Warning, mbOK);
+    } catch (const RegistryError&) {
+        TellUnwritableStore();
     } catch (const std::exception& e) {
         MessageDlg(InternalErrorText(QString(), QString::fromLocal8Bit(e.what())),
                    MsgDlgType::Error, mbOK);

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 
 TMainAppForm* MainAppForm = nullptr;
 
@@ -284,9 +285,10 @@ void TMainAppForm::ExitClick() {
                                   "internet sessions will no longer be monitored"),
                    MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
         return;
+    // Whatever the closing and the tidy-up meet, Exit ends the program.
+    const auto end = qScopeGuard([this] { EndProgram(); });
     CloseSession();
     CloseAppAndTidy();
-    EndProgram();
 }
 
 void TMainAppForm::Relaunch() {
@@ -309,25 +311,28 @@ void TMainAppForm::CloseWendrelMessage() {
 
 void TMainAppForm::WindowsShutDown() {
     TRACK("MainApp", "WindowsShutDown");
+    const auto end = qScopeGuard([this] { close(); });
     CloseSession();
     CloseAppAndTidy();
-    close();
 }
 
 void TMainAppForm::closeEvent(QCloseEvent* event) {
     TRACK("MainApp", "FormClose");
+    event->accept();
+    // A close request while the first one waits in a box ends the program:
+    // exit() leaves the box's loop too.
     if (m_closing) {
-        event->accept();
+        EndProgram();
         return;
     }
     m_closing = true;
+    // Whatever the closing and the tidy-up meet, the program ends.
+    const auto end = qScopeGuard([this] { EndProgram(); });
     if (SessionOpen)
         CloseSession();
     CloseAppAndTidy();
     if (!AllowToBeExited)
         Relaunch();
-    event->accept();
-    EndProgram();
 }
 
 void TMainAppForm::EndProgram() {

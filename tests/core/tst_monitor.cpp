@@ -12,8 +12,6 @@
 
 #include <QtTest>
 
-#include <sqlite3.h>
-
 namespace {
 
 const QString NoZoneClosed =
@@ -164,9 +162,9 @@ private slots:
         mainWindow = std::make_unique<RecordingMainWindow>();
         dialogs = std::make_unique<LoggingInDialogs>();
         writeTariffedUser();
+        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
-        sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
         CloseSession();
         LoggedIn = false;
         CurrentUser = 0;
@@ -346,26 +344,24 @@ private slots:
         QCOMPARE(timeServer->hosts.size(), 2);
     }
 
-    // A store that refuses writes makes every pricing tick fail: one report,
-    // and the tick timer runs again each time.
-    void anErrorInTheTickIsReportedOnce() {
+    // A store that refuses writes (a full disk) makes every pricing tick
+    // fail: told once in plain words, the tick timer runs again each time,
+    // and the record catches up once it can be written.
+    void aRefusedWriteInTheTickIsToldOnce() {
         line->setState(DialupConnected);
         pollAndTick();
         QVERIFY(SessionOpen);
-        QCOMPARE(
-            sqlite3_exec(db->store().handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        run(5);
-        QCOMPARE(messages->boxes.size(), 1);
-        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
-        QVERIFY2(messages->boxes[0].text.startsWith("An internal error has occured in Wendrel."),
-                 qPrintable(messages->boxes[0].text));
-        QVERIFY(messages->boxes[0].text.contains("Class Name : TTimer"));
-        QVERIFY(mainWindow->timerOn);
-
-        QCOMPARE(
-            sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        {
+            RefusedWrites refused(db->store());
+            run(5);
+            QCOMPARE(messages->boxes.size(), 1);
+            QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+            QVERIFY2(messages->boxes[0].text.startsWith("Wendrel can't write to its database, " +
+                                                        db->store().filePath() + ": "),
+                     qPrintable(messages->boxes[0].text));
+            QVERIFY(mainWindow->timerOn);
+            QVERIFY(SessionOpen);
+        }
         run(1);
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");

@@ -1,4 +1,6 @@
+#include "RecordingViews.h"
 #include "TestSupport.h"
+#include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -59,6 +61,21 @@ void tick() {
     UpdateSessionInformation();
 }
 
+// A started program that records being asked to quit.
+class QuitRecorder final : public LaunchedProcess {
+public:
+    explicit QuitRecorder(int* quits) : m_quits(quits) {}
+    qint64 processId() const override { return 4242; }
+    bool isRunning() override { return true; }
+    bool requestQuit() override {
+        ++*m_quits;
+        return true;
+    }
+
+private:
+    int* m_quits;
+};
+
 const char* ChildVariable = "WENDREL_SESSION_CHILD";
 
 // The crashing program: a session on the database at `path`, priced and
@@ -107,6 +124,7 @@ private slots:
         startClock(QDate(2026, 3, 16), QTime(12, 0));
         resetSession();
         logInUserOne();
+        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
         resetSession();
@@ -334,6 +352,65 @@ private slots:
         QCOMPARE(field(day, sfEndTime), "12:00:10");
         QCOMPARE(sound->played.size(), 2);
         QCOMPARE(sessionsOn(day), 1);
+    }
+
+    // A database that refuses writes (a full disk) stops neither the ticks
+    // nor the closing half-way: the user is told once in plain words, the
+    // record keeps its last written tick, and the closing's other steps run.
+    void aRefusedRecordIsToldOnceAndTheClosingFinishes() {
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        WriteRegInteger("NumberOfPrograms", "User1", 1);
+        WriteRegBool("AutoProgramClose", "User1\\Programs1", true);
+        ShowFloatingWindow = true;
+        RecordingFloating floating;
+        OpenSession();
+        QVERIFY(floating.shown);
+        clock->advanceSecs(5);
+        tick();
+        int quits = 0;
+        ProgramsRunning = true;
+        ProgramProcesses.resize(1);
+        ProgramProcesses[0].Process = std::make_unique<QuitRecorder>(&quits);
+        {
+            RefusedWrites refused(db->store());
+            for (int n = 0; n < 3; ++n) {
+                clock->advanceSecs(1);
+                tick();
+            }
+            QCOMPARE(SessionSeconds, 9); // priced on in memory
+            clock->advanceSecs(1);
+            CloseSession();
+        }
+        const QString told = "Wendrel can't write to its database, " + db->store().filePath() +
+                             ": the file can't be written.\r\rSessions are not recorded until "
+                             "it can.";
+        QCOMPARE(messages->texts(), QStringList{told});
+        QVERIFY(!SessionOpen);
+        QVERIFY(!floating.shown);
+        QCOMPARE(quits, 1);
+        QVERIFY(!ProgramsRunning);
+        QCOMPARE(sound->played, (QStringList{ConnectionSound, DisconnectionSound}));
+        const QDate day(2026, 3, 16);
+        QCOMPARE(field(day, sfTimeOnline), "6");
+        QCOMPARE(field(day, sfEndTime), "12:00:05");
+
+        // A refused opening shows no window, opens nothing and tells nothing
+        // more: nothing was written since.
+        {
+            RefusedWrites refused(db->store());
+            OpenSession();
+            OpenSession();
+            QVERIFY(!SessionOpen);
+            QVERIFY(!floating.shown);
+            QCOMPARE(floating.showings, 1);
+            QCOMPARE(messages->texts(), QStringList{told});
+        }
+        QCOMPARE(sessionsOn(day), 1);
+        // Written again: the next opening counts and records.
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QVERIFY(floating.shown);
+        QCOMPARE(sessionsOn(day), 2);
     }
 
     // A process killed in the middle of a session leaves the record of its
