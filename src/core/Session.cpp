@@ -35,6 +35,14 @@ QDate SessionEndDate;
 
 namespace {
 
+// The clock steps of this session that the tamper guard could not undo (the
+// clock may not be set): the session's time is the clock less these.
+qint64 UnsetClockSteps = 0;
+
+qint64 sessionNowMs() {
+    return TheClock().nowUtcMs() - UnsetClockSteps;
+}
+
 const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
 QString clockText(const QDateTime& Moment) {
@@ -139,6 +147,7 @@ void OpenSession() {
     IdleCheckBytes = 0;
     LastChargedSeconds = 0;
     LastUpdateTime = 0;
+    UnsetClockSteps = 0;
 
     SessionStartTime = nowMs - qint64(ModemCorrectionFactor) * 1000;
     SessionDate = now.date();
@@ -201,16 +210,17 @@ namespace {
 // The update itself; throws when the record can't be written, so that the
 // opening can leave its transaction unfinished.
 void updateSession() {
-    qint64 nowMs = TheClock().nowUtcMs();
+    qint64 nowMs = sessionNowMs();
 
     // Instants are UTC, so a daylight-saving change is no step here. A step
     // of a minute or more, or any step back, puts the clock back to the
-    // previous update; the tick then goes on at that moment.
+    // previous update; the tick then goes on at that moment. A clock that
+    // may not be set keeps its step, and the session's time leaves it out.
     if (LastUpdateTime != 0 && CheckClockTamper) {
         const qint64 step = nowMs - LastUpdateTime;
         if (step < 0 || step >= 60 * 1000) {
-            if (TheClock().setUtcMs(LastUpdateTime))
-                nowMs = LastUpdateTime;
+            UnsetClockSteps = TheClock().setUtcMs(LastUpdateTime) ? 0 : UnsetClockSteps + step;
+            nowMs = LastUpdateTime;
             Messages().beep();
         }
     }
@@ -346,7 +356,7 @@ void CloseSession() {
     NoTimeZoneWarned = false;
     ConnectionFeeCharged = false;
 
-    const QDateTime now = TheClock().Now();
+    const QDateTime now = TheClock().toLocal(sessionNowMs());
     SessionEndTime = now.time();
     SessionEndDate = now.date();
     // The figures of the last update: closing prices nothing more. A record

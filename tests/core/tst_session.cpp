@@ -251,18 +251,25 @@ private slots:
         QCOMPARE(messages->beeps, 0);
     }
 
+    // A desktop user may not set the clock: then the step is kept out of the
+    // session's time all the same, and the record's start stays.
     void theClockTamperGuard_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("tampered");
-        QTest::newRow("two minutes forward") << 120 << true;
-        QTest::newRow("one minute forward") << 60 << true;
-        QTest::newRow("30 seconds forward") << 30 << false;
-        QTest::newRow("59 seconds forward") << 59 << false;
-        QTest::newRow("a second back") << -1 << true;
+        QTest::addColumn<bool>("settable");
+        QTest::newRow("two minutes forward") << 120 << true << true;
+        QTest::newRow("one minute forward") << 60 << true << true;
+        QTest::newRow("30 seconds forward") << 30 << false << true;
+        QTest::newRow("59 seconds forward") << 59 << false << true;
+        QTest::newRow("a second back") << -1 << true << true;
+        QTest::newRow("an hour forward, clock not settable") << 3600 << true << false;
+        QTest::newRow("ten minutes back, clock not settable") << -600 << true << false;
     }
     void theClockTamperGuard() {
         QFETCH(int, step);
         QFETCH(bool, tampered);
+        QFETCH(bool, settable);
+        clock->allowSet = settable;
         writeZone(1, 0, 0, 1, "0", "0.6");
         CheckClockTamper = true;
         OpenSession();
@@ -273,7 +280,7 @@ private slots:
         tick();
         if (tampered) {
             QCOMPARE(clock->setCalls, QList<qint64>{previous});
-            QCOMPARE(clock->nowUtcMs(), previous);
+            QCOMPARE(clock->nowUtcMs(), settable ? previous : previous + step * 1000);
             QCOMPARE(messages->beeps, 1);
             // The step is neither charged nor taken off.
             QCOMPARE(SessionSeconds, 11);
@@ -283,11 +290,25 @@ private slots:
             QCOMPARE(messages->beeps, 0);
             QCOMPARE(SessionSeconds, 11 + step);
         }
+        // Time goes on from there, on the clock as it now stands.
+        clock->advanceSecs(1);
+        tick();
+        const int seconds = tampered ? 12 : 12 + step;
+        QCOMPARE(SessionSeconds, seconds);
+        QCOMPARE(messages->beeps, tampered ? 1 : 0);
+        const QDate day(2026, 3, 16);
+        QCOMPARE(field(day, sfStartTime), "12:00:00");
+        QCOMPARE(field(day, sfTimeOnline), QString::number(seconds));
         // Off, the guard lets any step pass.
         CheckClockTamper = false;
         clock->advanceSecs(600);
         tick();
+        QCOMPARE(SessionSeconds, seconds + 600);
         QCOMPARE(messages->beeps, tampered ? 1 : 0);
+        clock->advanceSecs(1);
+        CloseSession();
+        QCOMPARE(field(day, sfTimeOnline), QString::number(seconds + 600));
+        QCOMPARE(field(day, sfEndTime), QTime(12, 0).addSecs(seconds + 600).toString("hh:mm:ss"));
     }
 
     // Zone 1 to 12:59 is a minimum charge, zone 2 from 13:00 a base charge
