@@ -67,12 +67,11 @@ const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 // or on neither.
 void moveSessionByDays(qint64 Days) {
     RegistryStore::Transaction transaction(*RegistryObject);
-    SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount - 1);
+    SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
+    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate),
+                    std::max(0, SessionCount - 1));
     SessionDate = SessionDate.addDays(Days);
-    SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+    SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
     WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount + 1);
     UpdateSessionInformation();
     transaction.commit();

@@ -164,6 +164,28 @@ int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey) {
     return int(std::min<qsizetype>(count, keys));
 }
 
+int ReadSessionCount(const QString& SubKey) {
+    int count = 0;
+    ReadRegInteger(QStringLiteral("NumberOfSessions"), SubKey, count);
+    if (count <= 0 || !RegistryObject)
+        return 0;
+    // The highest session number any of the day's values carries, and no
+    // more than there are values: every session has one at least.
+    const QList<RegValue> values = RegistryObject->values(ProductPath(SubKey));
+    int highest = 0;
+    for (const RegValue& value : values) {
+        const QString& name = value.name;
+        if (!name.startsWith(QLatin1String("Session"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype dash = name.indexOf('-', 7);
+        bool ok = false;
+        const int k = name.mid(7, dash - 7).toInt(&ok);
+        if (ok && k > highest)
+            highest = k;
+    }
+    return int(std::min<qsizetype>({qsizetype(count), qsizetype(highest), values.size()}));
+}
+
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
                      int Field) {
     if (Field < 0 || Field > 5)

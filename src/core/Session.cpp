@@ -163,9 +163,9 @@ void OpenSession() {
         // The number and the first record together: a crash between them
         // would leave a counted session without a record.
         RegistryStore::Transaction transaction(*RegistryObject);
-        SessionCount = 0;
-        ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-        ++SessionCount;
+        // Bounded by the records the day holds: a damaged count can neither
+        // overflow nor skip far ahead.
+        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;
         WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
         updateSession();
         transaction.commit();

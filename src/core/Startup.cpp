@@ -91,7 +91,7 @@ void CloseDatabase() {
 }
 
 bool OfferBackupRestore() {
-    ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
+    NumberOfUsers = ReadUserCount();
     const QString backup = backupFile();
     if (NumberOfUsers != 0 || !QFileInfo(backup).isFile())
         return false;

@@ -190,8 +190,8 @@ private slots:
         QFETCH(QString, movedStart);
         const QDate oldDate = opened.date();
         const QDate newDate = oldDate.addDays(stepMs > 0 ? 1 : -1);
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(oldDate), 2);
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(newDate), 4);
+        writeEarlierSessions(1, oldDate, 2);
+        writeEarlierSessions(1, newDate, 4);
         startClock(opened);
         openSession();
         QCOMPARE(sessionsOn(oldDate), 3);
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(sessionsOn(newDate), 5);
         QCOMPARE(sessionField(newDate, 5, sfStartTime), movedStart);
         QCOMPARE(sessionField(newDate, 5, sfTimeOnline), "300");
-        QCOMPARE(sessionField(oldDate, 2, sfTimeOnline), ""); // untouched
+        QCOMPARE(sessionField(oldDate, 2, sfTimeOnline), "1"); // untouched
 
         passSeconds(60);
         CloseSession();

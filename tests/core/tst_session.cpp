@@ -186,7 +186,7 @@ private slots:
 
     void theFirstRecordCountsTheModemCorrection() {
         writeZone(1, 0, 0, 0, "0", "1");
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\16/03/2026", 2);
+        writeEarlierSessions(1, QDate(2026, 3, 16), 2);
         ModemCorrectionFactor = 10;
         PlaySoundOnConnect = true;
         OpenSession();
@@ -354,6 +354,21 @@ private slots:
         LoggedIn = false;
         OpenSession();
         QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    // A damaged count of the day's sessions neither overflows into a
+    // negative session number nor skips ahead of the records that exist.
+    void aDamagedSessionCountIsBoundedByTheRecords() {
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        for (int f = sfStartTime; f <= sfCost; ++f)
+            WriteToDataFile(1, DateToStr(day), 1, "1", f);
+        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(day), 0x7fffffff);
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QCOMPARE(sessionsOn(day), 2);
+        QCOMPARE(field(day, sfStartTime, 2), "12:00:00");
+        QCOMPARE(field(day, sfStartTime, 1), "1");
     }
 
     void closingTwiceClosesOnce() {

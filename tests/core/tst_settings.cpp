@@ -95,6 +95,8 @@ private slots:
         QCOMPARE(count("Properties"), 55);
         QCOMPARE(count("General"), 2);
 
+        for (int n = 1; n <= 3; ++n) // the count is bounded by the users that exist
+            WriteRegString("Login Name", QString("User%1").arg(n), QString("user%1").arg(n));
         SetDefaultSettings();
         ReadSettingsFromDatabase();
         QVERIFY(!DeletePrompt && !ShowGridLines && !LoadAtStartUp && !SeperateDays);
@@ -170,6 +172,52 @@ private slots:
         DeleteRegValue("Properties", "OverrideCurrencyString");
         ReadSettingsFromDatabase();
         QCOMPARE(Fmt().CurrencyString, QString());
+    }
+
+    // A damaged or hostile database: a count is bounded by the keys that
+    // exist, and a number outside its sane range reads as missing.
+    void storedNumbersAreBounded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint32>("stored");
+        QTest::addColumn<int>("expected");
+        const qint32 huge = 0x7fffffff;
+        QTest::newRow("users beyond the user keys") << "NumberOfUsers" << huge << 2;
+        QTest::newRow("users below 0") << "NumberOfUsers" << -3 << 0;
+        QTest::newRow("previous user beyond the users") << "PreviousUser" << 99 << 0;
+        QTest::newRow("previous user in range") << "PreviousUser" << 2 << 2;
+        QTest::newRow("correction of decades") << "ModemCorrectionFactor" << huge << 10;
+        QTest::newRow("negative correction") << "ModemCorrectionFactor" << -5 << 10;
+        QTest::newRow("correction of a minute") << "ModemCorrectionFactor" << 60 << 60;
+        QTest::newRow("unknown detection stage") << "ModemDetectionType" << 7 << 1;
+        QTest::newRow("idle minutes below 0") << "HangupTime" << -1 << 30;
+        QTest::newRow("idle bytes below 0") << "HangupMinimumBytes" << -1 << 1000;
+        QTest::newRow("font size of 0") << "SessionMonitorFontSize" << 0 << 8;
+        QTest::newRow("colour beyond white") << "GraphSeriesColor" << huge << 13172661;
+        QTest::newRow("window far off") << "TaskBarWindowX" << huge << 330;
+    }
+    void storedNumbersAreBounded() {
+        QFETCH(QString, name);
+        QFETCH(qint32, stored);
+        QFETCH(int, expected);
+        const QMap<QString, int*> variables = {
+            {"NumberOfUsers", &NumberOfUsers},
+            {"PreviousUser", &PreviousUser},
+            {"ModemCorrectionFactor", &ModemCorrectionFactor},
+            {"ModemDetectionType", &ModemDetectionType},
+            {"HangupTime", &HangupTime},
+            {"HangupMinimumBytes", &HangupMinimumBytes},
+            {"SessionMonitorFontSize", &SessionMonitorFontSize},
+            {"GraphSeriesColor", &GraphSeriesColor},
+            {"TaskBarWindowX", &TaskBarWindowX},
+        };
+        WriteRegInteger("NumberOfUsers", "General", 2);
+        WriteRegString("Login Name", "User1", "Admin");
+        WriteRegString("Login Name", "User2", "ann");
+        const bool general = name == "NumberOfUsers" || name == "PreviousUser";
+        WriteRegInteger(name, general ? "General" : "Properties", stored);
+        TaskBarWindowX = 330;
+        ReadSettingsFromDatabase();
+        QCOMPARE(*variables.value(name), expected);
     }
 
     void emptyStoredTextsFallBackToTheirDefaults() {

@@ -80,6 +80,8 @@ class TestStartup : public QObject {
         QVERIFY(OpenDatabase());
         WriteRegInteger("NumberOfUsers", "General", users);
         WriteRegInteger("PreviousUser", "General", previous);
+        for (int n = 1; n <= users; ++n)
+            WriteRegString("Login Name", QString("User%1").arg(n), QString("user%1").arg(n));
         CloseDatabase();
     }
 

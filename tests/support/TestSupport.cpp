@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/Registry.h"
+#include "platform/Locale.h"
 
 #include <QDir>
 
@@ -27,6 +28,13 @@ TempStore::TempStore() : m_store(RegistryStore::open(m_home.file("wendrel.db")).
 
 TempStore::~TempStore() {
     RegistryObject = nullptr;
+}
+
+void writeEarlierSessions(int user, const QDate& date, int count) {
+    for (int k = 1; k <= count; ++k)
+        for (int field : {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost})
+            WriteToDataFile(user, DateToStr(date), k, field == sfCost ? "0" : "1", field);
+    WriteRegInteger("NumberOfSessions", SessionDayKey(user, DateToStr(date)), count);
 }
 
 namespace {

@@ -51,6 +51,10 @@ private:
     std::unique_ptr<RegistryStore> m_store;
 };
 
+// Count earlier sessions of User on Date, each with a whole record (its five
+// values), and sets the day's "NumberOfSessions" to Count.
+void writeEarlierSessions(int user, const QDate& date, int count);
+
 // Makes a store refuse writes while it lives, as a full disk or a read-only
 // file would: every write, or only the writes of values of one name (to
 // refuse a write half-way through a transaction). Reads go on.
