@@ -127,10 +127,21 @@ private slots:
         RecordingShell shell;
         ShellExecuteOpen(report.fileName(), "ignored", home.path(), SW_SHOW);
         ShellExecuteOpen("https://wendrel.example/", "", "", SW_SHOW);
+        ShellExecuteOpen("report.txt", "", home.path(), SW_SHOW);
+        QVERIFY(shell.starts.isEmpty());
+        QCOMPARE(shell.documents,
+                 QStringList({report.fileName(), "https://wendrel.example/", report.fileName()}));
+    }
+
+    // A program that can't be found fails silently: never handed to the
+    // document opener, which would look up a bare name as it likes.
+    void aMissingProgramFailsSilently() {
+        TempHome home;
+        RecordingShell shell;
+        ShellExecuteOpen("wendrel-no-such-program", "/E \"x.reg\"", home.path(), SW_HIDE);
         ShellExecuteOpen(home.file("missing.exe"), "", "", SW_SHOW);
         QVERIFY(shell.starts.isEmpty());
-        QCOMPARE(shell.documents, QStringList({report.fileName(), "https://wendrel.example/",
-                                               home.file("missing.exe")}));
+        QCOMPARE(shell.documents, QStringList());
     }
 };
 
