@@ -11,6 +11,7 @@
 #include "platform/LineWatcher.h"
 #include "platform/MessageLayer.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -86,8 +87,12 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
         action->setObjectName(QLatin1String(entry.name));
         connect(action, &QAction::triggered, this, entry.handler);
     }
+    // A radio-style mark: a group of its own that may be left with none.
     QAction* detection = item(TrayItem::AutomaticOnlineDetection);
+    auto* detectionGroup = new QActionGroup(m_menu);
+    detectionGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     detection->setCheckable(true);
+    detection->setActionGroup(detectionGroup);
     detection->setChecked(true);
 
     // FormCreate: the program can be left only when the settings allow it.

@@ -7,6 +7,7 @@
 #include "monitor/MainApp.h"
 #include "platform/Shell.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
@@ -80,7 +81,18 @@ private slots:
                               "Disableautosessionopenclose1=Automatic Online Detection",
                               "Opennewsession1=Open Session.", "Closethissession1=Close Session",
                               "-", "Settings=Settings", "-", "Exit=Exit"}));
-        QVERIFY(form.findChild<QAction*>("Disableautosessionopenclose1")->isChecked());
+        // A radio-style mark, which a click still takes off and puts back.
+        QAction* detection = form.findChild<QAction*>("Disableautosessionopenclose1");
+        QVERIFY(detection->isChecked());
+        QVERIFY(detection->actionGroup() && detection->actionGroup()->isExclusive());
+        OnlineDetection = true;
+        detection->trigger();
+        QVERIFY(!detection->isChecked());
+        QVERIFY(!OnlineDetection);
+        detection->trigger();
+        QVERIFY(detection->isChecked());
+        QVERIFY(OnlineDetection);
+        OnlineDetection = false;
         form.SetTrayItemEnabled(TrayItem::Settings, false);
         QVERIFY(!form.findChild<QAction*>("Settings")->isEnabled());
         form.SetTrayItemEnabled(TrayItem::Settings, true);
