@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Dialup.h"
 #include "core/Monitor.h"
+#include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -50,6 +51,20 @@ void resetMonitorState() {
     RasOnline = RasConnected = RasDialing = false;
     BytesReceivedTotal = BytesTransmittedTotal = 0;
 }
+
+// Starts nothing; records each program asked for.
+class RecordingLauncher final : public ProcessLauncher {
+public:
+    RecordingLauncher() { setProcessLauncher(this); }
+    ~RecordingLauncher() override { setProcessLauncher(nullptr); }
+    std::unique_ptr<LaunchedProcess> start(const QString& FileName, const QString&) override {
+        started << FileName;
+        return nullptr;
+    }
+    void reapOrphans() override {}
+    bool hasOrphans() const override { return false; }
+    QStringList started;
+};
 
 void useQuietSettings() {
     SetDefaultSettings();
@@ -365,6 +380,31 @@ private slots:
         run(1);
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");
+    }
+
+    // With "ProgramRunOnFullConnect" (the default) the session's programs
+    // start once the line is fully up, and once a session; without it, at
+    // the opening while the line still dials.
+    void programsStartOnTheFullConnection_data() {
+        QTest::addColumn<bool>("onFullConnect");
+        QTest::newRow("on full connect") << true;
+        QTest::newRow("at the opening") << false;
+    }
+    void programsStartOnTheFullConnection() {
+        QFETCH(bool, onFullConnect);
+        QVERIFY(ProgramRunOnFullConnect); // the default
+        ProgramRunOnFullConnect = onFullConnect;
+        WriteRegInteger("NumberOfPrograms", "User1", 1);
+        WriteRegString("Filename", "User1\\Programs1", "/opt/mail/fetch");
+        RecordingLauncher launcher;
+        line->setState(DialupDialling); // "On modem dial": a session already
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        run(3);
+        QCOMPARE(launcher.started, onFullConnect ? QStringList() : QStringList{"/opt/mail/fetch"});
+        line->setState(DialupConnected);
+        run(5);
+        QCOMPARE(launcher.started, QStringList{"/opt/mail/fetch"});
     }
 
     void openingByHand() {
