@@ -214,6 +214,12 @@ void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const
     RegistryStore::Transaction t(s);
     int count = 0;
     ReadRegInteger(CountName, CountSubKey, count);
+    // A damaged count walks only the items that exist.
+    const QStringList keys = s.subKeys(ProductPath(ParentSubKey));
+    const auto items = std::count_if(keys.cbegin(), keys.cend(), [&](const QString& key) {
+        return key.startsWith(Prefix, Qt::CaseInsensitive);
+    });
+    count = int(std::min<qsizetype>(count, items));
     if (Index < 1 || Index > count)
         return;
     DeleteRegKey(child(ParentSubKey, Prefix + QString::number(Index)));
@@ -230,6 +236,12 @@ void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QSt
     RegistryStore::Transaction t(s);
     int count = 0;
     ReadRegInteger(CountName, SubKey, count);
+    // A damaged count walks only the items that exist.
+    const QList<RegValue> values = s.values(ProductPath(SubKey));
+    const auto items = std::count_if(values.cbegin(), values.cend(), [&](const RegValue& v) {
+        return v.name.startsWith(Prefix, Qt::CaseInsensitive);
+    });
+    count = int(std::min<qsizetype>(count, items));
     if (Index < 1 || Index > count)
         return;
     DeleteRegValue(SubKey, Prefix + QString::number(Index));
