@@ -184,6 +184,46 @@ private slots:
         QCOMPARE(SafeStrToFloat(field(QDate(2026, 3, 16), sfCost)) + 1, cost + 1);
     }
 
+    // The status bar's session cost carries one decimal more than the
+    // currency's, so it moves from second to second; none stays none.
+    void theStatusBarShowsTheSessionCostOneDecimalLonger_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("two decimals") << 2 << "£0.062"
+                                      << "£0.06";
+        QTest::newRow("three decimals") << 3 << "£0.0617"
+                                        << "£0.062";
+        QTest::newRow("no decimals") << 0 << "£0"
+                                     << "£0";
+    }
+    void theStatusBarShowsTheSessionCostOneDecimalLonger() {
+        QFETCH(int, decimals);
+        QFETCH(QString, session);
+        QFETCH(QString, account);
+        FormatSettings format = Fmt();
+        const auto restore = qScopeGuard([format, saved = SavedCurrencyDecimals] {
+            setFmt(format);
+            SavedCurrencyDecimals = saved;
+        });
+        FormatSettings pinned = format;
+        pinned.CurrencyString = "£";
+        pinned.CurrencyFormat = 0;
+        pinned.DecimalSeparator = '.';
+        pinned.CurrencyDecimals = decimals;
+        setFmt(pinned);
+        SavedCurrencyDecimals = decimals;
+        writeZone(1, 0, 0, 1, "0", "0.74");
+        RecordingAccountWindow window;
+        OpenSession();
+        clock->advanceSecs(4);
+        tick(); // 5 seconds at 0.74 a minute: 0.061667
+        QCOMPARE(window.panels.value(1), QString("Time online : 00:00:05"));
+        QCOMPARE(window.panels.value(2), "Session Cost : " + session);
+        QCOMPARE(window.panels.value(3), "Account Cost : " + account);
+        QCOMPARE(Fmt().CurrencyDecimals, decimals); // put back after the longer one
+    }
+
     void theFirstRecordCountsTheModemCorrection() {
         writeZone(1, 0, 0, 0, "0", "1");
         writeEarlierSessions(1, QDate(2026, 3, 16), 2);
