@@ -113,11 +113,24 @@ private slots:
         QCOMPARE(windows->calls, (QStringList{"create", "tray+", "loop"}));
         QVERIFY(QFileInfo(DataFolder::databaseFile()).isFile());
         QCOMPARE(AppDirectory, home->path() + '/');
-        // The default floating-window position: half the screen less 70.5,
-        // rounded half to even.
-        QCOMPARE(windows->placed, QPoint(442, 0));
-        QCOMPARE(std::lround(std::nearbyint(800 / 2.0 - 70.5)), 330L);
-        QCOMPARE(std::lround(std::nearbyint(1366 / 2.0 - 70.5)), 612L);
+    }
+
+    // The default floating-window position: half the screen less 70.5,
+    // rounded half to even.
+    void theFloatingWindowStartsNearTheMiddleOfTheTop_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("x");
+        QTest::newRow("800") << 800 << 330;
+        QTest::newRow("1024") << 1024 << 442; // 441.5, to the even neighbour
+        QTest::newRow("1366") << 1366 << 612; // 612.5, to the even neighbour
+        QTest::newRow("1367") << 1367 << 613; // exactly
+    }
+    void theFloatingWindowStartsNearTheMiddleOfTheTop() {
+        QFETCH(int, width);
+        QFETCH(int, x);
+        windows->width = width;
+        QCOMPARE(RunProgram({}), 0);
+        QCOMPARE(windows->placed, QPoint(x, 0));
     }
 
     void noUsersAndABackupAsksToRestore_No() {
