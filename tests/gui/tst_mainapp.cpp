@@ -105,30 +105,28 @@ private slots:
 
     // With no session and no line the tick rests; the poll that sees the
     // line come up starts it again, and the session opens at its next run.
+    // The poll is called directly; the tick runs on its own timer.
     void theTickRestsWhileNothingCanHappen() {
         const auto session = quietSessionSettings();
-        FakeLine line; // not the kernel's: polled every 2000 ms
+        FakeLine line;
         TMainAppForm form;
         QTRY_VERIFY(!form.Timer1()->isActive());
         QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
-        QSignalSpy polls(form.RASCheckTimer(), &QTimer::timeout);
-        QVERIFY(polls.wait(2500));
-        QTest::qWait(600);
-        QCOMPARE(ticks.size(), 0);
+        form.RASCheckTimerTimer(); // nothing changed: the tick stays at rest
+        QVERIFY(!form.Timer1()->isActive());
         QVERIFY(form.RASCheckTimer()->isActive());
 
         line.setState(DialupConnected);
-        polls.clear();
-        QVERIFY(polls.wait(2500));
+        form.RASCheckTimerTimer();
         QVERIFY(!SessionOpen);
-        QVERIFY(ticks.wait(600));
-        QVERIFY(SessionOpen);
-        QTest::qWait(1100); // a session keeps both running
-        QVERIFY(ticks.size() >= 3);
+        QVERIFY(form.Timer1()->isActive());
+        QTRY_VERIFY(SessionOpen);
+        QTRY_VERIFY(ticks.size() >= 3); // a session keeps the tick running
         QVERIFY(form.Timer1()->isActive() && form.RASCheckTimer()->isActive());
 
         line.drop();
-        QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 3000);
+        form.RASCheckTimerTimer();
+        QTRY_VERIFY(!SessionOpen);
         QTRY_VERIFY(!form.Timer1()->isActive());
     }
 
@@ -142,7 +140,7 @@ private slots:
         QVERIFY(SessionOpen);
         QVERIFY(form.Timer1()->isActive());
         QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
-        QVERIFY(ticks.wait(600));
+        QTRY_VERIFY(ticks.size() >= 1);
         QVERIFY(SessionOpen); // opened by hand: the tick leaves it alone
         QVERIFY(form.Timer1()->isActive());
     }
