@@ -1,42 +1,11 @@
 #include "core/Extended.h"
 #include "platform/Shell.h"
 
+#include "RecordingShell.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QtTest>
-
-namespace {
-
-// Records what would have been started or opened, and starts nothing. Like
-// the real layer, it refuses a program it cannot find.
-class RecordingShell final : public Shell {
-public:
-    RecordingShell() { setShell(this); }
-    ~RecordingShell() override { setShell(nullptr); }
-
-    struct Start {
-        QString program;
-        QStringList arguments;
-        QString directory;
-    };
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingDirectory) override {
-        if (ProcessShell::findProgram(program).isEmpty())
-            return false;
-        starts.append({program, arguments, workingDirectory});
-        return true;
-    }
-    bool openDocument(const QString& fileOrUrl) override {
-        documents.append(fileOrUrl);
-        return false;
-    }
-
-    QList<Start> starts;
-    QStringList documents;
-};
-
-} // namespace
 
 class TestExtended : public QObject {
     Q_OBJECT
@@ -110,6 +79,7 @@ private slots:
 
     void shellExecuteStartsPrograms() {
         RecordingShell shell;
+        shell.onlyFoundPrograms = true;
         const QString longArgument(3000, 'x');
         ShellExecuteOpen("sh", "-c \"echo 'a b'\" " + longArgument, "/tmp", SW_HIDE);
         QCOMPARE(shell.starts.size(), 1);
@@ -125,6 +95,7 @@ private slots:
         QVERIFY(report.open(QIODevice::WriteOnly));
         report.close();
         RecordingShell shell;
+        shell.onlyFoundPrograms = true;
         ShellExecuteOpen(report.fileName(), "ignored", home.path(), SW_SHOW);
         ShellExecuteOpen("https://wendrel.example/", "", "", SW_SHOW);
         ShellExecuteOpen("report.txt", "", home.path(), SW_SHOW);
@@ -138,6 +109,7 @@ private slots:
     void aMissingProgramFailsSilently() {
         TempHome home;
         RecordingShell shell;
+        shell.onlyFoundPrograms = true;
         ShellExecuteOpen("wendrel-no-such-program", "/E \"x.reg\"", home.path(), SW_HIDE);
         ShellExecuteOpen(home.file("missing.exe"), "", "", SW_SHOW);
         QVERIFY(shell.starts.isEmpty());

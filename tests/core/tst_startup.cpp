@@ -1,3 +1,4 @@
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "platform/Autostart.h"
@@ -30,22 +31,6 @@ public:
             duringLoop();
         return 0;
     }
-};
-
-class RecordingShell final : public Shell {
-public:
-    struct Start {
-        QString program;
-        QStringList arguments;
-        QString folder;
-    };
-    QList<Start> starts;
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString& folder) override {
-        starts.append({program, arguments, folder});
-        return true;
-    }
-    bool openDocument(const QString&) override { return false; }
 };
 
 const QString RestoreQuestion = "Wendrel has detected a previous database\rWould you like to "
@@ -92,7 +77,6 @@ private slots:
         windows = std::make_unique<RecordingWindows>();
         shell = std::make_unique<RecordingShell>();
         setAppWindows(windows.get());
-        setShell(shell.get());
         SetDefaultSettings();
         ResetTidyUp();
         CurrentUser = 0;
@@ -100,7 +84,6 @@ private slots:
     }
     void cleanup() {
         setAppWindows(nullptr);
-        setShell(nullptr);
         shell.reset();
         windows.reset();
         messages.reset();
@@ -179,7 +162,7 @@ private slots:
         QCOMPARE(shell->starts.size(), 1);
         QCOMPARE(shell->starts[0].program, QString("wendrel-regedit"));
         QCOMPARE(shell->starts[0].arguments, QStringList{backup});
-        QCOMPARE(shell->starts[0].folder, home->path() + '/');
+        QCOMPARE(shell->starts[0].directory, home->path() + '/');
         QVERIFY(windows->calls.isEmpty()); // it ends before any window exists
         QVERIFY(QFile::exists(backup));
     }
@@ -308,7 +291,7 @@ private slots:
     // The real export at exit, then an import of it into an empty data folder
     // and an export again: the same bytes.
     void theBackupRoundTripsThroughTheEditor() {
-        setShell(nullptr);
+        shell.reset(); // the real shell
         const QString bin = qEnvironmentVariable("WENDREL_BIN_DIR");
         QVERIFY2(QFileInfo(bin + "/wendrel-regedit").isExecutable(), qPrintable(bin));
         qputenv("PATH", (bin + ':' + qEnvironmentVariable("PATH")).toUtf8());

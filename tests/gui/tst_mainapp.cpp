@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "core/Session.h"
@@ -11,19 +12,6 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-class RecordingShell final : public Shell {
-public:
-    QStringList started;
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString&) override {
-        started << program + ' ' + arguments.join(' ');
-        return true;
-    }
-    bool openDocument(const QString&) override { return true; }
-};
-} // namespace
 
 // A logged-in user with a tariff, and settings that keep sounds, the time
 // server and the clock out of the way; the session is closed at the end.
@@ -54,14 +42,12 @@ private slots:
     void init() {
         home = std::make_unique<TempHome>();
         shell = std::make_unique<RecordingShell>();
-        setShell(shell.get());
         QVERIFY(OpenDatabase());
         SetDefaultSettings();
         ResetTidyUp();
     }
     void cleanup() {
         CloseDatabase();
-        setShell(nullptr);
         shell.reset();
         home.reset();
     }
@@ -184,9 +170,9 @@ private slots:
         AllowToBeExited = false;
         TMainAppForm form;
         form.CloseWendrelMessage();
-        QCOMPARE(shell->started.size(), 2); // the backup export and one relaunch
-        QCOMPARE(shell->started.filter(QRegularExpression(" QuitReload$")).size(), 1);
-        QCOMPARE(shell->started.filter(QRegularExpression("^wendrel-regedit /E")).size(), 1);
+        QCOMPARE(shell->starts.size(), 2); // the backup export and one relaunch
+        QCOMPARE(shell->startLines().filter(QRegularExpression(" QuitReload$")).size(), 1);
+        QCOMPARE(shell->startLines().filter(QRegularExpression("^wendrel-regedit /E")).size(), 1);
     }
 
     void theEndOfTheDesktopSessionTidiesUpWithoutAsking() {
@@ -198,7 +184,7 @@ private slots:
         int stored = 0;
         QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
         QCOMPARE(stored, 7);
-        QCOMPARE(shell->started.size(), 1); // tidied up once, no relaunch
+        QCOMPARE(shell->starts.size(), 1); // tidied up once, no relaunch
     }
 };
 
