@@ -1,4 +1,5 @@
 #include "core/Extended.h"
+#include "core/State.h"
 #include "platform/Shell.h"
 
 #include "RecordingShell.h"
@@ -55,10 +56,13 @@ private slots:
         QCOMPARE(DecodeHoursMinutesString(minutes), text);
     }
 
-    void dayOfWeekMondayFirst() {
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2026, 3, 15)), 7); // a Sunday
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2026, 3, 16)), 1);
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2000, 2, 29)), 2);
+    // The weekday number is the tariff's day type: it names the day's key
+    // for every day of a week, across a month's end and a leap day.
+    void theWeekdayNumberNamesTheDayType() {
+        const QStringList week = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        const QDate sunday(2000, 2, 27);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(DayTypeNames.value(DayOfWeekMondayFirst(sunday.addDays(i))), week[i]);
     }
 
     void internalErrorText() {
