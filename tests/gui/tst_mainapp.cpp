@@ -2,6 +2,7 @@
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "gui/TrayIcon.h"
@@ -154,6 +155,39 @@ private slots:
         QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
         QCOMPARE(stored, 12);
         QVERIFY(!form.Timer1()->isActive());
+    }
+
+    // A database that can't be written (a full disk) stops no exit path: the
+    // session is closed, the user told once, and the program ends.
+    void everyExitPathEndsWhenTheDiskIsFull_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Exit") << "Exit";
+        QTest::newRow("close request") << "close request";
+        QTest::newRow("end of the desktop session") << "end of session";
+    }
+    void everyExitPathEndsWhenTheDiskIsFull() {
+        QFETCH(QString, path);
+        const auto session = quietSessionSettings();
+        PromptOnExit = false;
+        StoreWriteSucceeded(); // nothing told yet
+        RecordingMessages messages;
+        FakeLine line;
+        TMainAppForm form;
+        OpenSession();
+        QVERIFY(SessionOpen);
+        RefusedWrites refused(*RegistryObject);
+        if (path == "Exit")
+            form.findChild<QAction*>("Exit")->trigger();
+        else if (path == "close request")
+            form.CloseWendrelMessage();
+        else
+            form.WindowsShutDown();
+        QVERIFY(form.EndRequested());
+        QVERIFY(!SessionOpen);
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY2(messages.boxes[0].text.startsWith("Wendrel can't write to its database, " +
+                                                   RegistryObject->filePath() + ": "),
+                 qPrintable(messages.boxes[0].text));
     }
 
     void settingsAreForTheAdministratorWhenLockedOut() {
