@@ -213,6 +213,30 @@ private slots:
         QCOMPARE(sessionsOn(oldDate), 2);
     }
 
+    // A move the store refuses leaves the session under its date, counted
+    // once, and the user is told; the record goes on there.
+    void aRefusedMoveKeepsTheSessionUnderItsDate() {
+        StoreWriteSucceeded(); // nothing told yet
+        const QDate oldDate(2026, 3, 16), newDate(2026, 3, 17);
+        writeEarlierSessions(1, newDate, 4);
+        startClock(QDateTime(oldDate, QTime(23, 50), QTimeZone::utc()));
+        openSession();
+        passSeconds(299);
+        server->answer = {true, clock->nowUtcMs() + 15 * 60'000, {}};
+        {
+            RefusedWrites refused(db->store(), "NumberOfSessions");
+            GetTimeFromServer("time.example");
+        }
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(messages->boxes[0].text.startsWith("Wendrel can't write to its database"));
+        QCOMPARE(SessionDate, oldDate);
+        QCOMPARE(sessionsOn(oldDate), 1);
+        QCOMPARE(sessionsOn(newDate), 4);
+        passSeconds(1);
+        QCOMPARE(sessionField(newDate, 4, sfTimeOnline), "1"); // not written over
+        QCOMPARE(sessionField(oldDate, 1, sfTimeOnline), "301");
+    }
+
     // A real time server on a loopback port; the clock double takes the
     // setting, so this machine's clock is never touched.
     void realTimeServer() {
