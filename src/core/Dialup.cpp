@@ -64,18 +64,24 @@ const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 // Moves the open session's record by the days the clock stepped: counted
 // off its date key (its values stay there, beyond the count) and onto the
 // new one. One transaction, so the session is never counted on both dates
-// or on neither.
+// or on neither. A move the store refuses leaves the session under its
+// date: its ticks must not write over the new date's last record.
 void moveSessionByDays(qint64 Days) {
-    RegistryStore::Transaction transaction(*RegistryObject);
-    SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount - 1);
-    SessionDate = SessionDate.addDays(Days);
-    SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-    WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount + 1);
-    UpdateSessionInformation();
-    transaction.commit();
+    const QDate recordedDate = SessionDate;
+    try {
+        RegistryStore::Transaction transaction(*RegistryObject);
+        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
+        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate),
+                        std::max(0, SessionCount - 1));
+        SessionDate = SessionDate.addDays(Days);
+        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
+        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount + 1);
+        UpdateSessionInformation();
+        transaction.commit();
+    } catch (const RegistryError&) {
+        SessionDate = recordedDate;
+        TellUnwritableStore();
+    }
 }
 
 } // namespace

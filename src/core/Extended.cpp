@@ -2,7 +2,10 @@
 
 #include "platform/Shell.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QUrl>
 
 const char* CurrentUnitName = "Unknown";
 const char* CurrentProcedureName = "Unknown";
@@ -30,6 +33,15 @@ QString DecodeHoursMinutesString(int Minutes) {
         .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
+namespace {
+// "scheme://..." or "mailto:...": what the desktop opens as a link.
+bool isLink(const QString& Text) {
+    const QUrl url(Text, QUrl::StrictMode);
+    return url.isValid() && url.scheme().size() > 1 &&
+           (Text.contains(QLatin1String("://")) || url.scheme() == QLatin1String("mailto"));
+}
+} // namespace
+
 // Texts are passed whole, however long. ShowCmd has no meaning for a program
 // spawned directly and is ignored.
 void ShellExecuteOpen(const QString& FileName, const QString& Parameters, const QString& Directory,
@@ -37,9 +49,16 @@ void ShellExecuteOpen(const QString& FileName, const QString& Parameters, const 
     Q_UNUSED(ShowCmd);
     if (FileName.isEmpty())
         return;
-    // What cannot be started as a program is opened as a document.
-    if (!TheShell().startProgram(FileName, QProcess::splitCommand(Parameters), Directory))
+    if (TheShell().startProgram(FileName, QProcess::splitCommand(Parameters), Directory))
+        return;
+    // What is no program is opened as a document when it exists (a file, a
+    // link); a program that can't be found fails silently, and is never
+    // handed to the document opener by its bare name.
+    const QFileInfo file(QDir(Directory), FileName);
+    if (isLink(FileName))
         TheShell().openDocument(FileName);
+    else if (file.exists())
+        TheShell().openDocument(file.absoluteFilePath());
 }
 
 QString InternalErrorText(const QString& senderClassName, const QString& errorMessage) {

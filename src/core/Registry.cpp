@@ -1,5 +1,10 @@
 #include "Registry.h"
 
+#include "platform/MessageLayer.h"
+
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
 
 RegistryStore* RegistryObject = nullptr;
@@ -159,6 +164,28 @@ int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey) {
     return int(std::min<qsizetype>(count, keys));
 }
 
+int ReadSessionCount(const QString& SubKey) {
+    int count = 0;
+    ReadRegInteger(QStringLiteral("NumberOfSessions"), SubKey, count);
+    if (count <= 0 || !RegistryObject)
+        return 0;
+    // The highest session number any of the day's values carries, and no
+    // more than there are values: every session has one at least.
+    const QList<RegValue> values = RegistryObject->values(ProductPath(SubKey));
+    int highest = 0;
+    for (const RegValue& value : values) {
+        const QString& name = value.name;
+        if (!name.startsWith(QLatin1String("Session"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype dash = name.indexOf('-', 7);
+        bool ok = false;
+        const int k = name.mid(7, dash - 7).toInt(&ok);
+        if (ok && k > highest)
+            highest = k;
+    }
+    return int(std::min<qsizetype>({qsizetype(count), qsizetype(highest), values.size()}));
+}
+
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
                      int Field) {
     if (Field < 0 || Field > 5)
@@ -187,6 +214,12 @@ void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const
     RegistryStore::Transaction t(s);
     int count = 0;
     ReadRegInteger(CountName, CountSubKey, count);
+    // A damaged count walks only the items that exist.
+    const QStringList keys = s.subKeys(ProductPath(ParentSubKey));
+    const auto items = std::count_if(keys.cbegin(), keys.cend(), [&](const QString& key) {
+        return key.startsWith(Prefix, Qt::CaseInsensitive);
+    });
+    count = int(std::min<qsizetype>(count, items));
     if (Index < 1 || Index > count)
         return;
     DeleteRegKey(child(ParentSubKey, Prefix + QString::number(Index)));
@@ -203,6 +236,12 @@ void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QSt
     RegistryStore::Transaction t(s);
     int count = 0;
     ReadRegInteger(CountName, SubKey, count);
+    // A damaged count walks only the items that exist.
+    const QList<RegValue> values = s.values(ProductPath(SubKey));
+    const auto items = std::count_if(values.cbegin(), values.cend(), [&](const RegValue& v) {
+        return v.name.startsWith(Prefix, Qt::CaseInsensitive);
+    });
+    count = int(std::min<qsizetype>(count, items));
     if (Index < 1 || Index > count)
         return;
     DeleteRegValue(SubKey, Prefix + QString::number(Index));
@@ -210,4 +249,28 @@ void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QSt
         RenameRegValue(SubKey, Prefix + QString::number(j), Prefix + QString::number(j - 1));
     WriteRegInteger(CountName, SubKey, count - 1);
     t.commit();
+}
+
+namespace {
+bool UnwritableStoreTold = false;
+// Under this much free space a refused write is taken for a full disk.
+constexpr qint64 FullDiskBytes = 64 * 1024;
+} // namespace
+
+void TellUnwritableStore() {
+    if (UnwritableStoreTold)
+        return;
+    UnwritableStoreTold = true;
+    const QString file = RegistryObject ? RegistryObject->filePath() : QString();
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    const bool full = disk.isValid() && disk.bytesAvailable() < FullDiskBytes;
+    MessageDlg(QStringLiteral("Wendrel can't write to its database, %1: %2.\r\rSessions are not "
+                              "recorded until it can.")
+                   .arg(file, full ? QStringLiteral("the disk is full")
+                                   : QStringLiteral("the file can't be written")),
+               MsgDlgType::Error, mbOK);
+}
+
+void StoreWriteSucceeded() {
+    UnwritableStoreTold = false;
 }

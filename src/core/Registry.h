@@ -57,6 +57,9 @@ QString SessionDayKey(int UserNumber, const QString& DateText);
 // cannot make a walk visit billions of missing items. A missing count reads
 // as 0; one of 0 or less is returned as it is.
 int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey);
+// "NumberOfSessions" of a day's session key, bounded by the highest session
+// number its values carry; 0 when missing or below 0.
+int ReadSessionCount(const QString& SubKey);
 
 // The six values of a session record.
 enum TSessionField {
@@ -84,3 +87,9 @@ void RemoveNumberedKey(const QString& ParentSubKey, const QString& Prefix, const
 // The same for numbered values of one key ("Holiday<i>").
 void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QString& CountName,
                          int Index);
+
+// Tells the user once, in plain words naming the file, that the database
+// refused a write (a full disk, a file that can't be written); told again
+// only after StoreWriteSucceeded, since the tick retries every half second.
+void TellUnwritableStore();
+void StoreWriteSucceeded();

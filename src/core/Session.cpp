@@ -35,6 +35,14 @@ QDate SessionEndDate;
 
 namespace {
 
+// The clock steps of this session that the tamper guard could not undo (the
+// clock may not be set): the session's time is the clock less these.
+qint64 UnsetClockSteps = 0;
+
+qint64 sessionNowMs() {
+    return TheClock().nowUtcMs() - UnsetClockSteps;
+}
+
 const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
 QString clockText(const QDateTime& Moment) {
@@ -63,6 +71,8 @@ void writeRecordValues(const QDateTime& End) {
                     sfTimeOnline);
     WriteToDataFile(CurrentUser, dateText, SessionCount, FloatToStr(SessionCost), sfCost);
 }
+
+void updateSession();
 
 void writeSessionRecord(const QDateTime& End) {
     RegistryStore::Transaction transaction(*RegistryObject);
@@ -121,10 +131,6 @@ void OpenSession() {
         return;
     }
 
-    if (ShowFloatingWindow) {
-        if (FloatingWindowView* floating = FloatingWindow())
-            floating->ShowMonitor();
-    }
     ResetAlarmFireCounts();
 
     CalculateDailyTotals();
@@ -145,6 +151,7 @@ void OpenSession() {
     IdleCheckBytes = 0;
     LastChargedSeconds = 0;
     LastUpdateTime = 0;
+    UnsetClockSteps = 0;
 
     SessionStartTime = nowMs - qint64(ModemCorrectionFactor) * 1000;
     SessionDate = now.date();
@@ -162,17 +169,30 @@ void OpenSession() {
         // The number and the first record together: a crash between them
         // would leave a counted session without a record.
         RegistryStore::Transaction transaction(*RegistryObject);
-        SessionCount = 0;
-        ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-        ++SessionCount;
+        // Bounded by the records the day holds: a damaged count can neither
+        // overflow nor skip far ahead.
+        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;
         WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-        UpdateSessionInformation();
+        updateSession();
         transaction.commit();
-    } catch (...) {
+    } catch (const RegistryError&) {
         // Not counted, so not open: the ticks of a session without a number
-        // would write over the day's last record.
+        // would write over the day's last record. The tick tries again.
+        SessionOpen = false;
+        UpdateSessionCommands();
+        TellUnwritableStore();
+        return;
+    } catch (...) {
         SessionOpen = false;
         throw;
+    }
+    StoreWriteSucceeded();
+
+    // Shown once the session is recorded, so a refused opening leaves no
+    // window behind and a retried one does not flicker.
+    if (ShowFloatingWindow) {
+        if (FloatingWindowView* floating = FloatingWindow())
+            floating->ShowMonitor();
     }
 
     UpdateSessionCommands();
@@ -191,18 +211,22 @@ void OpenSession() {
         RunSessionPrograms();
 }
 
-void UpdateSessionInformation() {
-    TRACK("Global Unit", "UpdateSessionInformation");
-    qint64 nowMs = TheClock().nowUtcMs();
+namespace {
+
+// The update itself; throws when the record can't be written, so that the
+// opening can leave its transaction unfinished.
+void updateSession() {
+    qint64 nowMs = sessionNowMs();
 
     // Instants are UTC, so a daylight-saving change is no step here. A step
     // of a minute or more, or any step back, puts the clock back to the
-    // previous update; the tick then goes on at that moment.
+    // previous update; the tick then goes on at that moment. A clock that
+    // may not be set keeps its step, and the session's time leaves it out.
     if (LastUpdateTime != 0 && CheckClockTamper) {
         const qint64 step = nowMs - LastUpdateTime;
         if (step < 0 || step >= 60 * 1000) {
-            if (TheClock().setUtcMs(LastUpdateTime))
-                nowMs = LastUpdateTime;
+            UnsetClockSteps = TheClock().setUtcMs(LastUpdateTime) ? 0 : UnsetClockSteps + step;
+            nowMs = LastUpdateTime;
             Messages().beep();
         }
     }
@@ -287,6 +311,21 @@ void UpdateSessionInformation() {
     UpdateSessionMonitor();
 }
 
+} // namespace
+
+void UpdateSessionInformation() {
+    TRACK("Global Unit", "UpdateSessionInformation");
+    try {
+        updateSession();
+    } catch (const RegistryError&) {
+        // The session goes on in memory; the next tick that can write
+        // rewrites the whole record.
+        TellUnwritableStore();
+        return;
+    }
+    StoreWriteSucceeded();
+}
+
 void UpdateSessionMonitor() {
     TRACK("Global Unit", "UpdateSessionMonitor");
     if (!ShowTaskBarWindow)
@@ -323,11 +362,18 @@ void CloseSession() {
     NoTimeZoneWarned = false;
     ConnectionFeeCharged = false;
 
-    const QDateTime now = TheClock().Now();
+    const QDateTime now = TheClock().toLocal(sessionNowMs());
     SessionEndTime = now.time();
     SessionEndDate = now.date();
-    // The figures of the last update: closing prices nothing more.
-    writeSessionRecord(now);
+    // The figures of the last update: closing prices nothing more. A record
+    // that can't be written keeps its last tick; the rest of the closing
+    // still runs, so the line's end and every exit path go on.
+    try {
+        writeSessionRecord(now);
+        StoreWriteSucceeded();
+    } catch (const RegistryError&) {
+        TellUnwritableStore();
+    }
 
     UpdateSessionCommands();
     if (TrayMenuView* tray = TrayMenu())

@@ -22,8 +22,8 @@ QString valueName(int Session, int Field) {
 bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
     const QString key = SessionDayKey(UserNumber, DateText);
     RegistryStore::Transaction transaction(*RegistryObject);
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfSessions"), key, count);
+    // Bounded by the records the day holds: a damaged count walks no further.
+    const int count = ReadSessionCount(key);
     if (Session < 1 || Session > count)
         return false;
     // The last session's values stay beyond the count, where the day's next

@@ -4,6 +4,10 @@
 #include "Registry.h"
 #include "platform/Locale.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
 #include <variant>
 
 int NumberOfUsers;
@@ -148,6 +152,33 @@ const Setting properties[] = {
     {"ShowTipForm", &ShowTipForm, true},
 };
 
+// What a stored integer may hold; one outside its range reads as missing, so
+// a damaged or hostile value leaves the default in force.
+struct Range {
+    const char* name;
+    int min, max;
+};
+constexpr int MaxColour = 0xFFFFFF;
+constexpr Range ranges[] = {
+    {"TaskBarWindowX", -32768, 32767}, // the window system's coordinates
+    {"TaskBarWindowY", -32768, 32767},
+    {"ModemDetectionType", 0, 2},
+    {"ModemCorrectionFactor", 0, 3600}, // seconds of dialling: an hour at most
+    {"SessionMonitorFontSize", 1, 72},
+    {"HangupMinimumBytes", 0, std::numeric_limits<int>::max()},
+    {"HangupTime", 0, 999}, // minutes, as the settings dialog offers
+    {"StartGraphColor", 0, MaxColour},
+    {"FinishGraphColor", 0, MaxColour},
+    {"GraphSeriesColor", 0, MaxColour},
+};
+
+bool inRange(const char* name, int value) {
+    for (const Range& r : ranges)
+        if (qstrcmp(r.name, name) == 0)
+            return value >= r.min && value <= r.max;
+    return true;
+}
+
 const Setting& property(const char* name) {
     for (const Setting& s : properties)
         if (qstrcmp(s.name, name) == 0)
@@ -161,9 +192,11 @@ void readSetting(const Setting& s, const char* key) {
             using T = std::remove_pointer_t<decltype(target)>;
             if constexpr (std::is_same_v<T, bool>)
                 ReadRegBool(s.name, key, *target);
-            else if constexpr (std::is_same_v<T, int>)
-                ReadRegInteger(s.name, key, *target);
-            else
+            else if constexpr (std::is_same_v<T, int>) {
+                int value = *target;
+                if (ReadRegInteger(s.name, key, value) && inRange(s.name, value))
+                    *target = value;
+            } else
                 ReadRegString(s.name, key, *target);
         },
         s.target);
@@ -211,8 +244,11 @@ const bool defaultsSet = (SetDefaultSettings(), true);
 
 void ReadSettingsFromDatabase() {
     TRACK("Global Unit", "ReadSettingsFromDatabase");
-    ReadRegInteger("NumberOfUsers", General, NumberOfUsers);
-    ReadRegInteger("PreviousUser", General, PreviousUser);
+    NumberOfUsers = ReadUserCount();
+    int previous = 0;
+    if (ReadRegInteger("PreviousUser", General, previous) && previous >= 0 &&
+        previous <= NumberOfUsers)
+        PreviousUser = previous;
     for (const Setting& s : properties) {
         readSetting(s, Properties);
         if (s.target == Target(&OverrideCurrencyString))
@@ -227,6 +263,20 @@ void ReadSettingsFromDatabase() {
                 DisconnectionSound = AppDirectory + "Ringout.wav";
         }
     }
+}
+
+int ReadUserCount() {
+    int count = 0;
+    ReadRegInteger("NumberOfUsers", General, count);
+    if (count <= 0 || !RegistryObject)
+        return 0;
+    static const QRegularExpression userKey(QStringLiteral("^User[1-9][0-9]*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QStringList keys = RegistryObject->subKeys(ProductPath(QString()));
+    const auto users = std::count_if(keys.cbegin(), keys.cend(), [](const QString& key) {
+        return userKey.match(key).hasMatch();
+    });
+    return int(std::min<qsizetype>(count, users));
 }
 
 void WriteSettingsToDatabase() {

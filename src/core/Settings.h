@@ -82,6 +82,9 @@ extern int SavedCurrencyDecimals;
 extern const QStringList PresetTimeServers;
 
 void ReadSettingsFromDatabase();
+// "NumberOfUsers", bounded by the keys below the product key (the users are
+// among them); 0 when missing or below 0.
+int ReadUserCount();
 void WriteSettingsToDatabase();
 // Puts every setting back to its built-in default (TaskBarWindowX and
 // TaskBarWindowY, which have none, are left alone).

@@ -91,7 +91,7 @@ void CloseDatabase() {
 }
 
 bool OfferBackupRestore() {
-    ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
+    NumberOfUsers = ReadUserCount();
     const QString backup = backupFile();
     if (NumberOfUsers != 0 || !QFileInfo(backup).isFile())
         return false;
@@ -180,6 +180,8 @@ void CloseAppAndTidy() {
             MessageDlg(QStringLiteral("The start-up entry '%1' could not be written.")
                            .arg(Autostart::entryFile()),
                        MsgDlgType::Warning, mbOK);
+    } catch (const RegistryError&) {
+        TellUnwritableStore();
     } catch (const std::exception& e) {
         MessageDlg(InternalErrorText(QString(), QString::fromLocal8Bit(e.what())),
                    MsgDlgType::Error, mbOK);

@@ -17,6 +17,8 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
+#include <algorithm>
+
 namespace {
 
 // Weekly and monthly bill dates are day numbers: weekly 1 (Monday) to 7,
@@ -67,8 +69,9 @@ void LoginUser() {
     ReadRegString(QStringLiteral("Creation Date"), key, UserCreationDate);
     ReadRegString(QStringLiteral("Login Name"), key, LoginName);
     ReadRegInteger(QStringLiteral("Restrictions"), key, Restrictions);
-    ReadRegInteger(QStringLiteral("NumberOfAlarms"), key, NumberOfAlarms);
-    ReadRegInteger(QStringLiteral("NumberOfPrograms"), key, NumberOfPrograms);
+    // Bounded by the keys that exist: the opening sizes its tables by them.
+    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), key));
+    NumberOfPrograms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), key));
 
     QString accountTypeText;
     ReadRegString(QStringLiteral("Account Type"), key, accountTypeText);

@@ -11,10 +11,12 @@
 #include "platform/LineWatcher.h"
 #include "platform/MessageLayer.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
 
 TMainAppForm* MainAppForm = nullptr;
 
@@ -85,8 +87,12 @@ TMainAppForm::TMainAppForm(QWidget* parent) : QWidget(parent) {
         action->setObjectName(QLatin1String(entry.name));
         connect(action, &QAction::triggered, this, entry.handler);
     }
+    // A radio-style mark: a group of its own that may be left with none.
     QAction* detection = item(TrayItem::AutomaticOnlineDetection);
+    auto* detectionGroup = new QActionGroup(m_menu);
+    detectionGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     detection->setCheckable(true);
+    detection->setActionGroup(detectionGroup);
     detection->setChecked(true);
 
     // FormCreate: the program can be left only when the settings allow it.
@@ -284,9 +290,10 @@ void TMainAppForm::ExitClick() {
                                   "internet sessions will no longer be monitored"),
                    MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
         return;
+    // Whatever the closing and the tidy-up meet, Exit ends the program.
+    const auto end = qScopeGuard([this] { EndProgram(); });
     CloseSession();
     CloseAppAndTidy();
-    EndProgram();
 }
 
 void TMainAppForm::Relaunch() {
@@ -309,25 +316,28 @@ void TMainAppForm::CloseWendrelMessage() {
 
 void TMainAppForm::WindowsShutDown() {
     TRACK("MainApp", "WindowsShutDown");
+    const auto end = qScopeGuard([this] { close(); });
     CloseSession();
     CloseAppAndTidy();
-    close();
 }
 
 void TMainAppForm::closeEvent(QCloseEvent* event) {
     TRACK("MainApp", "FormClose");
+    event->accept();
+    // A close request while the first one waits in a box ends the program:
+    // exit() leaves the box's loop too.
     if (m_closing) {
-        event->accept();
+        EndProgram();
         return;
     }
     m_closing = true;
+    // Whatever the closing and the tidy-up meet, the program ends.
+    const auto end = qScopeGuard([this] { EndProgram(); });
     if (SessionOpen)
         CloseSession();
     CloseAppAndTidy();
     if (!AllowToBeExited)
         Relaunch();
-    event->accept();
-    EndProgram();
 }
 
 void TMainAppForm::EndProgram() {

@@ -464,7 +464,10 @@ void TWizardForm::Button3Click() {
         // never pass as a limit of nothing.
         AllowanceTimeHoursExit();
         AllowanceTimeMinutesExit();
-        AllowanceEditExit();
+        // An unticked cost reminder keeps its design text: the time
+        // reminder stores that text as its cost limit.
+        if (SessionCostCheck->isChecked())
+            AllowanceEditExit();
         if (TimeOnlineCheck->isChecked() && AllowanceTimeHours->text() == QLatin1String("00") &&
             AllowanceTimeMinutes->text() == QLatin1String("00")) {
             MessageDlg(QStringLiteral("00:00 is an invalid online time limit."),

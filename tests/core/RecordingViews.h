@@ -160,3 +160,22 @@ public:
 private:
     QStringList* m_log;
 };
+
+// The floating session window: whether it shows and its texts.
+class RecordingFloating final : public FloatingWindowView {
+public:
+    bool shown = false;
+    int showings = 0;
+    QMap<QString, QString> texts;
+
+    RecordingFloating() { setFloatingWindowView(this); }
+    ~RecordingFloating() override { setFloatingWindowView(nullptr); }
+    void ShowMonitor() override {
+        shown = true;
+        ++showings;
+    }
+    void HideMonitor() override { shown = false; }
+    void SetMonitorText(const QString& control, const QString& text) override {
+        texts[control] = text;
+    }
+};

@@ -1,3 +1,4 @@
+#include "LineDoubles.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
@@ -27,6 +28,7 @@ class TestAlarms : public QObject {
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingSound> sound;
+    std::unique_ptr<FakeLine> line;
     std::unique_ptr<RecordingMainWindow> mainWindow;
     // What the main window is asked, in order, with the message boxes.
     QStringList log;
@@ -69,6 +71,9 @@ private slots:
         messages = std::make_unique<RecordingMessages>();
         messages->whileOpen = [this](const RecordingMessages::Box& box) { log << box.text; };
         sound = std::make_unique<RecordingSound>();
+        // Every hang-up reaches this double, never a real line.
+        line = std::make_unique<FakeLine>();
+        line->setState(DialupConnected);
         log.clear();
         mainWindow = std::make_unique<RecordingMainWindow>(false, &log);
         WriteRegInteger("NumberOfUsers", "", 1);
@@ -86,6 +91,7 @@ private slots:
         LoggedIn = false;
         CurrentUser = 0;
         mainWindow.reset();
+        line.reset();
         sound.reset();
         messages.reset();
         clock.reset();
@@ -281,6 +287,7 @@ private slots:
         QCOMPARE(messages->boxes.size(), 1);
         QVERIFY(!openDuringBox);
         QVERIFY(!SessionOpen);
+        QCOMPARE(line->hungUp, QStringList{"ppp0"});
     }
 
     // The ticks that run inside an alarm's box check the alarms again: the

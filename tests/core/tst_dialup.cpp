@@ -190,8 +190,8 @@ private slots:
         QFETCH(QString, movedStart);
         const QDate oldDate = opened.date();
         const QDate newDate = oldDate.addDays(stepMs > 0 ? 1 : -1);
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(oldDate), 2);
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(newDate), 4);
+        writeEarlierSessions(1, oldDate, 2);
+        writeEarlierSessions(1, newDate, 4);
         startClock(opened);
         openSession();
         QCOMPARE(sessionsOn(oldDate), 3);
@@ -205,12 +205,36 @@ private slots:
         QCOMPARE(sessionsOn(newDate), 5);
         QCOMPARE(sessionField(newDate, 5, sfStartTime), movedStart);
         QCOMPARE(sessionField(newDate, 5, sfTimeOnline), "300");
-        QCOMPARE(sessionField(oldDate, 2, sfTimeOnline), ""); // untouched
+        QCOMPARE(sessionField(oldDate, 2, sfTimeOnline), "1"); // untouched
 
         passSeconds(60);
         CloseSession();
         QCOMPARE(sessionField(newDate, 5, sfTimeOnline), "360");
         QCOMPARE(sessionsOn(oldDate), 2);
+    }
+
+    // A move the store refuses leaves the session under its date, counted
+    // once, and the user is told; the record goes on there.
+    void aRefusedMoveKeepsTheSessionUnderItsDate() {
+        StoreWriteSucceeded(); // nothing told yet
+        const QDate oldDate(2026, 3, 16), newDate(2026, 3, 17);
+        writeEarlierSessions(1, newDate, 4);
+        startClock(QDateTime(oldDate, QTime(23, 50), QTimeZone::utc()));
+        openSession();
+        passSeconds(299);
+        server->answer = {true, clock->nowUtcMs() + 15 * 60'000, {}};
+        {
+            RefusedWrites refused(db->store(), "NumberOfSessions");
+            GetTimeFromServer("time.example");
+        }
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(messages->boxes[0].text.startsWith("Wendrel can't write to its database"));
+        QCOMPARE(SessionDate, oldDate);
+        QCOMPARE(sessionsOn(oldDate), 1);
+        QCOMPARE(sessionsOn(newDate), 4);
+        passSeconds(1);
+        QCOMPARE(sessionField(newDate, 4, sfTimeOnline), "1"); // not written over
+        QCOMPARE(sessionField(oldDate, 1, sfTimeOnline), "301");
     }
 
     // A real time server on a loopback port; the clock double takes the

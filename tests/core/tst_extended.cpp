@@ -1,42 +1,12 @@
 #include "core/Extended.h"
+#include "core/State.h"
 #include "platform/Shell.h"
 
+#include "RecordingShell.h"
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QtTest>
-
-namespace {
-
-// Records what would have been started or opened, and starts nothing. Like
-// the real layer, it refuses a program it cannot find.
-class RecordingShell final : public Shell {
-public:
-    RecordingShell() { setShell(this); }
-    ~RecordingShell() override { setShell(nullptr); }
-
-    struct Start {
-        QString program;
-        QStringList arguments;
-        QString directory;
-    };
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString& workingDirectory) override {
-        if (ProcessShell::findProgram(program).isEmpty())
-            return false;
-        starts.append({program, arguments, workingDirectory});
-        return true;
-    }
-    bool openDocument(const QString& fileOrUrl) override {
-        documents.append(fileOrUrl);
-        return false;
-    }
-
-    QList<Start> starts;
-    QStringList documents;
-};
-
-} // namespace
 
 class TestExtended : public QObject {
     Q_OBJECT
@@ -86,10 +56,13 @@ private slots:
         QCOMPARE(DecodeHoursMinutesString(minutes), text);
     }
 
-    void dayOfWeekMondayFirst() {
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2026, 3, 15)), 7); // a Sunday
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2026, 3, 16)), 1);
-        QCOMPARE(DayOfWeekMondayFirst(QDate(2000, 2, 29)), 2);
+    // The weekday number is the tariff's day type: it names the day's key
+    // for every day of a week, across a month's end and a leap day.
+    void theWeekdayNumberNamesTheDayType() {
+        const QStringList week = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+        const QDate sunday(2000, 2, 27);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(DayTypeNames.value(DayOfWeekMondayFirst(sunday.addDays(i))), week[i]);
     }
 
     void internalErrorText() {
@@ -110,6 +83,7 @@ private slots:
 
     void shellExecuteStartsPrograms() {
         RecordingShell shell;
+        shell.onlyFoundPrograms = true;
         const QString longArgument(3000, 'x');
         ShellExecuteOpen("sh", "-c \"echo 'a b'\" " + longArgument, "/tmp", SW_HIDE);
         QCOMPARE(shell.starts.size(), 1);
@@ -125,12 +99,25 @@ private slots:
         QVERIFY(report.open(QIODevice::WriteOnly));
         report.close();
         RecordingShell shell;
+        shell.onlyFoundPrograms = true;
         ShellExecuteOpen(report.fileName(), "ignored", home.path(), SW_SHOW);
         ShellExecuteOpen("https://wendrel.example/", "", "", SW_SHOW);
+        ShellExecuteOpen("report.txt", "", home.path(), SW_SHOW);
+        QVERIFY(shell.starts.isEmpty());
+        QCOMPARE(shell.documents,
+                 QStringList({report.fileName(), "https://wendrel.example/", report.fileName()}));
+    }
+
+    // A program that can't be found fails silently: never handed to the
+    // document opener, which would look up a bare name as it likes.
+    void aMissingProgramFailsSilently() {
+        TempHome home;
+        RecordingShell shell;
+        shell.onlyFoundPrograms = true;
+        ShellExecuteOpen("wendrel-no-such-program", "/E \"x.reg\"", home.path(), SW_HIDE);
         ShellExecuteOpen(home.file("missing.exe"), "", "", SW_SHOW);
         QVERIFY(shell.starts.isEmpty());
-        QCOMPARE(shell.documents, QStringList({report.fileName(), "https://wendrel.example/",
-                                               home.file("missing.exe")}));
+        QCOMPARE(shell.documents, QStringList());
     }
 };
 

@@ -5,14 +5,13 @@
 #include "core/Dialogs.h"
 #include "core/Dialup.h"
 #include "core/Monitor.h"
+#include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/State.h"
 
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -52,6 +51,20 @@ void resetMonitorState() {
     RasOnline = RasConnected = RasDialing = false;
     BytesReceivedTotal = BytesTransmittedTotal = 0;
 }
+
+// Starts nothing; records each program asked for.
+class RecordingLauncher final : public ProcessLauncher {
+public:
+    RecordingLauncher() { setProcessLauncher(this); }
+    ~RecordingLauncher() override { setProcessLauncher(nullptr); }
+    std::unique_ptr<LaunchedProcess> start(const QString& FileName, const QString&) override {
+        started << FileName;
+        return nullptr;
+    }
+    void reapOrphans() override {}
+    bool hasOrphans() const override { return false; }
+    QStringList started;
+};
 
 void useQuietSettings() {
     SetDefaultSettings();
@@ -164,9 +177,9 @@ private slots:
         mainWindow = std::make_unique<RecordingMainWindow>();
         dialogs = std::make_unique<LoggingInDialogs>();
         writeTariffedUser();
+        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
-        sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr);
         CloseSession();
         LoggedIn = false;
         CurrentUser = 0;
@@ -346,29 +359,52 @@ private slots:
         QCOMPARE(timeServer->hosts.size(), 2);
     }
 
-    // A store that refuses writes makes every pricing tick fail: one report,
-    // and the tick timer runs again each time.
-    void anErrorInTheTickIsReportedOnce() {
+    // A store that refuses writes (a full disk) makes every pricing tick
+    // fail: told once in plain words, the tick timer runs again each time,
+    // and the record catches up once it can be written.
+    void aRefusedWriteInTheTickIsToldOnce() {
         line->setState(DialupConnected);
         pollAndTick();
         QVERIFY(SessionOpen);
-        QCOMPARE(
-            sqlite3_exec(db->store().handle(), "PRAGMA query_only=1", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-        run(5);
-        QCOMPARE(messages->boxes.size(), 1);
-        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
-        QVERIFY2(messages->boxes[0].text.startsWith("An internal error has occured in Wendrel."),
-                 qPrintable(messages->boxes[0].text));
-        QVERIFY(messages->boxes[0].text.contains("Class Name : TTimer"));
-        QVERIFY(mainWindow->timerOn);
-
-        QCOMPARE(
-            sqlite3_exec(db->store().handle(), "PRAGMA query_only=0", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        {
+            RefusedWrites refused(db->store());
+            run(5);
+            QCOMPARE(messages->boxes.size(), 1);
+            QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+            QVERIFY2(messages->boxes[0].text.startsWith("Wendrel can't write to its database, " +
+                                                        db->store().filePath() + ": "),
+                     qPrintable(messages->boxes[0].text));
+            QVERIFY(mainWindow->timerOn);
+            QVERIFY(SessionOpen);
+        }
         run(1);
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");
+    }
+
+    // With "ProgramRunOnFullConnect" (the default) the session's programs
+    // start once the line is fully up, and once a session; without it, at
+    // the opening while the line still dials.
+    void programsStartOnTheFullConnection_data() {
+        QTest::addColumn<bool>("onFullConnect");
+        QTest::newRow("on full connect") << true;
+        QTest::newRow("at the opening") << false;
+    }
+    void programsStartOnTheFullConnection() {
+        QFETCH(bool, onFullConnect);
+        QVERIFY(ProgramRunOnFullConnect); // the default
+        ProgramRunOnFullConnect = onFullConnect;
+        WriteRegInteger("NumberOfPrograms", "User1", 1);
+        WriteRegString("Filename", "User1\\Programs1", "/opt/mail/fetch");
+        RecordingLauncher launcher;
+        line->setState(DialupDialling); // "On modem dial": a session already
+        pollAndTick();
+        QVERIFY(SessionOpen);
+        run(3);
+        QCOMPARE(launcher.started, onFullConnect ? QStringList() : QStringList{"/opt/mail/fetch"});
+        line->setState(DialupConnected);
+        run(5);
+        QCOMPARE(launcher.started, QStringList{"/opt/mail/fetch"});
     }
 
     void openingByHand() {

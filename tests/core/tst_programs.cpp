@@ -11,8 +11,12 @@ namespace {
 
 // A program that notes its pid and folder, then runs until SIGTERM, which
 // it notes too.
+// SIGWINCH is a marker the test sends: the shell runs its traps in the order
+// of the signals' numbers, so once the mark is written a SIGTERM sent before
+// it has been handled too.
 const QByteArray WaitingScript = "#!/bin/sh\n"
                                  "trap 'echo term > \"$0.term\"; exit 0' TERM\n"
+                                 "trap 'echo mark > \"$0.mark\"' WINCH\n"
                                  "pwd > \"$0.cwd\"\n"
                                  "echo $$ > \"$0.pid\"\n"
                                  "while :; do sleep 0.05; done\n";
@@ -21,6 +25,16 @@ const QByteArray ExitingScript = "#!/bin/sh\nexit 0\n";
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// Whether the waiting program has been asked to quit, known for certain: a
+// marker signal sent now is handled after any earlier SIGTERM.
+bool askedToQuit(const QString& program, qint64 pid) {
+    if (::kill(static_cast<pid_t>(pid), SIGWINCH) != 0)
+        return true; // gone
+    if (!QTest::qWaitFor([&] { return readFile(program + ".mark") == "mark"; }, 10000))
+        return true; // ended before it could mark
+    return QFile::exists(program + ".term");
 }
 
 // Looks without collecting: true when pid is no child of ours any more,
@@ -151,9 +165,7 @@ private slots:
         QVERIFY(!ProgramsRunning);
         QVERIFY(ProgramProcesses.empty());
         QTRY_COMPARE(readFile(marked + ".term"), QByteArray("term"));
-        QTest::qWait(200);
-        QVERIFY(!QFile::exists(unmarked + ".term"));
-        QCOMPARE(::kill(static_cast<pid_t>(unmarkedPid), 0), 0);
+        QVERIFY(!askedToQuit(unmarked, unmarkedPid));
     }
 
     // The table never outlives its session: a program the new session could
@@ -174,9 +186,7 @@ private slots:
         QCOMPARE(ProgramProcesses[0].ProcessId, 0);
         CloseSessionPrograms();
 
-        QTest::qWait(200);
-        QVERIFY(!QFile::exists(program + ".term"));
-        QCOMPARE(::kill(static_cast<pid_t>(pid), 0), 0);
+        QVERIFY(!askedToQuit(program, pid));
     }
 
     void closingWithoutStartedProgramsOnlyClearsTheFlag() {

@@ -191,6 +191,60 @@ private slots:
         QCOMPARE(gone, QString());
     }
 
+    // The delete, the shifts and the count are one transaction: a write
+    // refused at the count leaves the whole list as it was.
+    void aRemovalRefusedHalfWayLeavesTheListAsItWas() {
+        for (int i = 1; i <= 3; ++i) {
+            WriteRegString("CustomMessage", QString("User1\\Alarm%1").arg(i), QString::number(i));
+            WriteRegString(QString("Holiday%1").arg(i), "User1\\Holidays", QString::number(i));
+        }
+        WriteRegInteger("NumberOfAlarms", "User1", 3);
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 3);
+        {
+            RefusedWrites refused(db->store(), "NumberOfAlarms");
+            QVERIFY_THROWS_EXCEPTION(
+                RegistryError, RemoveNumberedKey("User1", "Alarm", "NumberOfAlarms", "User1", 1));
+        }
+        {
+            RefusedWrites refused(db->store(), "NumberOfHolidays");
+            QVERIFY_THROWS_EXCEPTION(
+                RegistryError,
+                RemoveNumberedValue("User1\\Holidays", "Holiday", "NumberOfHolidays", 1));
+        }
+        for (int i = 1; i <= 3; ++i) {
+            QString message, holiday;
+            ReadRegString("CustomMessage", QString("User1\\Alarm%1").arg(i), message);
+            ReadRegString(QString("Holiday%1").arg(i), "User1\\Holidays", holiday);
+            QCOMPARE(message, QString::number(i));
+            QCOMPARE(holiday, QString::number(i));
+        }
+        int count = 0;
+        ReadRegInteger("NumberOfAlarms", "User1", count);
+        QCOMPARE(count, 3);
+        ReadRegInteger("NumberOfHolidays", "User1\\Holidays", count);
+        QCOMPARE(count, 3);
+    }
+
+    // A damaged count walks only the items that exist.
+    void aRemovalWalksOnlyTheItemsThatExist() {
+        for (int i = 1; i <= 3; ++i) {
+            WriteRegString("CustomMessage", QString("User1\\Alarm%1").arg(i), QString::number(i));
+            WriteRegString(QString("Holiday%1").arg(i), "User1\\Holidays", QString::number(i));
+        }
+        WriteRegInteger("NumberOfAlarms", "User1", 0x7fffffff);
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 0x7fffffff);
+        RemoveNumberedKey("User1", "Alarm", "NumberOfAlarms", "User1", 1);
+        RemoveNumberedValue("User1\\Holidays", "Holiday", "NumberOfHolidays", 1);
+        int count = 0;
+        ReadRegInteger("NumberOfAlarms", "User1", count);
+        QCOMPARE(count, 2);
+        ReadRegInteger("NumberOfHolidays", "User1\\Holidays", count);
+        QCOMPARE(count, 2);
+        QString message;
+        ReadRegString("CustomMessage", "User1\\Alarm2", message);
+        QCOMPARE(message, QString("3"));
+    }
+
     void removingAnItemOutsideTheListChangesNothing() {
         WriteRegString("CustomMessage", "User1\\Alarm1", "1");
         WriteRegInteger("NumberOfAlarms", "User1", 1);

@@ -1,4 +1,6 @@
+#include "RecordingViews.h"
 #include "TestSupport.h"
+#include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -59,6 +61,21 @@ void tick() {
     UpdateSessionInformation();
 }
 
+// A started program that records being asked to quit.
+class QuitRecorder final : public LaunchedProcess {
+public:
+    explicit QuitRecorder(int* quits) : m_quits(quits) {}
+    qint64 processId() const override { return 4242; }
+    bool isRunning() override { return true; }
+    bool requestQuit() override {
+        ++*m_quits;
+        return true;
+    }
+
+private:
+    int* m_quits;
+};
+
 const char* ChildVariable = "WENDREL_SESSION_CHILD";
 
 // The crashing program: a session on the database at `path`, priced and
@@ -107,6 +124,7 @@ private slots:
         startClock(QDate(2026, 3, 16), QTime(12, 0));
         resetSession();
         logInUserOne();
+        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
         resetSession();
@@ -166,9 +184,49 @@ private slots:
         QCOMPARE(SafeStrToFloat(field(QDate(2026, 3, 16), sfCost)) + 1, cost + 1);
     }
 
+    // The status bar's session cost carries one decimal more than the
+    // currency's, so it moves from second to second; none stays none.
+    void theStatusBarShowsTheSessionCostOneDecimalLonger_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("two decimals") << 2 << "£0.062"
+                                      << "£0.06";
+        QTest::newRow("three decimals") << 3 << "£0.0617"
+                                        << "£0.062";
+        QTest::newRow("no decimals") << 0 << "£0"
+                                     << "£0";
+    }
+    void theStatusBarShowsTheSessionCostOneDecimalLonger() {
+        QFETCH(int, decimals);
+        QFETCH(QString, session);
+        QFETCH(QString, account);
+        FormatSettings format = Fmt();
+        const auto restore = qScopeGuard([format, saved = SavedCurrencyDecimals] {
+            setFmt(format);
+            SavedCurrencyDecimals = saved;
+        });
+        FormatSettings pinned = format;
+        pinned.CurrencyString = "£";
+        pinned.CurrencyFormat = 0;
+        pinned.DecimalSeparator = '.';
+        pinned.CurrencyDecimals = decimals;
+        setFmt(pinned);
+        SavedCurrencyDecimals = decimals;
+        writeZone(1, 0, 0, 1, "0", "0.74");
+        RecordingAccountWindow window;
+        OpenSession();
+        clock->advanceSecs(4);
+        tick(); // 5 seconds at 0.74 a minute: 0.061667
+        QCOMPARE(window.panels.value(1), QString("Time online : 00:00:05"));
+        QCOMPARE(window.panels.value(2), "Session Cost : " + session);
+        QCOMPARE(window.panels.value(3), "Account Cost : " + account);
+        QCOMPARE(Fmt().CurrencyDecimals, decimals); // put back after the longer one
+    }
+
     void theFirstRecordCountsTheModemCorrection() {
         writeZone(1, 0, 0, 0, "0", "1");
-        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\16/03/2026", 2);
+        writeEarlierSessions(1, QDate(2026, 3, 16), 2);
         ModemCorrectionFactor = 10;
         PlaySoundOnConnect = true;
         OpenSession();
@@ -233,18 +291,25 @@ private slots:
         QCOMPARE(messages->beeps, 0);
     }
 
+    // A desktop user may not set the clock: then the step is kept out of the
+    // session's time all the same, and the record's start stays.
     void theClockTamperGuard_data() {
         QTest::addColumn<int>("step");
         QTest::addColumn<bool>("tampered");
-        QTest::newRow("two minutes forward") << 120 << true;
-        QTest::newRow("one minute forward") << 60 << true;
-        QTest::newRow("30 seconds forward") << 30 << false;
-        QTest::newRow("59 seconds forward") << 59 << false;
-        QTest::newRow("a second back") << -1 << true;
+        QTest::addColumn<bool>("settable");
+        QTest::newRow("two minutes forward") << 120 << true << true;
+        QTest::newRow("one minute forward") << 60 << true << true;
+        QTest::newRow("30 seconds forward") << 30 << false << true;
+        QTest::newRow("59 seconds forward") << 59 << false << true;
+        QTest::newRow("a second back") << -1 << true << true;
+        QTest::newRow("an hour forward, clock not settable") << 3600 << true << false;
+        QTest::newRow("ten minutes back, clock not settable") << -600 << true << false;
     }
     void theClockTamperGuard() {
         QFETCH(int, step);
         QFETCH(bool, tampered);
+        QFETCH(bool, settable);
+        clock->allowSet = settable;
         writeZone(1, 0, 0, 1, "0", "0.6");
         CheckClockTamper = true;
         OpenSession();
@@ -255,7 +320,7 @@ private slots:
         tick();
         if (tampered) {
             QCOMPARE(clock->setCalls, QList<qint64>{previous});
-            QCOMPARE(clock->nowUtcMs(), previous);
+            QCOMPARE(clock->nowUtcMs(), settable ? previous : previous + step * 1000);
             QCOMPARE(messages->beeps, 1);
             // The step is neither charged nor taken off.
             QCOMPARE(SessionSeconds, 11);
@@ -265,11 +330,25 @@ private slots:
             QCOMPARE(messages->beeps, 0);
             QCOMPARE(SessionSeconds, 11 + step);
         }
+        // Time goes on from there, on the clock as it now stands.
+        clock->advanceSecs(1);
+        tick();
+        const int seconds = tampered ? 12 : 12 + step;
+        QCOMPARE(SessionSeconds, seconds);
+        QCOMPARE(messages->beeps, tampered ? 1 : 0);
+        const QDate day(2026, 3, 16);
+        QCOMPARE(field(day, sfStartTime), "12:00:00");
+        QCOMPARE(field(day, sfTimeOnline), QString::number(seconds));
         // Off, the guard lets any step pass.
         CheckClockTamper = false;
         clock->advanceSecs(600);
         tick();
+        QCOMPARE(SessionSeconds, seconds + 600);
         QCOMPARE(messages->beeps, tampered ? 1 : 0);
+        clock->advanceSecs(1);
+        CloseSession();
+        QCOMPARE(field(day, sfTimeOnline), QString::number(seconds + 600));
+        QCOMPARE(field(day, sfEndTime), QTime(12, 0).addSecs(seconds + 600).toString("hh:mm:ss"));
     }
 
     // Zone 1 to 12:59 is a minimum charge, zone 2 from 13:00 a base charge
@@ -355,6 +434,21 @@ private slots:
         QCOMPARE(messages->boxes.size(), 1);
     }
 
+    // A damaged count of the day's sessions neither overflows into a
+    // negative session number nor skips ahead of the records that exist.
+    void aDamagedSessionCountIsBoundedByTheRecords() {
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        for (int f = sfStartTime; f <= sfCost; ++f)
+            WriteToDataFile(1, DateToStr(day), 1, "1", f);
+        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(day), 0x7fffffff);
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QCOMPARE(sessionsOn(day), 2);
+        QCOMPARE(field(day, sfStartTime, 2), "12:00:00");
+        QCOMPARE(field(day, sfStartTime, 1), "1");
+    }
+
     void closingTwiceClosesOnce() {
         writeZone(1, 0, 0, 1, "0", "0.6");
         OpenSession();
@@ -372,6 +466,65 @@ private slots:
         QCOMPARE(field(day, sfEndTime), "12:00:10");
         QCOMPARE(sound->played.size(), 2);
         QCOMPARE(sessionsOn(day), 1);
+    }
+
+    // A database that refuses writes (a full disk) stops neither the ticks
+    // nor the closing half-way: the user is told once in plain words, the
+    // record keeps its last written tick, and the closing's other steps run.
+    void aRefusedRecordIsToldOnceAndTheClosingFinishes() {
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        WriteRegInteger("NumberOfPrograms", "User1", 1);
+        WriteRegBool("AutoProgramClose", "User1\\Programs1", true);
+        ShowFloatingWindow = true;
+        RecordingFloating floating;
+        OpenSession();
+        QVERIFY(floating.shown);
+        clock->advanceSecs(5);
+        tick();
+        int quits = 0;
+        ProgramsRunning = true;
+        ProgramProcesses.resize(1);
+        ProgramProcesses[0].Process = std::make_unique<QuitRecorder>(&quits);
+        {
+            RefusedWrites refused(db->store());
+            for (int n = 0; n < 3; ++n) {
+                clock->advanceSecs(1);
+                tick();
+            }
+            QCOMPARE(SessionSeconds, 9); // priced on in memory
+            clock->advanceSecs(1);
+            CloseSession();
+        }
+        const QString told = "Wendrel can't write to its database, " + db->store().filePath() +
+                             ": the file can't be written.\r\rSessions are not recorded until "
+                             "it can.";
+        QCOMPARE(messages->texts(), QStringList{told});
+        QVERIFY(!SessionOpen);
+        QVERIFY(!floating.shown);
+        QCOMPARE(quits, 1);
+        QVERIFY(!ProgramsRunning);
+        QCOMPARE(sound->played, (QStringList{ConnectionSound, DisconnectionSound}));
+        const QDate day(2026, 3, 16);
+        QCOMPARE(field(day, sfTimeOnline), "6");
+        QCOMPARE(field(day, sfEndTime), "12:00:05");
+
+        // A refused opening shows no window, opens nothing and tells nothing
+        // more: nothing was written since.
+        {
+            RefusedWrites refused(db->store());
+            OpenSession();
+            OpenSession();
+            QVERIFY(!SessionOpen);
+            QVERIFY(!floating.shown);
+            QCOMPARE(floating.showings, 1);
+            QCOMPARE(messages->texts(), QStringList{told});
+        }
+        QCOMPARE(sessionsOn(day), 1);
+        // Written again: the next opening counts and records.
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QVERIFY(floating.shown);
+        QCOMPARE(sessionsOn(day), 2);
     }
 
     // A process killed in the middle of a session leaves the record of its

@@ -257,6 +257,15 @@ private slots:
         QCOMPARE(numberedSessions("04/03/2025"), (QList<int>{1, 2}));
     }
 
+    // A damaged count walks only the sessions the day holds.
+    void aRemovalWalksOnlyTheSessionsThatExist() {
+        writeNumberedDay("06/03/2025", 3);
+        setCount("06/03/2025", 0x7fffffff);
+        QVERIFY(RemoveSessionRecord(1, "06/03/2025", 1));
+        QCOMPARE(countOf("06/03/2025"), 2);
+        QCOMPARE(numberedSessions("06/03/2025"), (QList<int>{2, 3}));
+    }
+
     // A removal killed part-way leaves the day as it was before a removal
     // or after it: the sessions a run of whole removals leaves, never a gap,
     // a mix of two sessions or one twice.

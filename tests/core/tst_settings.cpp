@@ -21,27 +21,145 @@ private slots:
     }
     void cleanup() { db.reset(); }
 
+    // The whole settings table: each setting's value after reading an empty
+    // database. The window position is start-up's, kept as assigned.
+    void anEmptyDatabaseLeavesTheDefaults_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("expected");
+        const QList<std::pair<const char*, QVariant>> table = {
+            {"NumberOfUsers", 0},
+            {"PreviousUser", 0},
+            {"DeletePrompt", true},
+            {"ShowGridLines", true},
+            {"LoadAtStartUp", true},
+            {"SeperateDays", true},
+            {"DisplayBillWindow", true},
+            {"UseStandardToolbar", false},
+            {"ShowSplashForm", true},
+            {"AutoWebUpdate", true},
+            {"PromptOnExit", true},
+            {"OverrideCurrency", false},
+            {"OverrideCurrencyString", QString()},
+            {"DisconnectOnExit", false},
+            {"AllowToBeExited", true},
+            {"DisableDialUp", false},
+            {"AdminSettingsLockOut", true},
+            {"AlwaysPromptPassword", false},
+            {"DontBackupDatabase", false},
+            {"CheckClockTamper", false},
+            {"ShowTaskBarWindow", true},
+            {"TaskBarWindowX", 330},
+            {"TaskBarWindowY", 0},
+            {"AutoLogonLastUser", true},
+            {"ModemDetectionType", 1},
+            {"AutoOpenSession", true},
+            {"ProgramRunOnFullConnect", true},
+            {"ShowCostsBeforeTime", false},
+            {"ShowFloatingWindow", true},
+            {"ModemCorrectionFactor", 10},
+            {"SessionChargesStartTimeZone", true},
+            {"ShowMonitorSessionCost", true},
+            {"ShowMonitorSessionTime", true},
+            {"ShowMonitorDailyCost", true},
+            {"ShowMonitorAccountCost", true},
+            {"ShowMonitorReceived", false},
+            {"ShowMonitorTransmitted", false},
+            {"SessionMonitorFontSize", 8},
+            {"SessionMonitorFontBold", false},
+            {"AutoClockCorrect", true},
+            {"NTPClockServer", PresetTimeServers.first()},
+            {"PlaySoundOnConnect", true},
+            {"PlaySoundOnDisconnect", true},
+            {"ConnectionSound", "Ringin.wav"},     // in the data folder
+            {"DisconnectionSound", "Ringout.wav"}, // in the data folder
+            {"AutoHangupConnection", false},
+            {"HangupMinimumBytes", 1000},
+            {"HangupTime", 30},
+            {"StartGraphColor", 0xFFFF80},
+            {"FinishGraphColor", 0xFFFFFF},
+            {"GraphSeriesColor", 0xC8FFB5},
+            {"DisplayGraphAs3D", true},
+            {"ShowValueMarkers", false},
+            {"AnimatedZoom", false},
+            {"FillGraphBackground", true},
+            {"ShowTipForm", true},
+        };
+        QCOMPARE(table.size(), 56);
+        for (const auto& [name, expected] : table)
+            QTest::newRow(name) << QString(name) << expected;
+    }
     void anEmptyDatabaseLeavesTheDefaults() {
+        QFETCH(QString, name);
+        QFETCH(QVariant, expected);
         TaskBarWindowX = 330;
+        TaskBarWindowY = 0;
         ReadSettingsFromDatabase();
-        QCOMPARE(NumberOfUsers, 0);
-        QCOMPARE(PreviousUser, 0);
-        QVERIFY(DeletePrompt && ShowGridLines && LoadAtStartUp && SeperateDays);
-        QVERIFY(!UseStandardToolbar && !OverrideCurrency && !DisconnectOnExit);
-        QVERIFY(AllowToBeExited && AdminSettingsLockOut && AutoLogonLastUser);
-        QCOMPARE(TaskBarWindowX, 330);
-        QCOMPARE(ModemDetectionType, 1);
-        QCOMPARE(ModemCorrectionFactor, 10);
-        QCOMPARE(SessionMonitorFontSize, 8);
-        QCOMPARE(HangupMinimumBytes, 1000);
-        QCOMPARE(HangupTime, 30);
-        QCOMPARE(StartGraphColor, 16777088);
-        QCOMPARE(FinishGraphColor, 16777215);
-        QCOMPARE(GraphSeriesColor, 13172661);
-        QVERIFY(ShowTipForm && FillGraphBackground && !AnimatedZoom);
-        QCOMPARE(NTPClockServer, PresetTimeServers.first());
-        QCOMPARE(ConnectionSound, AppDirectory + "Ringin.wav");
-        QCOMPARE(DisconnectionSound, AppDirectory + "Ringout.wav");
+        if (name.endsWith("Sound"))
+            expected = AppDirectory + expected.toString();
+        const QMap<QString, QVariant> read = {
+            {"NumberOfUsers", NumberOfUsers},
+            {"PreviousUser", PreviousUser},
+            {"DeletePrompt", DeletePrompt},
+            {"ShowGridLines", ShowGridLines},
+            {"LoadAtStartUp", LoadAtStartUp},
+            {"SeperateDays", SeperateDays},
+            {"DisplayBillWindow", DisplayBillWindow},
+            {"UseStandardToolbar", UseStandardToolbar},
+            {"ShowSplashForm", ShowSplashFormSetting},
+            {"AutoWebUpdate", AutoWebUpdate},
+            {"PromptOnExit", PromptOnExit},
+            {"OverrideCurrency", OverrideCurrency},
+            {"OverrideCurrencyString", OverrideCurrencyString},
+            {"DisconnectOnExit", DisconnectOnExit},
+            {"AllowToBeExited", AllowToBeExited},
+            {"DisableDialUp", DisableDialUp},
+            {"AdminSettingsLockOut", AdminSettingsLockOut},
+            {"AlwaysPromptPassword", AlwaysPromptPassword},
+            {"DontBackupDatabase", DontBackupDatabase},
+            {"CheckClockTamper", CheckClockTamper},
+            {"ShowTaskBarWindow", ShowTaskBarWindow},
+            {"TaskBarWindowX", TaskBarWindowX},
+            {"TaskBarWindowY", TaskBarWindowY},
+            {"AutoLogonLastUser", AutoLogonLastUser},
+            {"ModemDetectionType", ModemDetectionType},
+            {"AutoOpenSession", AutoOpenSession},
+            {"ProgramRunOnFullConnect", ProgramRunOnFullConnect},
+            {"ShowCostsBeforeTime", ShowCostsBeforeTime},
+            {"ShowFloatingWindow", ShowFloatingWindow},
+            {"ModemCorrectionFactor", ModemCorrectionFactor},
+            {"SessionChargesStartTimeZone", SessionChargesStartTimeZone},
+            {"ShowMonitorSessionCost", ShowMonitorSessionCost},
+            {"ShowMonitorSessionTime", ShowMonitorSessionTime},
+            {"ShowMonitorDailyCost", ShowMonitorDailyCost},
+            {"ShowMonitorAccountCost", ShowMonitorAccountCost},
+            {"ShowMonitorReceived", ShowMonitorReceived},
+            {"ShowMonitorTransmitted", ShowMonitorTransmitted},
+            {"SessionMonitorFontSize", SessionMonitorFontSize},
+            {"SessionMonitorFontBold", SessionMonitorFontBold},
+            {"AutoClockCorrect", AutoClockCorrect},
+            {"NTPClockServer", NTPClockServer},
+            {"PlaySoundOnConnect", PlaySoundOnConnect},
+            {"PlaySoundOnDisconnect", PlaySoundOnDisconnect},
+            {"ConnectionSound", ConnectionSound},
+            {"DisconnectionSound", DisconnectionSound},
+            {"AutoHangupConnection", AutoHangupConnection},
+            {"HangupMinimumBytes", HangupMinimumBytes},
+            {"HangupTime", HangupTime},
+            {"StartGraphColor", StartGraphColor},
+            {"FinishGraphColor", FinishGraphColor},
+            {"GraphSeriesColor", GraphSeriesColor},
+            {"DisplayGraphAs3D", DisplayGraphAs3D},
+            {"ShowValueMarkers", ShowValueMarkers},
+            {"AnimatedZoom", AnimatedZoom},
+            {"FillGraphBackground", FillGraphBackground},
+            {"ShowTipForm", ShowTipForm},
+        };
+        QVERIFY2(read.contains(name), qPrintable(name));
+        QCOMPARE(read.value(name).toString(), expected.toString());
+    }
+
+    void readingAnEmptyDatabaseWritesNothing() {
+        ReadSettingsFromDatabase();
         QCOMPARE(Fmt().CurrencyString, QString::fromUtf8("£"));
         QVERIFY(!db->store().keyExists(ProductPath("Properties")));
     }
@@ -95,6 +213,8 @@ private slots:
         QCOMPARE(count("Properties"), 55);
         QCOMPARE(count("General"), 2);
 
+        for (int n = 1; n <= 3; ++n) // the count is bounded by the users that exist
+            WriteRegString("Login Name", QString("User%1").arg(n), QString("user%1").arg(n));
         SetDefaultSettings();
         ReadSettingsFromDatabase();
         QVERIFY(!DeletePrompt && !ShowGridLines && !LoadAtStartUp && !SeperateDays);
@@ -170,6 +290,52 @@ private slots:
         DeleteRegValue("Properties", "OverrideCurrencyString");
         ReadSettingsFromDatabase();
         QCOMPARE(Fmt().CurrencyString, QString());
+    }
+
+    // A damaged or hostile database: a count is bounded by the keys that
+    // exist, and a number outside its sane range reads as missing.
+    void storedNumbersAreBounded_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint32>("stored");
+        QTest::addColumn<int>("expected");
+        const qint32 huge = 0x7fffffff;
+        QTest::newRow("users beyond the user keys") << "NumberOfUsers" << huge << 2;
+        QTest::newRow("users below 0") << "NumberOfUsers" << -3 << 0;
+        QTest::newRow("previous user beyond the users") << "PreviousUser" << 99 << 0;
+        QTest::newRow("previous user in range") << "PreviousUser" << 2 << 2;
+        QTest::newRow("correction of decades") << "ModemCorrectionFactor" << huge << 10;
+        QTest::newRow("negative correction") << "ModemCorrectionFactor" << -5 << 10;
+        QTest::newRow("correction of a minute") << "ModemCorrectionFactor" << 60 << 60;
+        QTest::newRow("unknown detection stage") << "ModemDetectionType" << 7 << 1;
+        QTest::newRow("idle minutes below 0") << "HangupTime" << -1 << 30;
+        QTest::newRow("idle bytes below 0") << "HangupMinimumBytes" << -1 << 1000;
+        QTest::newRow("font size of 0") << "SessionMonitorFontSize" << 0 << 8;
+        QTest::newRow("colour beyond white") << "GraphSeriesColor" << huge << 13172661;
+        QTest::newRow("window far off") << "TaskBarWindowX" << huge << 330;
+    }
+    void storedNumbersAreBounded() {
+        QFETCH(QString, name);
+        QFETCH(qint32, stored);
+        QFETCH(int, expected);
+        const QMap<QString, int*> variables = {
+            {"NumberOfUsers", &NumberOfUsers},
+            {"PreviousUser", &PreviousUser},
+            {"ModemCorrectionFactor", &ModemCorrectionFactor},
+            {"ModemDetectionType", &ModemDetectionType},
+            {"HangupTime", &HangupTime},
+            {"HangupMinimumBytes", &HangupMinimumBytes},
+            {"SessionMonitorFontSize", &SessionMonitorFontSize},
+            {"GraphSeriesColor", &GraphSeriesColor},
+            {"TaskBarWindowX", &TaskBarWindowX},
+        };
+        WriteRegInteger("NumberOfUsers", "General", 2);
+        WriteRegString("Login Name", "User1", "Admin");
+        WriteRegString("Login Name", "User2", "ann");
+        const bool general = name == "NumberOfUsers" || name == "PreviousUser";
+        WriteRegInteger(name, general ? "General" : "Properties", stored);
+        TaskBarWindowX = 330;
+        ReadSettingsFromDatabase();
+        QCOMPARE(*variables.value(name), expected);
     }
 
     void emptyStoredTextsFallBackToTheirDefaults() {

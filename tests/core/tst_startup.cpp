@@ -1,3 +1,4 @@
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "platform/Autostart.h"
@@ -32,22 +33,6 @@ public:
     }
 };
 
-class RecordingShell final : public Shell {
-public:
-    struct Start {
-        QString program;
-        QStringList arguments;
-        QString folder;
-    };
-    QList<Start> starts;
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString& folder) override {
-        starts.append({program, arguments, folder});
-        return true;
-    }
-    bool openDocument(const QString&) override { return false; }
-};
-
 const QString RestoreQuestion = "Wendrel has detected a previous database\rWould you like to "
                                 "restore previous settings, users and session information?";
 const QString ClosingNow =
@@ -80,6 +65,8 @@ class TestStartup : public QObject {
         QVERIFY(OpenDatabase());
         WriteRegInteger("NumberOfUsers", "General", users);
         WriteRegInteger("PreviousUser", "General", previous);
+        for (int n = 1; n <= users; ++n)
+            WriteRegString("Login Name", QString("User%1").arg(n), QString("user%1").arg(n));
         CloseDatabase();
     }
 
@@ -90,7 +77,6 @@ private slots:
         windows = std::make_unique<RecordingWindows>();
         shell = std::make_unique<RecordingShell>();
         setAppWindows(windows.get());
-        setShell(shell.get());
         SetDefaultSettings();
         ResetTidyUp();
         CurrentUser = 0;
@@ -98,7 +84,6 @@ private slots:
     }
     void cleanup() {
         setAppWindows(nullptr);
-        setShell(nullptr);
         shell.reset();
         windows.reset();
         messages.reset();
@@ -111,11 +96,24 @@ private slots:
         QCOMPARE(windows->calls, (QStringList{"create", "tray+", "loop"}));
         QVERIFY(QFileInfo(DataFolder::databaseFile()).isFile());
         QCOMPARE(AppDirectory, home->path() + '/');
-        // The default floating-window position: half the screen less 70.5,
-        // rounded half to even.
-        QCOMPARE(windows->placed, QPoint(442, 0));
-        QCOMPARE(std::lround(std::nearbyint(800 / 2.0 - 70.5)), 330L);
-        QCOMPARE(std::lround(std::nearbyint(1366 / 2.0 - 70.5)), 612L);
+    }
+
+    // The default floating-window position: half the screen less 70.5,
+    // rounded half to even.
+    void theFloatingWindowStartsNearTheMiddleOfTheTop_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("x");
+        QTest::newRow("800") << 800 << 330;
+        QTest::newRow("1024") << 1024 << 442; // 441.5, to the even neighbour
+        QTest::newRow("1366") << 1366 << 612; // 612.5, to the even neighbour
+        QTest::newRow("1367") << 1367 << 613; // exactly
+    }
+    void theFloatingWindowStartsNearTheMiddleOfTheTop() {
+        QFETCH(int, width);
+        QFETCH(int, x);
+        windows->width = width;
+        QCOMPARE(RunProgram({}), 0);
+        QCOMPARE(windows->placed, QPoint(x, 0));
     }
 
     void noUsersAndABackupAsksToRestore_No() {
@@ -164,7 +162,7 @@ private slots:
         QCOMPARE(shell->starts.size(), 1);
         QCOMPARE(shell->starts[0].program, QString("wendrel-regedit"));
         QCOMPARE(shell->starts[0].arguments, QStringList{backup});
-        QCOMPARE(shell->starts[0].folder, home->path() + '/');
+        QCOMPARE(shell->starts[0].directory, home->path() + '/');
         QVERIFY(windows->calls.isEmpty()); // it ends before any window exists
         QVERIFY(QFile::exists(backup));
     }
@@ -293,7 +291,7 @@ private slots:
     // The real export at exit, then an import of it into an empty data folder
     // and an export again: the same bytes.
     void theBackupRoundTripsThroughTheEditor() {
-        setShell(nullptr);
+        shell.reset(); // the real shell
         const QString bin = qEnvironmentVariable("WENDREL_BIN_DIR");
         QVERIFY2(QFileInfo(bin + "/wendrel-regedit").isExecutable(), qPrintable(bin));
         qputenv("PATH", (bin + ':' + qEnvironmentVariable("PATH")).toUtf8());

@@ -8,8 +8,6 @@
 
 #include <QtTest>
 
-#include <sqlite3.h>
-
 class TestUserRecords : public QObject {
     Q_OBJECT
     std::unique_ptr<TempStore> db;
@@ -128,12 +126,7 @@ private slots:
     // count in memory.
     void aRefusedWriteLeavesNoHalfUser() {
         seedThreeUsers();
-        QCOMPARE(sqlite3_exec(db->store().handle(),
-                              "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.vals "
-                              "WHEN NEW.name_fold = 'password' BEGIN SELECT RAISE(ABORT, 'full'); "
-                              "END",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        RefusedWrites refused(db->store(), "Password");
 
         QVERIFY_THROWS_EXCEPTION(RegistryError, AddEditUser(dave(false, 0)));
 

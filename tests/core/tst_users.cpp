@@ -86,6 +86,8 @@ private slots:
         WriteRegInteger("Restrictions", "User2", 1);
         WriteRegInteger("NumberOfAlarms", "User2", 2);
         WriteRegInteger("NumberOfPrograms", "User2", 3);
+        for (const char* item : {"Alarm1", "Alarm2", "Programs1", "Programs2", "Programs3"})
+            WriteRegInteger("Use", QString("User2\\") + item, 1);
         AutoOpenSession = false;
         RecordingTray tray;
         RecordingAccountWindow window;
@@ -153,6 +155,22 @@ private slots:
         QCOMPARE(NumberOfPrograms, 0);
         QCOMPARE(UserCreationDate, QString());
         QCOMPARE(tray.enabled.value(TrayItem::AutomaticOnlineDetection), true);
+    }
+
+    // A damaged count must not size the session's tables: it is bounded by
+    // the keys below the user.
+    void damagedCountsAreBoundedByTheKeys() {
+        seedUser(1, "admin");
+        WriteRegInteger("NumberOfAlarms", "User1", 0x7ffffffe);
+        WriteRegInteger("NumberOfPrograms", "User1", 0x7fffffff);
+        WriteRegInteger("AlarmType", "User1\\Alarm1", 0);
+        WriteRegString("Filename", "User1\\Programs1", "/bin/true");
+        loginAs(1);
+        QVERIFY(LoggedIn);
+        QVERIFY2(NumberOfAlarms >= 1 && NumberOfAlarms <= 2,
+                 qPrintable(QString::number(NumberOfAlarms)));
+        QVERIFY2(NumberOfPrograms >= 1 && NumberOfPrograms <= 2,
+                 qPrintable(QString::number(NumberOfPrograms)));
     }
 
     void unusableBillDatesAreRepaired_data() {

@@ -279,14 +279,13 @@ class TestEndToEndRun : public QObject {
         QVERIFY(SessionChargesStartTimeZone);
         NTPClockServer = QStringLiteral("127.0.0.1");
 
-        // Loopback alone is no line.
-        QTest::qWait(ConnectionPollIntervalMs + 600);
+        // Loopback alone is no line: nothing can happen until the line
+        // changes, so both timers come to rest with no session; the kernel's
+        // own messages bring the line's coming up below.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !MainAppForm->Timer1()->isActive() && !MainAppForm->RASCheckTimer()->isActive(), 10000);
         QVERIFY(!SessionOpen);
         QVERIFY(!TaskBarWindowForm->isVisible());
-        // Nothing can happen until the line changes: neither timer runs; the
-        // kernel's own messages bring the line's coming up below.
-        QVERIFY(!MainAppForm->Timer1()->isActive());
-        QVERIFY(!MainAppForm->RASCheckTimer()->isActive());
 
         TunLine tun; // gone with this function, however it ends
         QVERIFY2(tun.isOpen(), qPrintable(tun.error()));

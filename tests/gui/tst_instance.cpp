@@ -11,6 +11,12 @@ class TestInstance : public QObject {
 
     static QString program() { return qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel"; }
 
+    // The process sleeps in the kernel (as between two tries at the lock).
+    static bool sleeping(const QProcess& process) {
+        QFile wchan(QString("/proc/%1/wchan").arg(process.processId()));
+        return wchan.open(QIODevice::ReadOnly) && wchan.readAll().contains("nanosleep");
+    }
+
     static bool lockHeld() {
         InstanceLock probe;
         return probe.acquire() == InstanceLock::State::HeldByOther;
@@ -55,13 +61,13 @@ private slots:
         QProcess restarted;
         restarted.start(program(), {"QuitReload"});
         QVERIFY(restarted.waitForStarted());
-        QVERIFY(!restarted.waitForFinished(1500)); // still waiting, not gone
+        // Asleep between its tries at the lock: still waiting, not gone.
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping(restarted), 10000);
 
         ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(5000));
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000); // the restarted copy holds it now
         QCOMPARE(restarted.state(), QProcess::Running);
-        QVERIFY(lockHeld()); // the restarted copy holds it now
         ::kill(static_cast<pid_t>(restarted.processId()), SIGKILL);
         QVERIFY(restarted.waitForFinished(5000));
     }

@@ -1,28 +1,18 @@
 #include "../core/LineDoubles.h"
+#include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
+#include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "gui/TrayIcon.h"
 #include "monitor/MainApp.h"
 #include "platform/Shell.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-class RecordingShell final : public Shell {
-public:
-    QStringList started;
-    bool startProgram(const QString& program, const QStringList& arguments,
-                      const QString&) override {
-        started << program + ' ' + arguments.join(' ');
-        return true;
-    }
-    bool openDocument(const QString&) override { return true; }
-};
-} // namespace
 
 // A logged-in user with a tariff, and settings that keep sounds, the time
 // server and the clock out of the way; the session is closed at the end.
@@ -53,14 +43,12 @@ private slots:
     void init() {
         home = std::make_unique<TempHome>();
         shell = std::make_unique<RecordingShell>();
-        setShell(shell.get());
         QVERIFY(OpenDatabase());
         SetDefaultSettings();
         ResetTidyUp();
     }
     void cleanup() {
         CloseDatabase();
-        setShell(nullptr);
         shell.reset();
         home.reset();
     }
@@ -80,7 +68,18 @@ private slots:
                               "Disableautosessionopenclose1=Automatic Online Detection",
                               "Opennewsession1=Open Session.", "Closethissession1=Close Session",
                               "-", "Settings=Settings", "-", "Exit=Exit"}));
-        QVERIFY(form.findChild<QAction*>("Disableautosessionopenclose1")->isChecked());
+        // A radio-style mark, which a click still takes off and puts back.
+        QAction* detection = form.findChild<QAction*>("Disableautosessionopenclose1");
+        QVERIFY(detection->isChecked());
+        QVERIFY(detection->actionGroup() && detection->actionGroup()->isExclusive());
+        OnlineDetection = true;
+        detection->trigger();
+        QVERIFY(!detection->isChecked());
+        QVERIFY(!OnlineDetection);
+        detection->trigger();
+        QVERIFY(detection->isChecked());
+        QVERIFY(OnlineDetection);
+        OnlineDetection = false;
         form.SetTrayItemEnabled(TrayItem::Settings, false);
         QVERIFY(!form.findChild<QAction*>("Settings")->isEnabled());
         form.SetTrayItemEnabled(TrayItem::Settings, true);
@@ -93,30 +92,28 @@ private slots:
 
     // With no session and no line the tick rests; the poll that sees the
     // line come up starts it again, and the session opens at its next run.
+    // The poll is called directly; the tick runs on its own timer.
     void theTickRestsWhileNothingCanHappen() {
         const auto session = quietSessionSettings();
-        FakeLine line; // not the kernel's: polled every 2000 ms
+        FakeLine line;
         TMainAppForm form;
         QTRY_VERIFY(!form.Timer1()->isActive());
         QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
-        QSignalSpy polls(form.RASCheckTimer(), &QTimer::timeout);
-        QVERIFY(polls.wait(2500));
-        QTest::qWait(600);
-        QCOMPARE(ticks.size(), 0);
+        form.RASCheckTimerTimer(); // nothing changed: the tick stays at rest
+        QVERIFY(!form.Timer1()->isActive());
         QVERIFY(form.RASCheckTimer()->isActive());
 
         line.setState(DialupConnected);
-        polls.clear();
-        QVERIFY(polls.wait(2500));
+        form.RASCheckTimerTimer();
         QVERIFY(!SessionOpen);
-        QVERIFY(ticks.wait(600));
-        QVERIFY(SessionOpen);
-        QTest::qWait(1100); // a session keeps both running
-        QVERIFY(ticks.size() >= 3);
+        QVERIFY(form.Timer1()->isActive());
+        QTRY_VERIFY(SessionOpen);
+        QTRY_VERIFY(ticks.size() >= 3); // a session keeps the tick running
         QVERIFY(form.Timer1()->isActive() && form.RASCheckTimer()->isActive());
 
         line.drop();
-        QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 3000);
+        form.RASCheckTimerTimer();
+        QTRY_VERIFY(!SessionOpen);
         QTRY_VERIFY(!form.Timer1()->isActive());
     }
 
@@ -130,7 +127,7 @@ private slots:
         QVERIFY(SessionOpen);
         QVERIFY(form.Timer1()->isActive());
         QSignalSpy ticks(form.Timer1(), &QTimer::timeout);
-        QVERIFY(ticks.wait(600));
+        QTRY_VERIFY(ticks.size() >= 1);
         QVERIFY(SessionOpen); // opened by hand: the tick leaves it alone
         QVERIFY(form.Timer1()->isActive());
     }
@@ -160,6 +157,39 @@ private slots:
         QVERIFY(!form.Timer1()->isActive());
     }
 
+    // A database that can't be written (a full disk) stops no exit path: the
+    // session is closed, the user told once, and the program ends.
+    void everyExitPathEndsWhenTheDiskIsFull_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Exit") << "Exit";
+        QTest::newRow("close request") << "close request";
+        QTest::newRow("end of the desktop session") << "end of session";
+    }
+    void everyExitPathEndsWhenTheDiskIsFull() {
+        QFETCH(QString, path);
+        const auto session = quietSessionSettings();
+        PromptOnExit = false;
+        StoreWriteSucceeded(); // nothing told yet
+        RecordingMessages messages;
+        FakeLine line;
+        TMainAppForm form;
+        OpenSession();
+        QVERIFY(SessionOpen);
+        RefusedWrites refused(*RegistryObject);
+        if (path == "Exit")
+            form.findChild<QAction*>("Exit")->trigger();
+        else if (path == "close request")
+            form.CloseWendrelMessage();
+        else
+            form.WindowsShutDown();
+        QVERIFY(form.EndRequested());
+        QVERIFY(!SessionOpen);
+        QCOMPARE(messages.boxes.size(), 1);
+        QVERIFY2(messages.boxes[0].text.startsWith("Wendrel can't write to its database, " +
+                                                   RegistryObject->filePath() + ": "),
+                 qPrintable(messages.boxes[0].text));
+    }
+
     void settingsAreForTheAdministratorWhenLockedOut() {
         RecordingMessages messages;
         TMainAppForm form;
@@ -174,9 +204,9 @@ private slots:
         AllowToBeExited = false;
         TMainAppForm form;
         form.CloseWendrelMessage();
-        QCOMPARE(shell->started.size(), 2); // the backup export and one relaunch
-        QCOMPARE(shell->started.filter(QRegularExpression(" QuitReload$")).size(), 1);
-        QCOMPARE(shell->started.filter(QRegularExpression("^wendrel-regedit /E")).size(), 1);
+        QCOMPARE(shell->starts.size(), 2); // the backup export and one relaunch
+        QCOMPARE(shell->startLines().filter(QRegularExpression(" QuitReload$")).size(), 1);
+        QCOMPARE(shell->startLines().filter(QRegularExpression("^wendrel-regedit /E")).size(), 1);
     }
 
     void theEndOfTheDesktopSessionTidiesUpWithoutAsking() {
@@ -188,7 +218,7 @@ private slots:
         int stored = 0;
         QVERIFY(ReadRegInteger("HangupTime", "Properties", stored));
         QCOMPARE(stored, 7);
-        QCOMPARE(shell->started.size(), 1); // tidied up once, no relaunch
+        QCOMPARE(shell->starts.size(), 1); // tidied up once, no relaunch
     }
 };
 

@@ -320,6 +320,8 @@ private slots:
         QCOMPARE(regInt("User1\\Alarm3", "AllowanceTime"), 1);
         QCOMPARE(regInt("User4", "NumberOfAlarms"), 1);
         QCOMPARE(regInt("User4\\Alarm1", "AllowanceTime"), 1);
+        // The unticked cost reminder leaves its design text as the limit.
+        QCOMPARE(regString("User4\\Alarm1", "TotalCost"), QString("00.00"));
         for (const char* user : {"User1", "User4"})
             QCOMPARE(regString(user, "CurrentTimezonePresetName"), QString("Flat Rate"));
         QCOMPARE(regInt("User3", "NumberOfTimeZones"), 0);

@@ -230,6 +230,22 @@ private:
 
 } // namespace
 
+// The process runs and has no signal pending: a fatal signal sent to it is
+// visible from the moment kill() returns (pending, or the process dying).
+bool untouched(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("State:") && (line.contains("Z") || line.contains("X")))
+            return false;
+        if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) &&
+            line.mid(7).trimmed().toULongLong(nullptr, 16) != 0)
+            return false;
+    }
+    return true;
+}
+
 class TestDialupLine : public QObject {
     Q_OBJECT
 
@@ -439,8 +455,8 @@ private slots:
         QVERIFY(line.hangUpAll());
         for (const char* name : {"ppp0", "ppp1", "ppp2", "ppp-isp", "eth0", "../eth0"})
             QVERIFY2(!line.hangUp(name), name);
-        QTest::qWait(100);
-        QVERIFY(m_otherProgram->running());
+        // A signal sent would show at once: pending, or the process ending.
+        QVERIFY(untouched(m_otherProgram->pid()));
     }
 
     // A real interface in a private network namespace: a tun device named

@@ -25,6 +25,16 @@ bool signalled(QSignalSpy& spy, int ms) {
     return spy.wait(ms) || !spy.isEmpty();
 }
 
+// Whether the watcher speaks about what the kernel already holds: a file
+// written or a link changed is queued at once, so the events already waiting
+// are all there is to hear; no time is waited.
+bool signalledNow(QSignalSpy& spy) {
+    spy.clear();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return !spy.isEmpty();
+}
+
 // ---- the copy running inside the namespace, where no other interface
 // changes: what the watcher said after each step, on stdout ----
 int runChild(const QString& runDir) {
@@ -35,7 +45,7 @@ int runChild(const QString& runDir) {
     LineWatcher watcher({runDir});
     QSignalSpy spy(&watcher, &LineWatcher::changed);
     say("active", watcher.isActive());
-    say("unasked", signalled(spy, 300));
+    say("unasked", signalledNow(spy));
 
     TunLine tun;
     if (!tun.isOpen())
@@ -44,7 +54,7 @@ int runChild(const QString& runDir) {
     say("up", tun.setUp() && signalled(spy, 2000));
     // Nothing of a line: no wake-up.
     writeFile(runDir + "/utmp", "x");
-    say("otherFile", signalled(spy, 300));
+    say("otherFile", signalledNow(spy));
     writeFile(runDir + "/ppp0.pid", "123\n");
     say("pidFile", signalled(spy, 2000));
     tun.close();

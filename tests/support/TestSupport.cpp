@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
 #include "core/Registry.h"
+#include "platform/Locale.h"
 
 #include <QDir>
+
+#include <sqlite3.h>
 
 QString testTempTemplate(const QString& what) {
     const QString base = qEnvironmentVariable("WENDREL_TEST_TMP");
@@ -25,6 +28,47 @@ TempStore::TempStore() : m_store(RegistryStore::open(m_home.file("wendrel.db")).
 
 TempStore::~TempStore() {
     RegistryObject = nullptr;
+}
+
+void writeEarlierSessions(int user, const QDate& date, int count) {
+    for (int k = 1; k <= count; ++k)
+        for (int field : {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost})
+            WriteToDataFile(user, DateToStr(date), k, field == sfCost ? "0" : "1", field);
+    WriteRegInteger("NumberOfSessions", SessionDayKey(user, DateToStr(date)), count);
+}
+
+namespace {
+void execute(RegistryStore& store, const QByteArray& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(store.handle(), sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        qWarning("RefusedWrites: %s", error);
+        sqlite3_free(error);
+    }
+}
+} // namespace
+
+// The value table's layout is the store's own business; this is the one
+// place outside it that knows it.
+RefusedWrites::RefusedWrites(RegistryStore& store, const QString& valueName)
+    : m_store(store), m_byName(!valueName.isEmpty()) {
+    if (!m_byName) {
+        execute(store, "PRAGMA query_only=1");
+        return;
+    }
+    const QByteArray name = valueName.toLower().replace('\'', "''").toUtf8();
+    for (const char* event : {"INSERT", "UPDATE"})
+        execute(store, QByteArray("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " + event +
+                           " ON main.vals WHEN NEW.name_fold = '" + name +
+                           "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+}
+
+RefusedWrites::~RefusedWrites() {
+    if (!m_byName) {
+        execute(m_store, "PRAGMA query_only=0");
+        return;
+    }
+    for (const char* event : {"INSERT", "UPDATE"})
+        execute(m_store, QByteArray("DROP TRIGGER IF EXISTS temp.refuse_") + event);
 }
 
 FakeClock::FakeClock(const QDateTime& start, const QTimeZone& zone)

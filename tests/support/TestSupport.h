@@ -51,6 +51,25 @@ private:
     std::unique_ptr<RegistryStore> m_store;
 };
 
+// Count earlier sessions of User on Date, each with a whole record (its five
+// values), and sets the day's "NumberOfSessions" to Count.
+void writeEarlierSessions(int user, const QDate& date, int count);
+
+// Makes a store refuse writes while it lives, as a full disk or a read-only
+// file would: every write, or only the writes of values of one name (to
+// refuse a write half-way through a transaction). Reads go on.
+class RefusedWrites {
+public:
+    explicit RefusedWrites(RegistryStore& store, const QString& valueName = QString());
+    ~RefusedWrites();
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+
+private:
+    RegistryStore& m_store;
+    bool m_byName;
+};
+
 // A clock that stands still until told to move. Local time is taken in the
 // given zone (UTC unless set), never the machine's.
 class FakeClock final : public Clock {

@@ -1,0 +1,207 @@
+#include "../core/LineDoubles.h"
+#include "TestSupport.h"
+#include "core/AppWindows.h"
+#include "core/GlobalUnit.h"
+#include "core/Session.h"
+#include "core/Startup.h"
+#include "monitor/Application.h"
+#include "monitor/MainApp.h"
+#include "monitor/ProgramWindows.h"
+#include "platform/DataFolder.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <unistd.h>
+
+// The whole program, in-process with its real windows and message loop, on
+// a data folder that is a small tmpfs: the disk fills in the middle of a
+// session. The tmpfs lives in a private mount namespace, so the outer test
+// runs this executable again under unshare.
+
+namespace {
+
+const char kChildVariable[] = "WENDREL_FULLDISK_CHILD";
+
+// The program's own windows, with a hook that runs once its message loop
+// has started.
+class LoopHookWindows final : public AppWindows {
+public:
+    std::function<void()> inLoop;
+    ProgramWindows real;
+
+    void CreatePermanentWindows() override { real.CreatePermanentWindows(); }
+    int ScreenWidth() const override { return real.ScreenWidth(); }
+    int ScreenHeight() const override { return real.ScreenHeight(); }
+    int TaskBarWindowWidth() const override { return real.TaskBarWindowWidth(); }
+    void PlaceTaskBarWindow(int x, int y) override { real.PlaceTaskBarWindow(x, y); }
+    void AddTrayIcon() override { real.AddTrayIcon(); }
+    void RemoveTrayIcon() override { real.RemoveTrayIcon(); }
+    int RunMessageLoop() override {
+        if (inLoop)
+            QTimer::singleShot(0, inLoop);
+        return real.RunMessageLoop();
+    }
+};
+
+// Writes until the disk refuses; the bytes written.
+qint64 fillDisk(const QString& path) {
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly))
+        return -1;
+    const QByteArray block(4096, 'x');
+    qint64 written = 0;
+    for (;;) {
+        const qint64 n = filler.write(block);
+        if (n <= 0 || !filler.flush())
+            break;
+        written += n;
+    }
+    return written;
+}
+
+QString recorded(const QString& field) {
+    QString value;
+    ReadRegString("Session1-" + field, SessionRecordKey(SessionDate), value);
+    return value;
+}
+
+} // namespace
+
+// ---- inside the mount namespace ----
+
+class TestFullDiskRun : public QObject {
+    Q_OBJECT
+public:
+    RecordingMessages* messages = nullptr;
+
+private slots:
+    void theDiskFillsInTheMiddleOfASession() {
+        TempHome home;
+        QTemporaryDir data(testTempTemplate("fulldisk-data"));
+        QVERIFY(data.isValid());
+        QVERIFY2(::mount("tmpfs", QFile::encodeName(data.path()).constData(), "tmpfs", 0,
+                         "size=2m,mode=0700") == 0,
+                 strerror(errno));
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH); });
+        qputenv("WENDREL_HOME", data.path().toUtf8());
+
+        // A user who logs on at start, a tariff for the whole day, and
+        // nothing that would open a window or start a program.
+        QVERIFY(OpenDatabase());
+        writeTariffedUser();
+        WriteRegInteger("NumberOfUsers", "General", 1);
+        WriteRegInteger("PreviousUser", "General", 1);
+        WriteRegString("Account Type", "User1", "Monthly");
+        WriteRegString("Bill Date", "User1", DateToStr(QDate::currentDate().addDays(-3)));
+        for (const char* off : {"ShowSplashForm", "ShowTipForm", "AutoClockCorrect",
+                                "CheckClockTamper", "PlaySoundOnConnect", "PlaySoundOnDisconnect",
+                                "LoadAtStartUp", "ProgramRunOnFullConnect", "PromptOnExit"})
+            WriteRegBool(off, "Properties", false);
+        WriteRegBool("DontBackupDatabase", "Properties", true);
+        WriteRegBool("AllowToBeExited", "Properties", true);
+        WriteRegInteger("ModemCorrectionFactor", "Properties", 0);
+        CloseDatabase();
+        LoggedIn = false;
+        CurrentUser = 0;
+
+        FakeLine line;
+        line.setState(DialupConnected);
+        QString onlineBeforeFull;
+        LoopHookWindows windows;
+        windows.inLoop = [&] {
+            const auto end = qScopeGuard([] { ::kill(::getpid(), SIGTERM); });
+            QTRY_VERIFY_WITH_TIMEOUT(SessionOpen, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(recorded("Time Online").toInt() >= 2, 10000);
+            QVERIFY(fillDisk(data.filePath("filler")) >= 0);
+            onlineBeforeFull = recorded("Time Online");
+            QTRY_VERIFY_WITH_TIMEOUT(!messages->boxes.isEmpty(), 10000);
+            QVERIFY(SessionOpen); // timed on in memory
+            // The close request below ends the program all the same.
+        };
+        setAppWindows(&windows);
+        const auto unset = qScopeGuard([] { setAppWindows(nullptr); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("the program did not end"); });
+        watchdog.start(60'000);
+        const int code = RunProgram({});
+        watchdog.stop();
+        QCOMPARE(code, 0);
+        QVERIFY(!SessionOpen);
+
+        // Told once, in plain words, naming the file.
+        QCOMPARE(messages->texts(),
+                 QStringList{"Wendrel can't write to its database, " + DataFolder::databaseFile() +
+                             ": the disk is full.\r\rSessions are not recorded until it can."});
+
+        // The records written before the disk filled are there and sound.
+        QVERIFY(QFile::remove(data.filePath("filler")));
+        auto opened = RegistryStore::open(DataFolder::databaseFile());
+        QCOMPARE(opened.setAsideName, QString());
+        RegistryObject = opened.store.get();
+        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
+        int sessions = 0;
+        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
+        QCOMPARE(sessions, 1);
+        QVERIFY(recorded("Time Online").toInt() >= onlineBeforeFull.toInt());
+        QVERIFY(onlineBeforeFull.toInt() >= 2);
+        QCOMPARE(recorded("Start Time").size(), 8);
+    }
+};
+
+// ---- outside: the mount namespace ----
+
+class TestFullDisk : public QObject {
+    Q_OBJECT
+private slots:
+    void theDiskFillsInTheMiddleOfASession() {
+        if (::geteuid() != 0)
+            QSKIP("a tmpfs in a private mount namespace needs root");
+        const QString unshare = QStandardPaths::findExecutable("unshare");
+        if (unshare.isEmpty())
+            QSKIP("needs unshare (package util-linux)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kChildVariable, "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.start(unshare, {"--mount", "--propagation", "private",
+                              QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(90'000);
+        if (!finished)
+            child.kill();
+        const QString output =
+            QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        if (output.contains("unshare failed"))
+            QSKIP(qPrintable("no private mount namespace here: " + output.trimmed()));
+        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                     output.contains("PASS   : TestFullDiskRun::theDiskFillsInTheMiddleOfASession"),
+                 qPrintable(output));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kChildVariable)) {
+        qunsetenv(kChildVariable);
+        WendrelApplication app(argc, argv);
+        RecordingMessages messages;
+        ProgramLayers layers(app, &messages);
+        TestFullDiskRun test;
+        test.messages = &messages;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    TestFullDisk test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fulldisk.moc"
