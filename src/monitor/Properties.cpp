@@ -417,13 +417,8 @@ void TMainForm::FormShow() {
     CheckRestrictions();
 
     // The Phone Charges page opens on today, with the zone in force.
-    DisplayedDayType = CalculateCurrentDay();
-    if (PhoneChargesPageView* charges = PhoneChargesPage())
-        charges->SetDisplayedDay(DisplayedDayType);
-    HighlightedTimeZone = 0;
-    SelectedTimeZone = 0;
-    UpdateTimeZoneList();
-    SelectTimeZone(DetermineCurrentTimeZone());
+    m_phoneCharges->SetDisplayedDay(CalculateCurrentDay());
+    m_phoneCharges->DayComboBoxClick();
 
     UpdateAlarmsList();
     UpdateSessionInfoList();
