@@ -1,5 +1,6 @@
 #include "RecordingViews.h"
 #include "TestSupport.h"
+#include "UserSessions.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/SessionRecords.h"
@@ -17,36 +18,17 @@ namespace {
 
 using Row = SessionsPageView::SessionRow;
 
-// A session of user 1; its times and cost as given.
+// A session of user 1; its times and cost as given, ending on its day.
 void writeSession(const QString& date, int k, const QString& start, const QString& end,
                   const QString& seconds, const QString& cost) {
-    WriteToDataFile(1, date, k, start, sfStartTime);
-    WriteToDataFile(1, date, k, end, sfEndTime);
+    WriteSessionTimes(date, k, start, end, seconds, cost);
     WriteToDataFile(1, date, k, date, sfEndDate);
-    WriteToDataFile(1, date, k, seconds, sfTimeOnline);
-    WriteToDataFile(1, date, k, cost, sfCost);
-}
-
-void setCount(const QString& date, int count) {
-    WriteRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
-}
-
-int countOf(const QString& date) {
-    int count = 0;
-    ReadRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
-    return count;
-}
-
-QString field(const QString& date, int k, int f) {
-    QString value;
-    GetFromDataFile(1, date, k, value, f);
-    return value;
 }
 
 // A day of Count sessions whose fields all name their number: start
 // "10:00:0<k>"-like texts, cost "<k>".
 void writeNumberedDay(const QString& date, int count) {
-    setCount(date, count);
+    SetDaySessionCount(date, count);
     for (int k = 1; k <= count; ++k) {
         const QString n = QString::number(k);
         writeSession(date, k, "S" + n, "E" + n, n, n);
@@ -58,10 +40,12 @@ void writeNumberedDay(const QString& date, int count) {
 // names the same number; an empty list with a note otherwise.
 QList<int> numberedSessions(const QString& date) {
     QList<int> numbers;
-    for (int k = 1; k <= countOf(date); ++k) {
-        const QString n = field(date, k, sfCost);
-        if (field(date, k, sfStartTime) != "S" + n || field(date, k, sfEndTime) != "E" + n ||
-            field(date, k, sfEndDate) != "D" + n || field(date, k, sfTimeOnline) != n) {
+    for (int k = 1; k <= DaySessionCount(date); ++k) {
+        const QString n = SessionField(date, k, sfCost);
+        if (SessionField(date, k, sfStartTime) != "S" + n ||
+            SessionField(date, k, sfEndTime) != "E" + n ||
+            SessionField(date, k, sfEndDate) != "D" + n ||
+            SessionField(date, k, sfTimeOnline) != n) {
             qWarning("session %d of %s is a mix", k, qPrintable(date));
             return {};
         }
@@ -109,42 +93,30 @@ private slots:
         SavedCurrencyDecimals = 2;
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2025, 3, 20), QTime(12, 0)); // a Thursday
-        WriteRegInteger("NumberOfUsers", "General", 1);
-        WriteRegString("Login Name", "User1", "ann");
-        WriteRegString("Account Type", "User1", "Monthly");
-        WriteRegString("Bill Date", "User1", "1");
-        WriteRegString("Creation Date", "User1", "15/01/2025");
-        CurrentUser = 1;
-        LoginName = "ann";
-        LoggedIn = true;
-        UserCreationDate = "15/01/2025";
-        AccountStartDate = CalculateAccountStartDate();
-        AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+        LogInMonthlyUser();
         window = std::make_unique<RecordingAccountWindow>();
         FillAccountComboBox();
         QCOMPARE(window->accountItems.size(), 4); // all, January .. March
         QCOMPARE(window->accountSelected, 3);
 
-        setCount("31/12/2024", 1); // before the first period
+        SetDaySessionCount("31/12/2024", 1); // before the first period
         writeSession("31/12/2024", 1, "09:00:00", "09:10:00", "600", "9");
-        setCount("10/01/2025", 1);
+        SetDaySessionCount("10/01/2025", 1);
         writeSession("10/01/2025", 1, "08:00:00", "08:30:00", "1800", "0.25");
-        setCount("03/03/2025", 3); // a Monday
+        SetDaySessionCount("03/03/2025", 3); // a Monday
         writeSession("03/03/2025", 1, "10:00:00", "10:20:00", "1200", "0.5");
         writeSession("03/03/2025", 2, "12:00:00", "12:01:02", "62", "1.5");
         writeSession("03/03/2025", 3, "23:30:00", "00:15:00", "2700", "abc");
-        setCount("20/03/2025", 1);
+        SetDaySessionCount("20/03/2025", 1);
         writeSession("20/03/2025", 1, "11:00:00", "11:01:01", "61", "0.1");
-        setCount("01/04/2025", 1); // the next period
+        SetDaySessionCount("01/04/2025", 1); // the next period
         writeSession("01/04/2025", 1, "07:00:00", "07:10:00", "600", "7");
     }
     void cleanup() {
         window.reset();
         clock.reset();
         db.reset();
-        LoggedIn = false;
-        CurrentUser = 0;
-        AccountPeriods.clear();
+        LogOutMonthlyUser();
     }
 
     // The current period, day by day with separators: the columns' texts,
@@ -245,7 +217,7 @@ private slots:
         QFETCH(QList<int>, left);
         writeNumberedDay(date, count);
         QVERIFY(RemoveSessionRecord(1, date, removed));
-        QCOMPARE(countOf(date), count - 1);
+        QCOMPARE(DaySessionCount(date), count - 1);
         QCOMPARE(numberedSessions(date), left);
     }
 
@@ -298,7 +270,7 @@ private slots:
         auto store = RegistryStore::open(path).store;
         RegistryStore* const previous = RegistryObject;
         RegistryObject = store.get();
-        const int count = countOf("03/03/2025");
+        const int count = DaySessionCount("03/03/2025");
         const QList<int> numbers = numberedSessions("03/03/2025");
         RegistryObject = previous;
         QVERIFY(count <= KillDaySessions - 2);

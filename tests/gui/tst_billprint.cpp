@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "UserSessions.h"
 #include "WhenModal.h"
 #include "controls/BillDateEdit.h"
 #include "core/Extended.h"
@@ -27,11 +28,9 @@ namespace {
 
 void writeSession(const QDate& day, int k, const QTime& start, int seconds, const QString& cost) {
     const QString date = DateToStr(day);
-    WriteToDataFile(1, date, k, start.toString("hh:mm:ss"), sfStartTime);
-    WriteToDataFile(1, date, k, start.addSecs(seconds).toString("hh:mm:ss"), sfEndTime);
-    WriteToDataFile(1, date, k, QString::number(seconds), sfTimeOnline);
-    WriteToDataFile(1, date, k, cost, sfCost);
-    WriteRegInteger("NumberOfSessions", SessionDayKey(1, date), k);
+    WriteSessionTimes(date, k, start.toString("hh:mm:ss"),
+                      start.addSecs(seconds).toString("hh:mm:ss"), QString::number(seconds), cost);
+    SetDaySessionCount(date, k);
 }
 
 // The account window's status bar, and its session list's period.
@@ -91,16 +90,9 @@ private slots:
         dialogs = std::make_unique<DialogShow>();
         setDialogHost(dialogs.get());
         registerSessionPrintDialog(*dialogs);
-        WriteRegInteger("NumberOfUsers", "General", 1);
-        WriteRegString("Login Name", "User1", "ann");
-        WriteRegString("Creation Date", "User1", "15/01/2025");
-        CurrentUser = 1;
-        LoginName = "ann";
-        LoggedIn = true;
+        LogInMonthlyUser();
         IsAdmin = true;
         Restrictions = 0;
-        UserCreationDate = "15/01/2025";
-        logIn("Monthly", "1");
         // Sessions of 0.50 on the 3rd and 0.25 on the 4th of every month,
         // and one on the 17th.
         for (QDate day(2025, 1, 15); day <= QDate(2025, 4, 30); day = day.addDays(1)) {
@@ -119,9 +111,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        LoggedIn = false;
-        CurrentUser = 0;
-        AccountPeriods.clear();
+        LogOutMonthlyUser();
     }
 
     // The end of a monthly or weekly period shows the bill with the notice

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "UserSessions.h"
 #include "WhenModal.h"
 #include "controls/MoneyEdit.h"
 #include "core/Periods.h"
@@ -28,30 +29,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void writeSession(const QString& date, int k, const QString& start, const QString& end,
-                  const QString& seconds, const QString& cost) {
-    WriteToDataFile(1, date, k, start, sfStartTime);
-    WriteToDataFile(1, date, k, end, sfEndTime);
-    WriteToDataFile(1, date, k, seconds, sfTimeOnline);
-    WriteToDataFile(1, date, k, cost, sfCost);
-}
-
-void setCount(const QString& date, int count) {
-    WriteRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
-}
-
-int countOf(const QString& date) {
-    int count = 0;
-    ReadRegInteger("NumberOfSessions", SessionDayKey(1, date), count);
-    return count;
-}
-
-QString field(const QString& date, int k, int f) {
-    QString value;
-    GetFromDataFile(1, date, k, value, f);
-    return value;
-}
 
 // One zone of a day type over the whole day.
 void writeZone(int dayType, const QString& cost, const QString& fee, int feeType) {
@@ -107,31 +84,21 @@ private slots:
         setDialogHost(dialogs.get());
         registerEditSessionDialog(*dialogs);
 
-        WriteRegInteger("NumberOfUsers", "General", 1);
-        WriteRegString("Login Name", "User1", "ann");
-        WriteRegString("Account Type", "User1", "Monthly");
-        WriteRegString("Bill Date", "User1", "1");
-        WriteRegString("Creation Date", "User1", "15/01/2025");
-        CurrentUser = 1;
-        LoginName = "ann";
-        LoggedIn = true;
+        LogInMonthlyUser();
         IsAdmin = true;
         Restrictions = 0;
         SessionOpen = false;
-        UserCreationDate = "15/01/2025";
-        AccountStartDate = CalculateAccountStartDate();
-        AccountEndDate = CalculateEndAccountDate(AccountStartDate);
         for (int day = 1; day <= 8; ++day)
             writeZone(day, "0.06", "0.10", 0);
 
-        setCount("10/01/2025", 1);
-        writeSession("10/01/2025", 1, "08:00:00", "08:30:00", "1800", "0.25");
-        setCount("03/03/2025", 3); // a Monday
-        writeSession("03/03/2025", 1, "10:00:00", "10:20:00", "1200", "0.5");
-        writeSession("03/03/2025", 2, "12:00:00", "12:01:02", "62", "1.5");
-        writeSession("03/03/2025", 3, "23:30:00", "00:15:00", "2700", "0.25");
-        setCount("20/03/2025", 1);
-        writeSession("20/03/2025", 1, "11:00:00", "11:01:01", "61", "0.1");
+        SetDaySessionCount("10/01/2025", 1);
+        WriteSessionTimes("10/01/2025", 1, "08:00:00", "08:30:00", "1800", "0.25");
+        SetDaySessionCount("03/03/2025", 3); // a Monday
+        WriteSessionTimes("03/03/2025", 1, "10:00:00", "10:20:00", "1200", "0.5");
+        WriteSessionTimes("03/03/2025", 2, "12:00:00", "12:01:02", "62", "1.5");
+        WriteSessionTimes("03/03/2025", 3, "23:30:00", "00:15:00", "2700", "0.25");
+        SetDaySessionCount("20/03/2025", 1);
+        WriteSessionTimes("20/03/2025", 1, "11:00:00", "11:01:01", "61", "0.1");
 
         window = std::make_unique<TMainForm>();
         window->show();
@@ -149,9 +116,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        LoggedIn = false;
-        CurrentUser = 0;
-        AccountPeriods.clear();
+        LogOutMonthlyUser();
     }
 
     // The window opens on the current period; all periods and a past one
@@ -186,9 +151,9 @@ private slots:
         {
             RegistryStore::Transaction transaction(*RegistryObject);
             for (const QString day : {"04/03/2025", "05/03/2025"}) {
-                setCount(day, 1600);
+                SetDaySessionCount(day, 1600);
                 for (int k = 1; k <= 1600; ++k)
-                    writeSession(day, k, "09:00:00", "09:01:00", "60", "0.01");
+                    WriteSessionTimes(day, k, "09:00:00", "09:01:00", "60", "0.01");
             }
             transaction.commit();
         }
@@ -203,7 +168,7 @@ private slots:
         DeletePrompt = false;
         select(3204);
         page->Button18->click();
-        QCOMPARE(countOf("05/03/2025"), 1599);
+        QCOMPARE(DaySessionCount("05/03/2025"), 1599);
         QCOMPARE(list->model()->rowCount(), 3207);
     }
 
@@ -231,7 +196,7 @@ private slots:
         // only one.
         CloseSession();
         for (const QString day : {"10/01/2025", "03/03/2025", "20/03/2025"}) {
-            while (countOf(day) > 0)
+            while (DaySessionCount(day) > 0)
                 RemoveSessionRecord(1, day, 1);
         }
         SeperateDays = false;
@@ -258,13 +223,13 @@ private slots:
         page->Button18->click();
         QCOMPARE(messages->texts(),
                  QStringList{"Are you sure you want to remove the selected sessions?"});
-        QCOMPARE(countOf("03/03/2025"), 3);
+        QCOMPARE(DaySessionCount("03/03/2025"), 3);
 
         select(1);
         messages->answers = {mbYes};
         page->Button18->click();
-        QCOMPARE(countOf("03/03/2025"), 2);
-        QCOMPARE(field("03/03/2025", 2, sfStartTime), "23:30:00");
+        QCOMPARE(DaySessionCount("03/03/2025"), 2);
+        QCOMPARE(SessionField("03/03/2025", 2, sfStartTime), "23:30:00");
         QCOMPARE(list->model()->rowCount(), 5);
         QCOMPARE(cell(1, 6), "£0.75");
 
@@ -283,13 +248,13 @@ private slots:
         page->Button7->click();
         QVERIFY(messages->boxes.isEmpty());
         QVERIFY(!edited);
-        QCOMPARE(countOf("03/03/2025"), 2);
+        QCOMPARE(DaySessionCount("03/03/2025"), 2);
 
         // Without the question; the last session of today.
         DeletePrompt = false;
         select(3);
         page->Button18->click();
-        QCOMPARE(countOf("20/03/2025"), 0);
+        QCOMPARE(DaySessionCount("20/03/2025"), 0);
         QCOMPARE(list->model()->rowCount(), 3);
         QVERIFY(messages->boxes.isEmpty());
     }
@@ -308,7 +273,7 @@ private slots:
         QCOMPARE(messages->texts(),
                  (QStringList{"Are you sure you want to remove the selected sessions?",
                               "Please close the current session first."}));
-        QCOMPARE(countOf("03/03/2025"), 3);
+        QCOMPARE(DaySessionCount("03/03/2025"), 3);
         messages->whileOpen = nullptr;
 
         messages->boxes.clear();
@@ -331,10 +296,10 @@ private slots:
         page->SessionInfoListViewDblClick();
         page->Edit3->trigger();
         QVERIFY(messages->boxes.isEmpty());
-        QCOMPARE(countOf("03/03/2025"), 3);
+        QCOMPARE(DaySessionCount("03/03/2025"), 3);
         Restrictions = 0;
         page->Remove1->trigger();
-        QCOMPARE(countOf("03/03/2025"), 2);
+        QCOMPARE(DaySessionCount("03/03/2025"), 2);
     }
 
     // The export: the file as the core writes it; a failed write says so and
@@ -400,9 +365,9 @@ private slots:
             editor->Button1->click();
         });
         page->Button7->click();
-        QCOMPARE(field("03/03/2025", 3, sfStartTime), "22:00:00");
-        QCOMPARE(field("03/03/2025", 3, sfTimeOnline), "8100");
-        QCOMPARE(field("03/03/2025", 3, sfCost), "1.75");
+        QCOMPARE(SessionField("03/03/2025", 3, sfStartTime), "22:00:00");
+        QCOMPARE(SessionField("03/03/2025", 3, sfTimeOnline), "8100");
+        QCOMPARE(SessionField("03/03/2025", 3, sfCost), "1.75");
         QCOMPARE(cell(2, 4), "02:15:00");
         QCOMPARE(cell(2, 6), "£3.75");
         QCOMPARE(AccountCost, 3.85);
@@ -424,7 +389,7 @@ private slots:
             editor->Button2->click();
         });
         page->Button7->click();
-        QCOMPARE(field("03/03/2025", 1, sfStartTime), "10:00:00");
+        QCOMPARE(SessionField("03/03/2025", 1, sfStartTime), "10:00:00");
     }
 
     // Calculate prices by the zone of the start minute: a minimum charge or
@@ -463,7 +428,7 @@ private slots:
         });
         page->Button7->click();
         QVERIFY(qAbs(calculated - cost) < 1e-9);
-        QCOMPARE(field("03/03/2025", 1, sfCost), "0.5"); // Cancel writes nothing
+        QCOMPARE(SessionField("03/03/2025", 1, sfCost), "0.5"); // Cancel writes nothing
     }
 
     // A session that opens while the editor is open stops OK; once it is
@@ -484,10 +449,10 @@ private slots:
             editor->Button1->click();
         });
         page->Button7->click();
-        QCOMPARE(field("03/03/2025", 2, sfEndTime), "12:30:00");
-        QCOMPARE(field("03/03/2025", 2, sfTimeOnline), "1800");
-        QCOMPARE(field("03/03/2025", 2, sfCost), "0");
-        QCOMPARE(field("20/03/2025", 2, sfEndTime), "12:00:00");
+        QCOMPARE(SessionField("03/03/2025", 2, sfEndTime), "12:30:00");
+        QCOMPARE(SessionField("03/03/2025", 2, sfTimeOnline), "1800");
+        QCOMPARE(SessionField("03/03/2025", 2, sfCost), "0");
+        QCOMPARE(SessionField("20/03/2025", 2, sfEndTime), "12:00:00");
     }
 };
 
