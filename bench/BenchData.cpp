@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Tariff.h"
@@ -7,8 +8,12 @@
 #include "platform/Locale.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
+
+#include <algorithm>
+#include <cstdio>
 
 bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
     const QString path = QDir(DataFolder).filePath(QStringLiteral("wendrel.db"));
@@ -65,4 +70,50 @@ void WriteAllDayTariff() {
         WriteTimeZoneCount(1, day, 1);
         WriteTimeZone(1, day, 1, {0, 0, "0.0125", "0.1", 0});
     }
+}
+
+BenchOptions ReadBenchOptions(const QStringList& Arguments, int DefaultRuns) {
+    BenchOptions options;
+    options.runs = DefaultRuns;
+    for (int i = 1; i < Arguments.size(); ++i) {
+        if (Arguments[i] == QStringLiteral("--runs") && i + 1 < Arguments.size())
+            options.runs = std::max(1, Arguments[++i].toInt());
+        else
+            options.folder = Arguments[i];
+    }
+    return options;
+}
+
+std::unique_ptr<RegistryStore> OpenBenchDatabase(QString& Folder, const QString& Temp,
+                                                 bool CopyFirst) {
+    const QString name = QStringLiteral("wendrel.db");
+    if (Folder.isEmpty()) {
+        Folder = Temp;
+        int days = 0;
+        WriteBenchDatabase(Folder, &days);
+        std::printf("Generated %d days in %s\n", days, qPrintable(Folder));
+    } else if (CopyFirst) {
+        if (!QFile::copy(QDir(Folder).filePath(name), QDir(Temp).filePath(name))) {
+            std::fprintf(stderr, "No wendrel.db in %s\n", qPrintable(Folder));
+            return nullptr;
+        }
+    }
+    const QString path = QDir(CopyFirst ? Temp : Folder).filePath(name);
+    auto opened = RegistryStore::open(path);
+    if (!opened.store) {
+        std::fprintf(stderr, "Cannot open the database %s\n", qPrintable(path));
+        return nullptr;
+    }
+    RegistryObject = opened.store.get();
+    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
+    return std::move(opened.store);
+}
+
+void LogInBenchUser() {
+    CurrentUser = 1;
+    LoggedIn = true;
+    LoginName = QStringLiteral("bench");
+    ReadRegString("Creation Date", "User1", UserCreationDate);
+    AccountStartDate = CalculateAccountStartDate();
+    AccountEndDate = CalculateEndAccountDate(AccountStartDate);
 }

@@ -17,12 +17,9 @@
 #include "core/Users.h"
 #include "monitor/DialogShow.h"
 #include "monitor/Properties.h"
-#include "platform/Locale.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,29 +49,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    int runs = 9;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0) {
-        runs = std::max(1, args.value(at + 1).toInt());
-        args.remove(at, std::min<qsizetype>(2, args.size() - at));
-    }
+    const BenchOptions options = ReadBenchOptions(app.arguments(), 9);
+    const int runs = options.runs;
+    QString folder = options.folder;
     QTemporaryDir temp;
-    const QString given = args.value(0);
-    if (given.isEmpty()) {
-        int days = 0;
-        WriteBenchDatabase(temp.path(), &days);
-        std::printf("Generated %d days in %s\n", days, qPrintable(temp.path()));
-    } else if (!QFile::copy(QDir(given).filePath("wendrel.db"), temp.filePath("wendrel.db"))) {
-        std::fprintf(stderr, "No wendrel.db in %s\n", qPrintable(given));
+    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), true);
+    if (!store)
         return 1;
-    }
-    auto opened = RegistryStore::open(temp.filePath("wendrel.db"));
-    if (!opened.store) {
-        std::fprintf(stderr, "Cannot open the database\n");
-        return 1;
-    }
-    RegistryObject = opened.store.get();
-    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
     SetDefaultSettings();
     ShowTipForm = false;
     ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);

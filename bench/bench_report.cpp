@@ -10,16 +10,13 @@
 
 #include "BenchData.h"
 
-#include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/State.h"
-#include "platform/Locale.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -75,36 +72,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString folder;
-    int runs = 15;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else
-            folder = args[i];
-    }
+    const BenchOptions options = ReadBenchOptions(app.arguments(), 15);
+    const int runs = options.runs;
+    QString folder = options.folder;
     QTemporaryDir temp;
-    if (folder.isEmpty()) {
-        folder = temp.path();
-        int days = 0;
-        WriteBenchDatabase(folder, &days);
-        std::printf("Generated %d days in %s\n", days, qPrintable(folder));
-    }
-    auto opened = RegistryStore::open(QDir(folder).filePath(QStringLiteral("wendrel.db")));
-    if (!opened.store) {
-        std::fprintf(stderr, "Cannot open the database in %s\n", qPrintable(folder));
+    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), false);
+    if (!store)
         return 1;
-    }
-    std::unique_ptr<RegistryStore> store = std::move(opened.store);
-    RegistryObject = store.get();
-    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
-    CurrentUser = 1;
-    LoggedIn = true;
-    LoginName = QStringLiteral("bench");
-    ReadRegString("Creation Date", "User1", UserCreationDate);
-    AccountStartDate = CalculateAccountStartDate();
-    AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+    LogInBenchUser();
 
     {
         TReportForm form;

@@ -19,11 +19,9 @@
 #include "core/State.h"
 #include "monitor/Properties.h"
 #include "monitor/SessionsPage.h"
-#include "platform/Locale.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTableView>
@@ -64,40 +62,18 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString folder;
-    int runs = 15;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
-            runs = std::max(1, args[++i].toInt());
-        else
-            folder = args[i];
-    }
+    const BenchOptions options = ReadBenchOptions(app.arguments(), 15);
+    const int runs = options.runs;
+    QString folder = options.folder;
     QTemporaryDir temp;
-    if (folder.isEmpty()) {
-        folder = temp.path();
-        int days = 0;
-        WriteBenchDatabase(folder, &days);
-        std::printf("Generated %d days in %s\n", days, qPrintable(folder));
-    }
-    auto opened = RegistryStore::open(QDir(folder).filePath(QStringLiteral("wendrel.db")));
-    if (!opened.store) {
-        std::fprintf(stderr, "Cannot open the database in %s\n", qPrintable(folder));
+    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), false);
+    if (!store)
         return 1;
-    }
-    std::unique_ptr<RegistryStore> store = std::move(opened.store);
-    RegistryObject = store.get();
-    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
     SetDefaultSettings();
     ShowTipForm = false;
     SeperateDays = true;
-    CurrentUser = 1;
     IsAdmin = true;
-    LoggedIn = true;
-    LoginName = QStringLiteral("bench");
-    ReadRegString("Creation Date", "User1", UserCreationDate);
-    AccountStartDate = CalculateAccountStartDate();
-    AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+    LogInBenchUser();
 
     std::unique_ptr<TMainForm> window;
     const double first = openWindow(window);
