@@ -357,6 +357,53 @@ QByteArray ansiText(const QString& text) {
     return out;
 }
 
+// What a metafile writer last selected, so that a run of shapes with the
+// same pen, brush, font or text colour writes its object once. Each call
+// answers whether the writer must select anew, and takes the new one as
+// selected.
+class Selection {
+public:
+    bool newPen(const Stroke& pen) {
+        if (m_penSet && pen == m_pen)
+            return false;
+        m_pen = pen;
+        m_penSet = true;
+        return true;
+    }
+    bool newBrush(bool filled, const QColor& colour) {
+        if (m_brushSet && filled == m_filled && (!filled || colour == m_fill))
+            return false;
+        m_brushSet = true;
+        m_filled = filled;
+        m_fill = colour;
+        return true;
+    }
+    bool newFont(const Shape& s) {
+        const QString key = QStringLiteral("%1|%2|%3|%4")
+                                .arg(s.family)
+                                .arg(s.pixelSize)
+                                .arg(s.bold)
+                                .arg(s.escapement);
+        if (key == m_fontKey)
+            return false;
+        m_fontKey = key;
+        return true;
+    }
+    bool newTextColour(const QColor& colour) {
+        if (m_textColourSet && colour == m_textColour)
+            return false;
+        m_textColourSet = true;
+        m_textColour = colour;
+        return true;
+    }
+
+private:
+    bool m_penSet = false, m_brushSet = false, m_filled = false, m_textColourSet = false;
+    Stroke m_pen;
+    QColor m_fill, m_textColour;
+    QString m_fontKey;
+};
+
 // ---------------------------------------------------------------------------
 // The enhanced metafile.
 
@@ -421,10 +468,8 @@ private:
     }
 
     bool selectPen(const Stroke& pen) {
-        if (m_penSet && pen == m_pen)
+        if (!m_selected.newPen(pen))
             return true;
-        m_pen = pen;
-        m_penSet = true;
         if (!pen.visible) {
             if (!add(selectobject_set(U_NULL_PEN, m_handles)))
                 return false;
@@ -442,11 +487,8 @@ private:
     }
 
     bool selectBrush(bool filled, const QColor& colour) {
-        if (m_brushSet && filled == m_filled && (!filled || colour == m_fill))
+        if (!m_selected.newBrush(filled, colour))
             return true;
-        m_brushSet = true;
-        m_filled = filled;
-        m_fill = colour;
         if (!filled) {
             if (!add(selectobject_set(U_NULL_BRUSH, m_handles)))
                 return false;
@@ -463,14 +505,8 @@ private:
     }
 
     bool selectFont(const Shape& s) {
-        const QString key = QStringLiteral("%1|%2|%3|%4")
-                                .arg(s.family)
-                                .arg(s.pixelSize)
-                                .arg(s.bold)
-                                .arg(s.escapement);
-        if (key == m_fontKey)
+        if (!m_selected.newFont(s))
             return true;
-        m_fontKey = key;
         std::vector<uint16_t> face(s.family.utf16(), s.family.utf16() + s.family.size());
         face.resize(U_LF_FACESIZE - 1, 0);
         face.push_back(0);
@@ -512,12 +548,9 @@ private:
         case Shape::Text: {
             if (!selectFont(s))
                 return false;
-            if (!m_textColourSet || s.pen.colour != m_textColour) {
-                m_textColourSet = true;
-                m_textColour = s.pen.colour;
-                if (!add(U_EMRSETTEXTCOLOR_set(colorRef(s.pen.colour))))
-                    return false;
-            }
+            if (m_selected.newTextColour(s.pen.colour) &&
+                !add(U_EMRSETTEXTCOLOR_set(colorRef(s.pen.colour))))
+                return false;
             std::vector<uint16_t> text(s.text.utf16(), s.text.utf16() + s.text.size());
             text.push_back(0);
             std::vector<uint32_t> dx(s.advances.begin(), s.advances.end());
@@ -555,10 +588,7 @@ private:
     EMFTRACK* m_track = nullptr;
     EMFHANDLES* m_handles = nullptr;
     uint32_t m_penHandle = 0, m_brushHandle = 0, m_fontHandle = 0;
-    bool m_penSet = false, m_brushSet = false, m_filled = false, m_textColourSet = false;
-    Stroke m_pen;
-    QColor m_fill, m_textColour;
-    QString m_fontKey;
+    Selection m_selected;
 };
 
 // ---------------------------------------------------------------------------
@@ -620,10 +650,8 @@ private:
     }
 
     bool selectPen(const Stroke& pen) {
-        if (m_penSet && pen == m_pen)
+        if (!m_selected.newPen(pen))
             return true;
-        m_pen = pen;
-        m_penSet = true;
         uint32_t handle = 0;
         const uint16_t style = !pen.visible ? U_PS_NULL : pen.dotted ? U_PS_DOT : U_PS_SOLID;
         char* create = wcreatepenindirect_set(
@@ -632,11 +660,8 @@ private:
     }
 
     bool selectBrush(bool filled, const QColor& colour) {
-        if (m_brushSet && filled == m_filled && (!filled || colour == m_fill))
+        if (!m_selected.newBrush(filled, colour))
             return true;
-        m_brushSet = true;
-        m_filled = filled;
-        m_fill = colour;
         uint32_t handle = 0;
         char* create = wcreatebrushindirect_set(
             &handle, m_handles,
@@ -645,14 +670,8 @@ private:
     }
 
     bool selectFont(const Shape& s) {
-        const QString key = QStringLiteral("%1|%2|%3|%4")
-                                .arg(s.family)
-                                .arg(s.pixelSize)
-                                .arg(s.bold)
-                                .arg(s.escapement);
-        if (key == m_fontKey)
+        if (!m_selected.newFont(s))
             return true;
-        m_fontKey = key;
         QByteArray face = s.family.toLatin1().left(31);
         U_FONT* font = U_FONT_set(int16_t(-s.pixelSize), 0, int16_t(s.escapement),
                                   int16_t(s.escapement), s.bold ? U_FW_BOLD : U_FW_NORMAL, 0, 0, 0,
@@ -690,12 +709,9 @@ private:
         case Shape::Text: {
             if (!selectFont(s))
                 return false;
-            if (!m_textColourSet || s.pen.colour != m_textColour) {
-                m_textColourSet = true;
-                m_textColour = s.pen.colour;
-                if (!add(U_WMRSETTEXTCOLOR_set(colorRef(s.pen.colour))))
-                    return false;
-            }
+            if (m_selected.newTextColour(s.pen.colour) &&
+                !add(U_WMRSETTEXTCOLOR_set(colorRef(s.pen.colour))))
+                return false;
             const QByteArray text = ansiText(s.text);
             std::vector<int16_t> dx;
             for (int a : s.advances)
@@ -726,10 +742,7 @@ private:
     WMFTRACK* m_track = nullptr;
     WMFHANDLES* m_handles = nullptr;
     uint32_t m_penHandle = 0, m_brushHandle = 0, m_fontHandle = 0;
-    bool m_penSet = false, m_brushSet = false, m_filled = false, m_textColourSet = false;
-    Stroke m_pen;
-    QColor m_fill, m_textColour;
-    QString m_fontKey;
+    Selection m_selected;
 };
 
 } // namespace
