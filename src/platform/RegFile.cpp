@@ -32,6 +32,15 @@ Result failure(const QString& message, int line = 0) {
     return {false, message, line};
 }
 
+// An import refused, with the line at fault when there is one: the store
+// is left as it was.
+Result importRefusal(const QString& fileName, int line, const QString& problem) {
+    return failure(QStringLiteral("Cannot import %1:\r").arg(fileName) +
+                       (line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString()) + problem +
+                       QStringLiteral("\rNothing has been changed."),
+                   line);
+}
+
 // ---- export
 
 QByteArray quoted(const QString& text) {
@@ -370,12 +379,8 @@ Result exportKey(RegistryStore& store, const QString& keyPath, const QString& fi
 }
 
 Result importFile(RegistryStore& store, const QString& fileName, const QString& allowedRoot) {
-    const QString cannot = QStringLiteral("Cannot import %1:\r").arg(fileName);
-    const QString unchanged = QStringLiteral("\rNothing has been changed.");
     const auto refuse = [&](int line, const QString& problem) {
-        return failure(cannot + (line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString()) +
-                           problem + unchanged,
-                       line);
+        return importRefusal(fileName, line, problem);
     };
 
     QFile file(fileName);
@@ -391,12 +396,8 @@ Result importFile(RegistryStore& store, const QString& fileName, const QString& 
 
 Result importData(RegistryStore& store, QByteArray bytes, const QString& fileName,
                   const QString& allowedRoot) {
-    const QString cannot = QStringLiteral("Cannot import %1:\r").arg(fileName);
-    const QString unchanged = QStringLiteral("\rNothing has been changed.");
     const auto refuse = [&](int line, const QString& problem) {
-        return failure(cannot + (line > 0 ? QStringLiteral("Line %1: ").arg(line) : QString()) +
-                           problem + unchanged,
-                       line);
+        return importRefusal(fileName, line, problem);
     };
     if (bytes.size() > MaxFileSize)
         return refuse(0, QStringLiteral("the file is too large to be a registry file."));
