@@ -164,12 +164,7 @@ void TBillForm::showEvent(QShowEvent* event) {
 
 void TBillForm::FormShow() {
     TRACK("Bill", "FormShow");
-    const QStringList items = AccountPeriodItems();
-    AccountComboBox->clear();
-    AccountComboBox->addItems(items);
-    if (items.size() >= 2)
-        AccountComboBox->setCurrentIndex(int(items.size()) - 1);
-    AccountComboBoxClick();
+    FillPeriods();
 
     QString billDate;
     ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
@@ -179,6 +174,15 @@ void TBillForm::FormShow() {
     constexpr int DisableTimeZoneEditing = 1;
     BillDate->setEditable(IsAdmin || !(Restrictions & DisableTimeZoneEditing));
     setFixedSize(sizeHint().expandedTo(QSize(316, 243)));
+}
+
+void TBillForm::FillPeriods() {
+    const QStringList items = AccountPeriodItems();
+    AccountComboBox->clear();
+    AccountComboBox->addItems(items);
+    if (items.size() >= 2)
+        AccountComboBox->setCurrentIndex(int(items.size()) - 1);
+    AccountComboBoxClick();
 }
 
 void TBillForm::AccountComboBoxClick() {
@@ -225,12 +229,7 @@ void TBillForm::SaveBillDate() {
         CalculateAccountTotals(AccountStartDate, AccountEndDate);
         UpdateSessionInfoList();
     }
-    const QStringList items = AccountPeriodItems();
-    AccountComboBox->clear();
-    AccountComboBox->addItems(items);
-    if (items.size() >= 2)
-        AccountComboBox->setCurrentIndex(int(items.size()) - 1);
-    AccountComboBoxClick();
+    FillPeriods();
     Label1->hide();
 }
 

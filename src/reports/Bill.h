@@ -57,6 +57,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The period list filled again, on the current period, and its figures.
+    void FillPeriods();
 };
 
 extern TBillForm* BillForm;
