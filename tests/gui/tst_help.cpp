@@ -1,3 +1,4 @@
+#include "ProgramHome.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -54,27 +55,22 @@ QPoint linkPosition(QTextBrowser* browser, const QString& href) {
 // contexts, and the help window shows the program's pages.
 class TestHelp : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<ProgramHome> program;
+    RecordingMessages* messages = nullptr;
     HelpKeyFilter f1;
 
 private slots:
     void initTestCase() { qApp->installEventFilter(&f1); }
     void init() {
-        home = std::make_unique<TempHome>();
-        clock = std::make_unique<FakeClock>();
-        messages = std::make_unique<RecordingMessages>();
-        QVERIFY(OpenDatabase());
-        SetDefaultSettings();
+        program = std::make_unique<ProgramHome>();
+        messages = &program->messages;
+        QVERIFY(program->opened());
         NumberOfUsers = 0;
         PreviousUser = 0;
     }
     void cleanup() {
-        CloseDatabase();
-        messages.reset();
-        clock.reset();
-        home.reset();
+        messages = nullptr;
+        program.reset();
     }
 
     void helpButtonsAskForTheirTopics_data() {

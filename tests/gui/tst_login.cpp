@@ -1,3 +1,4 @@
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "core/GlobalUnit.h"
@@ -26,9 +27,8 @@ QStringList comboItems(const QComboBox* combo) {
 
 class TestLogin : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<ProgramHome> program;
+    RecordingMessages* messages = nullptr;
 
     // Stores users given as "name:password", as user 1, 2, ...
     void addUsers(const QStringList& users) {
@@ -44,11 +44,9 @@ class TestLogin : public QObject {
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        clock = std::make_unique<FakeClock>();
-        messages = std::make_unique<RecordingMessages>();
-        QVERIFY(OpenDatabase());
-        SetDefaultSettings();
+        program = std::make_unique<ProgramHome>();
+        messages = &program->messages;
+        QVERIFY(program->opened());
         ShowSplashFormSetting = false;
         NumberOfUsers = 0;
         PreviousUser = 0;
@@ -59,10 +57,8 @@ private slots:
         LoginName.clear();
     }
     void cleanup() {
-        CloseDatabase();
-        messages.reset();
-        clock.reset();
-        home.reset();
+        messages = nullptr;
+        program.reset();
     }
 
     void formComponents() {

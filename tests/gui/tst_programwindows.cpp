@@ -1,3 +1,4 @@
+#include "ProgramHome.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "core/GlobalUnit.h"
@@ -45,28 +46,23 @@ public:
 // application names set.
 class TestProgramWindowsRun : public QObject {
     Q_OBJECT
-    std::unique_ptr<TempHome> home;
-    std::unique_ptr<FakeClock> clock;
-    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<ProgramHome> program;
+    RecordingMessages* messages = nullptr;
 
 private slots:
     void init() {
-        home = std::make_unique<TempHome>();
-        clock = std::make_unique<FakeClock>();
-        messages = std::make_unique<RecordingMessages>();
-        QVERIFY(OpenDatabase());
-        SetDefaultSettings();
+        program = std::make_unique<ProgramHome>();
+        messages = &program->messages;
+        QVERIFY(program->opened());
         NumberOfUsers = 0;
     }
     void cleanup() {
-        CloseDatabase();
-        messages.reset();
-        clock.reset();
-        home.reset();
+        messages = nullptr;
+        program.reset();
     }
 
     void theTitlesAreTheCaptionsAsWritten() {
-        ProgramLayers layers(*static_cast<WendrelApplication*>(qApp), messages.get());
+        ProgramLayers layers(*static_cast<WendrelApplication*>(qApp), messages);
         // A closed session titles the application again.
         TMainAppForm main;
         main.SetApplicationTitle(QStringLiteral("Wendrel"));
