@@ -31,6 +31,18 @@ TLinkLabel* link(const QString& caption, TLabelType type, const char* name, QWid
 
 } // namespace
 
+QLabel* NewVersionLabel(QWidget* parent, Qt::Alignment vertical) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("VersionLabel"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    label->setFont(font);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setAlignment(Qt::AlignRight | vertical);
+    return label;
+}
+
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("AboutForm"));
@@ -53,14 +65,8 @@ TAboutForm::TAboutForm(QWidget* parent)
     Image1->move(1, 1);
     Image1->adjustSize();
 
-    VersionLabel = new QLabel(QStringLiteral("Version ") + ProgramVersion, Panel1);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    VersionLabel->setFont(font);
-    VersionLabel->setAttribute(Qt::WA_TranslucentBackground);
-    VersionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    VersionLabel = NewVersionLabel(Panel1, Qt::AlignTop);
+    VersionLabel->setText(QStringLiteral("Version ") + ProgramVersion);
     VersionLabel->setGeometry(216, 8, 150, 16);
 
     LinkLabel1 = link(WebAddress, hmHTTP, "LinkLabel1", this);

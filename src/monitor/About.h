@@ -28,5 +28,10 @@ public slots:
     void OKButtonClick();
 };
 
+// The version label the about and splash windows lay over the program's
+// picture: small white text, right-aligned, with no background of its own.
+// Its text and place are the caller's.
+QLabel* NewVersionLabel(QWidget* parent, Qt::Alignment vertical);
+
 // Makes ShowAboutForm open this window.
 void registerAboutDialog(DialogShow& dialogs);

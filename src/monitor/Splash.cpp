@@ -1,5 +1,6 @@
 #include "Splash.h"
 
+#include "About.h"
 #include "DialogShow.h"
 #include "JpegResource.h"
 #include "core/State.h"
@@ -25,14 +26,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     Image1->setGeometry(1, 1, 373, 197);
     LoadJpegResource(1, Image1);
 
-    VersionLabel = new QLabel(Panel1);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
-    VersionLabel->setFont(font);
-    VersionLabel->setAttribute(Qt::WA_TranslucentBackground);
-    VersionLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    VersionLabel = NewVersionLabel(Panel1, Qt::AlignBottom);
     VersionLabel->setGeometry(216, 174, 150, 16);
 
     Timer1 = new QTimer(this);
