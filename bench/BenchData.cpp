@@ -72,41 +72,46 @@ void WriteAllDayTariff() {
     }
 }
 
-BenchOptions ReadBenchOptions(const QStringList& Arguments, int DefaultRuns) {
-    BenchOptions options;
-    options.runs = DefaultRuns;
-    for (int i = 1; i < Arguments.size(); ++i) {
-        if (Arguments[i] == QStringLiteral("--runs") && i + 1 < Arguments.size())
-            options.runs = std::max(1, Arguments[++i].toInt());
-        else
-            options.folder = Arguments[i];
-    }
-    return options;
+void DefaultToOffscreen() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-std::unique_ptr<RegistryStore> OpenBenchDatabase(QString& Folder, const QString& Temp,
-                                                 bool CopyFirst) {
-    const QString name = QStringLiteral("wendrel.db");
-    if (Folder.isEmpty()) {
-        Folder = Temp;
-        int days = 0;
-        WriteBenchDatabase(Folder, &days);
-        std::printf("Generated %d days in %s\n", days, qPrintable(Folder));
-    } else if (CopyFirst) {
-        if (!QFile::copy(QDir(Folder).filePath(name), QDir(Temp).filePath(name))) {
-            std::fprintf(stderr, "No wendrel.db in %s\n", qPrintable(Folder));
-            return nullptr;
-        }
+BenchRun::BenchRun(const QStringList& Arguments, int DefaultRuns, bool CopyFirst)
+    : runs(DefaultRuns) {
+    for (int i = 1; i < Arguments.size(); ++i) {
+        if (Arguments[i] == QStringLiteral("--runs") && i + 1 < Arguments.size())
+            runs = std::max(1, Arguments[++i].toInt());
+        else
+            folder = Arguments[i];
     }
-    const QString path = QDir(CopyFirst ? Temp : Folder).filePath(name);
+    const QString name = QStringLiteral("wendrel.db");
+    if (folder.isEmpty()) {
+        folder = m_temp.path();
+        int days = 0;
+        WriteBenchDatabase(folder, &days);
+        std::printf("Generated %d days in %s\n", days, qPrintable(folder));
+    } else if (CopyFirst) {
+        if (!QFile::copy(QDir(folder).filePath(name), m_temp.filePath(name))) {
+            std::fprintf(stderr, "No wendrel.db in %s\n", qPrintable(folder));
+            return;
+        }
+        folder = m_temp.path();
+    }
+    const QString path = QDir(folder).filePath(name);
     auto opened = RegistryStore::open(path);
     if (!opened.store) {
         std::fprintf(stderr, "Cannot open the database %s\n", qPrintable(path));
-        return nullptr;
+        return;
     }
-    RegistryObject = opened.store.get();
+    m_store = std::move(opened.store);
+    RegistryObject = m_store.get();
     setFmt(FormatSettings::loadOrCreate(*RegistryObject));
-    return std::move(opened.store);
+}
+
+BenchRun::~BenchRun() {
+    if (m_store && RegistryObject == m_store.get())
+        RegistryObject = nullptr;
 }
 
 void LogInBenchUser() {

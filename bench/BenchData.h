@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -18,20 +19,32 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days = nullptr);
 // Writes through the open RegistryObject.
 void WriteAllDayTariff();
 
-// What a timing benchmark is given: [data folder] [--runs N].
-struct BenchOptions {
-    QString folder;
-    int runs = 0;
-};
-BenchOptions ReadBenchOptions(const QStringList& Arguments, int DefaultRuns);
+// Benchmarks of windows run on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise; called before the application is made.
+void DefaultToOffscreen();
 
-// Opens the benchmark database for a run and installs it as RegistryObject
-// with its formats. With no Folder, one is generated in Temp and Folder names
-// it; with CopyFirst the given one is copied into Temp and the copy opened,
-// so the given one is never changed. Null, with the reason printed, when
-// there is none to open.
-std::unique_ptr<RegistryStore> OpenBenchDatabase(QString& Folder, const QString& Temp,
-                                                 bool CopyFirst);
+// A timing benchmark's run, given [data folder] [--runs N]: the benchmark
+// database opened and installed as RegistryObject with its formats while it
+// lives. With no folder, one is generated in a temporary folder; with
+// CopyFirst the given one is copied there and the copy opened, so the given
+// one is never changed. When there is none to open, the reason is printed
+// and opened() is false.
+class BenchRun {
+public:
+    BenchRun(const QStringList& Arguments, int DefaultRuns, bool CopyFirst);
+    ~BenchRun();
+    BenchRun(const BenchRun&) = delete;
+    BenchRun& operator=(const BenchRun&) = delete;
+
+    bool opened() const { return m_store != nullptr; }
+
+    int runs = 0;
+    QString folder; // the database's folder, the temporary one when generated
+
+private:
+    QTemporaryDir m_temp; // declared first: removed after the store closes
+    std::unique_ptr<RegistryStore> m_store;
+};
 
 // The benchmark user logged in on its current account period.
 void LogInBenchUser();

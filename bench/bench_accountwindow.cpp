@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,16 +45,12 @@ double openOnce() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreen();
     QApplication app(argc, argv);
-    const BenchOptions options = ReadBenchOptions(app.arguments(), 9);
-    const int runs = options.runs;
-    QString folder = options.folder;
-    QTemporaryDir temp;
-    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), true);
-    if (!store)
+    const BenchRun run(app.arguments(), 9, true);
+    if (!run.opened())
         return 1;
+    const int runs = run.runs;
     SetDefaultSettings();
     ShowTipForm = false;
     ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
@@ -84,6 +79,5 @@ int main(int argc, char** argv) {
     std::printf("account window opened on the current period (again; median of %d, "
                 "%.1f..%.1f), 50 ms, %.1f ms\n",
                 runs, again.front(), again.back(), median);
-    RegistryObject = nullptr;
     return 0;
 }

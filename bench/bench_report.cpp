@@ -10,7 +10,6 @@
 
 #include "BenchData.h"
 
-#include "core/Registry.h"
 #include "core/State.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
@@ -18,12 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -69,16 +66,12 @@ void print(const char* measure, const Figures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreen();
     QApplication app(argc, argv);
-    const BenchOptions options = ReadBenchOptions(app.arguments(), 15);
-    const int runs = options.runs;
-    QString folder = options.folder;
-    QTemporaryDir temp;
-    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), false);
-    if (!store)
+    const BenchRun run(app.arguments(), 15, false);
+    if (!run.opened())
         return 1;
+    const int runs = run.runs;
     LogInBenchUser();
 
     {
@@ -88,10 +81,9 @@ int main(int argc, char** argv) {
         const int lastYear = form.YearComboBox->count() - 2;
         form.YearComboBox->setCurrentIndex(std::max(0, lastYear));
         std::printf("Year %s of the database in %s\n", qPrintable(form.YearComboBox->currentText()),
-                    qPrintable(folder));
+                    qPrintable(run.folder));
         print("report year months", measure(form, 3, runs));
         print("report weekday average", measure(form, 5, runs));
     }
-    RegistryObject = nullptr;
     return 0;
 }

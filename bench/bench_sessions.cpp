@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,16 +58,12 @@ double openWindow(std::unique_ptr<TMainForm>& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultToOffscreen();
     QApplication app(argc, argv);
-    const BenchOptions options = ReadBenchOptions(app.arguments(), 15);
-    const int runs = options.runs;
-    QString folder = options.folder;
-    QTemporaryDir temp;
-    const std::unique_ptr<RegistryStore> store = OpenBenchDatabase(folder, temp.path(), false);
-    if (!store)
+    const BenchRun run(app.arguments(), 15, false);
+    if (!run.opened())
         return 1;
+    const int runs = run.runs;
     SetDefaultSettings();
     ShowTipForm = false;
     SeperateDays = true;
@@ -108,12 +103,11 @@ int main(int argc, char** argv) {
         window.reset();
     }
 
-    std::printf("Sessions page on %s: %d rows for all periods (%d periods)\n", qPrintable(folder),
-                rows, int(AccountPeriods.size()) - 1);
+    std::printf("Sessions page on %s: %d rows for all periods (%d periods)\n",
+                qPrintable(run.folder), rows, int(AccountPeriods.size()) - 1);
     std::printf("account window first opening ms, 100, %.2f\n", first);
     printRuns("account window opening", 50, opens);
     printRuns("session list all periods", 300, switches);
     printRuns("session list page down", 16, pages);
-    RegistryObject = nullptr;
     return 0;
 }
