@@ -232,9 +232,9 @@ private slots:
     // A damaged count walks only the sessions the day holds.
     void aRemovalWalksOnlyTheSessionsThatExist() {
         writeNumberedDay("06/03/2025", 3);
-        setCount("06/03/2025", 0x7fffffff);
+        SetDaySessionCount("06/03/2025", 0x7fffffff);
         QVERIFY(RemoveSessionRecord(1, "06/03/2025", 1));
-        QCOMPARE(countOf("06/03/2025"), 2);
+        QCOMPARE(DaySessionCount("06/03/2025"), 2);
         QCOMPARE(numberedSessions("06/03/2025"), (QList<int>{2, 3}));
     }
 
