@@ -122,3 +122,12 @@ void LogInBenchUser() {
     AccountStartDate = CalculateAccountStartDate();
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
 }
+
+void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals) {
+    std::sort(Runs.begin(), Runs.end());
+    const double median = Runs.empty() ? 0 : Runs[Runs.size() / 2];
+    std::printf("%s ms, %.0f, %.*f\n", Measure, Bar, Decimals, median);
+    if (!Runs.empty())
+        std::printf("%s spread ms, %.0f, %.*f .. %.*f\n", Measure, Bar, Decimals, Runs.front(),
+                    Decimals, Runs.back());
+}

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 // Writes the database into DataFolder ("wendrel.db"), replacing nothing:
 // false when one is there already. Days: the number of days written.
@@ -48,3 +49,7 @@ private:
 
 // The benchmark user logged in on its current account period.
 void LogInBenchUser();
+
+// Prints the median of Runs and their spread as "measure, bar, figure"
+// lines ("<Measure> ms", "<Measure> spread ms"), to Decimals places.
+void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals);

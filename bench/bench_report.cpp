@@ -55,12 +55,8 @@ Figures measure(TReportForm& form, int node, int runs) {
 }
 
 void print(const char* measure, const Figures& f) {
-    const double median = f.runs.empty() ? 0 : f.runs[f.runs.size() / 2];
     std::printf("%s first ms, %.0f, %.1f\n", measure, BarMs, f.first);
-    std::printf("%s ms, %.0f, %.1f\n", measure, BarMs, median);
-    if (!f.runs.empty())
-        std::printf("%s spread ms, %.0f, %.1f .. %.1f\n", measure, BarMs, f.runs.front(),
-                    f.runs.back());
+    PrintRuns(measure, BarMs, f.runs, 1);
 }
 
 } // namespace

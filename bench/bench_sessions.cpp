@@ -37,14 +37,6 @@ double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void printRuns(const char* measure, double bar, std::vector<double> runs) {
-    std::sort(runs.begin(), runs.end());
-    const double median = runs.empty() ? 0 : runs[runs.size() / 2];
-    std::printf("%s ms, %.0f, %.2f\n", measure, bar, median);
-    if (!runs.empty())
-        std::printf("%s spread ms, %.0f, %.2f .. %.2f\n", measure, bar, runs.front(), runs.back());
-}
-
 // The window created and shown on the current period, its first paint done.
 double openWindow(std::unique_ptr<TMainForm>& window) {
     QElapsedTimer timer;
@@ -106,8 +98,8 @@ int main(int argc, char** argv) {
     std::printf("Sessions page on %s: %d rows for all periods (%d periods)\n",
                 qPrintable(run.folder), rows, int(AccountPeriods.size()) - 1);
     std::printf("account window first opening ms, 100, %.2f\n", first);
-    printRuns("account window opening", 50, opens);
-    printRuns("session list all periods", 300, switches);
-    printRuns("session list page down", 16, pages);
+    PrintRuns("account window opening", 50, opens, 2);
+    PrintRuns("session list all periods", 300, switches, 2);
+    PrintRuns("session list page down", 16, pages, 2);
     return 0;
 }
