@@ -320,9 +320,13 @@ U_COLORREF colorRef(const QColor& c) {
     return colorref3_set(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-// A 24-bit bottom-up DIB of the picture: header and pixel rows.
+// A 24-bit bottom-up DIB of the picture: the library's bitmap info (null
+// when it could not be made) and the pixel rows.
 struct Dib {
-    U_BITMAPINFOHEADER header{};
+    struct Free {
+        void operator()(void* p) const { free(p); }
+    };
+    std::unique_ptr<U_BITMAPINFO, Free> info;
     std::vector<char> pixels;
     explicit Dib(const QImage& image) {
         const int w = image.width(), h = image.height();
@@ -337,8 +341,9 @@ struct Dib {
                 dst[3 * x + 2] = char(src[3 * x]);
             }
         }
-        header =
-            bitmapinfoheader_set(w, h, 1, 24, U_BI_RGB, uint32_t(pixels.size()), 3780, 3780, 0, 0);
+        info.reset(bitmapinfo_set(
+            bitmapinfoheader_set(w, h, 1, 24, U_BI_RGB, uint32_t(pixels.size()), 3780, 3780, 0, 0),
+            nullptr));
     }
 };
 
@@ -568,17 +573,14 @@ private:
         }
         case Shape::Image: {
             Dib dib(s.image);
-            PU_BITMAPINFO info = bitmapinfo_set(dib.header, nullptr);
-            if (!info)
+            if (!dib.info)
                 return false;
             const QRect& r = s.rect;
-            const bool ok = add(U_EMRSTRETCHDIBITS_set(
+            return add(U_EMRSTRETCHDIBITS_set(
                 rectl_set(point32_set(r.left(), r.top()), point32_set(r.right(), r.bottom())),
                 point32_set(r.left(), r.top()), point32_set(r.width(), r.height()),
                 point32_set(0, 0), point32_set(s.image.width(), s.image.height()), U_DIB_RGB_COLORS,
-                U_SRCCOPY, info, uint32_t(dib.pixels.size()), dib.pixels.data()));
-            free(info);
-            return ok;
+                U_SRCCOPY, dib.info.get(), uint32_t(dib.pixels.size()), dib.pixels.data()));
         }
         }
         return false;
@@ -722,17 +724,14 @@ private:
         }
         case Shape::Image: {
             Dib dib(s.image);
-            PU_BITMAPINFO info = bitmapinfo_set(dib.header, nullptr);
-            if (!info)
+            if (!dib.info)
                 return false;
             const QRect& r = s.rect;
-            const bool ok = add(U_WMRSTRETCHDIB_set(
+            return add(U_WMRSTRETCHDIB_set(
                 point16_set(c16(r.left()), c16(r.top())),
                 point16_set(c16(r.width()), c16(r.height())), point16_set(0, 0),
                 point16_set(c16(s.image.width()), c16(s.image.height())), U_DIB_RGB_COLORS,
-                U_SRCCOPY, info, uint32_t(dib.pixels.size()), dib.pixels.data()));
-            free(info);
-            return ok;
+                U_SRCCOPY, dib.info.get(), uint32_t(dib.pixels.size()), dib.pixels.data()));
         }
         }
         return false;
