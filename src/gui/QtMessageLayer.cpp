@@ -29,6 +29,8 @@ QString captionFor(MsgDlgType type) {
         return QStringLiteral("Information");
     case MsgDlgType::Confirmation:
         return QStringLiteral("Confirm");
+    case MsgDlgType::Plain:
+        return QApplication::applicationName();
     }
     return {};
 }
@@ -43,6 +45,8 @@ QMessageBox::Icon iconFor(MsgDlgType type) {
         return QMessageBox::Information;
     case MsgDlgType::Confirmation:
         return QMessageBox::Question;
+    case MsgDlgType::Plain:
+        break;
     }
     return QMessageBox::NoIcon;
 }

@@ -147,21 +147,25 @@ void TAlarmsPage::Button13Click() {
 }
 
 void TAlarmsPage::AlarmListViewDblClick() {
+    TRACK("Properties", "AlarmListViewDblClick");
     if (AlarmEditingAllowed() && SelectedRow() >= 0)
         Button14Click();
 }
 
 void TAlarmsPage::Add2Click() {
+    TRACK("Properties", "Add2Click");
     if (AlarmEditingAllowed())
         Button12Click();
 }
 
 void TAlarmsPage::Edit4Click() {
+    TRACK("Properties", "Edit4Click");
     if (AlarmEditingAllowed())
         Button14Click();
 }
 
 void TAlarmsPage::Remove3Click() {
+    TRACK("Properties", "Remove3Click");
     if (AlarmEditingAllowed())
         Button13Click();
 }

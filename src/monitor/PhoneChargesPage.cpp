@@ -305,6 +305,7 @@ void TPhoneChargesPage::DayComboBoxClick() {
 }
 
 void TPhoneChargesPage::PieImageMouseMove(int X, int Y) {
+    TRACK("Properties", "PieImageMouseMove");
     PieMouseX = X;
     PieMouseY = Y;
 }
@@ -456,16 +457,19 @@ bool TPhoneChargesPage::MayEditTimeZones() {
 }
 
 void TPhoneChargesPage::Add1Click() {
+    TRACK("Properties", "Add1Click");
     if (MayEditTimeZones())
         Button3Click();
 }
 
 void TPhoneChargesPage::Remove2Click() {
+    TRACK("Properties", "Remove2Click");
     if (MayEditTimeZones())
         Button4Click();
 }
 
 void TPhoneChargesPage::Copy1Click() {
+    TRACK("Properties", "Copy1Click");
     if (MayEditTimeZones())
         Button5Click();
 }

@@ -71,9 +71,9 @@ TUsersPage::TUsersPage(QWidget* parent) : QWidget(parent) {
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Remove4 = PopupMenu5->addAction(QStringLiteral("&Remove"));
     Remove4->setObjectName(QStringLiteral("Remove4"));
-    connect(Add3, &QAction::triggered, this, [this] { Button10Click(); });
-    connect(Edit5, &QAction::triggered, this, [this] { Button9Click(); });
-    connect(Remove4, &QAction::triggered, this, [this] { Button11Click(); });
+    connect(Add3, &QAction::triggered, this, [this] { Add3Click(); });
+    connect(Edit5, &QAction::triggered, this, [this] { Edit5Click(); });
+    connect(Remove4, &QAction::triggered, this, [this] { Remove4Click(); });
     UsersListView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(UsersListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu5->popup(UsersListView->viewport()->mapToGlobal(at));
@@ -159,8 +159,24 @@ void TUsersPage::Button9Click() {
 }
 
 void TUsersPage::UsersListViewDblClick() {
+    TRACK("Properties", "UsersListViewDblClick");
     if (SelectedRow() >= 0)
         Button9Click();
+}
+
+void TUsersPage::Add3Click() {
+    TRACK("Properties", "Add3Click");
+    Button10Click();
+}
+
+void TUsersPage::Edit5Click() {
+    TRACK("Properties", "Edit5Click");
+    Button9Click();
+}
+
+void TUsersPage::Remove4Click() {
+    TRACK("Properties", "Remove4Click");
+    Button11Click();
 }
 
 void TUsersPage::Button11Click() {
@@ -203,8 +219,7 @@ void TUsersPage::UserNameComboClick(const QString& loginName) {
     if (SessionOpen) {
         if (AccountWindowView* window = AccountWindow())
             window->SetUserNameItems(LoginNames(), CurrentUser - 1);
-        MessageDlg(QStringLiteral("Please close this session first."), MsgDlgType::Information,
-                   mbOK);
+        MessageDlg(QStringLiteral("Please close this session first."), MsgDlgType::Plain, mbOK);
         return;
     }
     if (NumberOfUsers == 0)

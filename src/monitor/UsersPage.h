@@ -23,6 +23,10 @@ public:
     void Button9Click();  // Edit
     void Button11Click(); // Remove
     void UsersListViewDblClick();
+    // The list's popup menu.
+    void Add3Click();
+    void Edit5Click();
+    void Remove4Click();
     // A choice in the window's UserNameCombo (the administrator's user
     // switch): logs that user in.
     void UserNameComboClick(const QString& loginName);

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-enum class MsgDlgType { Warning, Error, Information, Confirmation };
+// Plain: a bare message with no icon, captioned with the program's title.
+enum class MsgDlgType { Warning, Error, Information, Confirmation, Plain };
 
 // Buttons, combinable; the answer is one of them.
 enum MsgDlgButton : int {

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -46,6 +47,7 @@ constexpr int CostEditLength = 15;
 
 TAlarmForm::TAlarmForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AlarmForm"));
+    setProperty("helpContext", HelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
@@ -71,9 +73,52 @@ TAlarmForm::TAlarmForm(QWidget* parent) : QDialog(parent) {
     connect(Button2, &QPushButton::clicked, this, &TAlarmForm::Button2Click);
 
     // The rows of FormCreate.
+    TRACK("Alarm", "FormCreate");
     for (const char* day :
          {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
         DaysListView->addOption(QLatin1String(day));
+    TrackControls();
+}
+
+void TAlarmForm::TrackControls() {
+    for (TTimeEdit* edit : {StartTimeHoursEdit, EndTimeHoursEdit, AllowanceTimeHours,
+                            StartTimeMinutesEdit, EndTimeMinutesEdit, AllowanceTimeMinutes}) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this,
+                [] { TRACK("Alarm", "StartTimeHoursEditChange"); });
+        if (edit->maximum() == 23)
+            connect(edit, &TTimeEdit::exited, this,
+                    [] { TRACK("Alarm", "StartTimeHoursEditExit"); });
+        else
+            connect(edit, &TTimeEdit::exited, this,
+                    [] { TRACK("Alarm", "StartTimeMinutesEditExit"); });
+    }
+    AllowanceEdit->installEventFilter(this);
+    connect(AllowanceEdit, &QLineEdit::textChanged, this,
+            [] { TRACK("Alarm", "AllowanceEditChange"); });
+    connect(AllowanceEdit, &TMoneyEdit::exited, this, [] { TRACK("Alarm", "AllowanceEditExit"); });
+    DaysListView->viewport()->installEventFilter(this);
+}
+
+bool TAlarmForm::eventFilter(QObject* watched, QEvent* event) {
+    // Filters run before the control's own handling: the record comes first.
+    const auto type = event->type();
+    if (type == QEvent::MouseButtonRelease) {
+        if (watched == AllowanceEdit)
+            TRACK("Alarm", "AllowanceEditClick");
+        else if (watched == DaysListView->viewport())
+            TRACK("Alarm", "DaysListViewClick");
+        else if (qobject_cast<TTimeEdit*>(watched))
+            TRACK("Alarm", "StartTimeHoursEditClick");
+    } else if (type == QEvent::KeyPress) {
+        if (auto* edit = qobject_cast<TTimeEdit*>(watched)) {
+            if (edit->maximum() == 23)
+                TRACK("Alarm", "StartTimeHoursEditKeyPress");
+            else
+                TRACK("Alarm", "StartTimeMinutesEditKeyPress");
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QFrame* TAlarmForm::TimePair(const char* name, TTimeEdit*& hours, TTimeEdit*& minutes,
@@ -242,6 +287,7 @@ void TAlarmForm::LoadAlarm(int Index) {
 }
 
 void TAlarmForm::FormActivate() {
+    TRACK("Alarm", "FormActivate");
     if (windowTitle() == AddCaption) {
         for (int day = 0; day < 7; ++day)
             DaysListView->setTicked(day, true);

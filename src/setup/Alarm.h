@@ -87,8 +87,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The edits' and the day list's own events record themselves as this
+    // form's handlers.
+    void TrackControls();
     QWidget* BuildGeneralPage();
     QWidget* BuildTimeZonePage();
     // The hours and minutes edits over their picture, as one row.

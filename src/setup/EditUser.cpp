@@ -69,6 +69,7 @@ int UserWithLoginName(const QString& Name, int Self) {
 
 TEditUserForm::TEditUserForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditUserForm"));
+    setProperty("helpContext", HelpContext);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);

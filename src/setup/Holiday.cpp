@@ -182,8 +182,8 @@ void THolidayForm::Button2Click() {
     for (int row = 0; row < DatesList->count(); ++row) {
         if (DatesList->item(row)->text() == date) {
             listed = true;
-            MessageDlg(QStringLiteral("That holiday has already been added."),
-                       MsgDlgType::Information, mbOK);
+            MessageDlg(QStringLiteral("That holiday has already been added."), MsgDlgType::Plain,
+                       mbOK);
         }
     }
     if (!listed)

@@ -1,10 +1,12 @@
 // The Alarms page of the account window and the alarm editor it opens.
+#include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/MoneyEdit.h"
 #include "controls/OptionList.h"
 #include "controls/TimeEdit.h"
 #include "core/Alarms.h"
+#include "core/Extended.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -14,15 +16,18 @@
 #include "monitor/AlarmsPage.h"
 #include "monitor/DialogShow.h"
 #include "monitor/Properties.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "setup/Alarm.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -175,9 +180,126 @@ private slots:
         QCOMPARE(row(1), (QStringList{"Session time limit", "00:45", "No", "09:00", "17:00",
                                       "Mon, Tue, Wed, Thu, Fri"}));
         QCOMPARE(row(2), (QStringList{"Daily time limit", "100:00", "No", "00:00", "00:00", ""}));
+        QStringList headings;
+        for (int c = 0; c < 6; ++c)
+            headings << list()->headerItem()->text(c);
+        QCOMPARE(headings,
+                 (QStringList{"Description", "Limit", "Hang Up", "Start", "End", "Days"}));
+        QCOMPARE((QList<int>{list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(2),
+                             list()->columnWidth(5)}),
+                 (QList<int>{150, 68, 54, 180}));
+        QCOMPARE(page()->Label4->text(),
+                 "An alarm can be used to give reminders or set limts for online time, online cost "
+                 "etc. To add a new alarm press the add button.");
+        QCOMPARE((QStringList{page()->Button12->text(), page()->Button14->text(),
+                              page()->Button13->text(), page()->Add2->text(), page()->Edit4->text(),
+                              page()->Remove3->text()}),
+                 (QStringList{"&Add", "&Edit", "&Remove", "&Add", "&Edit", "&Remove"}));
         // After a refill the last alarm is selected.
         QCOMPARE(list()->currentItem(), list()->topLevelItem(2));
         QCOMPARE(NumberOfAlarms, 3);
+    }
+
+    // The editor's texts, the limit's label by type, its help, and the
+    // handlers recording themselves as the editor's.
+    void theEditorsTextsHelpAndTracking() {
+        logIn();
+        RecordingHelp help;
+        QVERIFY(withEditor(
+            [&] { page()->Button12->click(); },
+            [&](TAlarmForm* form) {
+                QStringList texts{form->PageControl1->tabText(0), form->PageControl1->tabText(1)};
+                for (const QGroupBox* group : form->findChildren<QGroupBox*>())
+                    texts << group->title();
+                for (const QLabel* label : form->findChildren<QLabel*>())
+                    texts << (label->objectName().isEmpty()
+                                  ? label->text()
+                                  : label->objectName() + '=' + label->text());
+                for (const QAbstractButton* button : form->findChildren<QAbstractButton*>())
+                    texts << button->objectName() + '=' + button->text();
+                for (int i = 0; i < form->AlarmTypeComboBox->count(); ++i)
+                    texts << form->AlarmTypeComboBox->itemText(i);
+                texts << form->DaysListView->headerItem()->text(0);
+                for (int i = 0; i < form->DaysListView->topLevelItemCount(); ++i)
+                    texts << form->DaysListView->topLevelItem(i)->text(0);
+                const QStringList expected{
+                    "General",
+                    "Time-zone",
+                    "Alarms",
+                    "Alarm Settings",
+                    "Alarm indicator",
+                    "Time zone",
+                    "Please select the type of alarm :",
+                    "Please set which days and the period of the day for which this alarm will be "
+                    "used.",
+                    "Label8=(hrs : mins)",
+                    "Label5=Message :",
+                    "Label1=Start time :",
+                    "Label10=(hrs : mins)",
+                    "Label2=End time :",
+                    "Label9=(hrs : mins)",
+                    "HangUpCheck=Hang up phone / close session",
+                    "CheckBox1=Play a wave (.wav) file.",
+                    "BrowseButton=&Browse...",
+                    "Button3=&Play",
+                    "AlarmAllCheck=Alarm active all the time",
+                    "Button4=&Help",
+                    "Button1=&OK",
+                    "Button2=&Cancel",
+                    "Session time limit",
+                    "Session cost limit",
+                    "Account cost limit",
+                    "Custom message time limit",
+                    "Daily time limit",
+                    "Daily cost limit",
+                    "Day of week",
+                    "Monday",
+                    "Tuesday",
+                    "Wednesday",
+                    "Thursday",
+                    "Friday",
+                    "Saturday",
+                    "Sunday"};
+                for (const QString& text : expected)
+                    QVERIFY2(texts.contains(text), qPrintable(text));
+                QStringList limits;
+                for (int type = 0; type < 6; ++type) {
+                    form->AlarmTypeComboBox->setCurrentIndex(type);
+                    limits << form->AllowanceLabel->text();
+                }
+                QCOMPARE(limits, (QStringList{"Time online limit :", "Online cost limit :£",
+                                              "Total cost limit :£", "Time online limit :",
+                                              "Daily time limit :", "Daily cost limit :£"}));
+                QCOMPARE(HelpContextTopic(form->property("helpContext").toInt()),
+                         "IDH_online_alarms");
+
+                const auto tracked = [] {
+                    return QString(CurrentUnitName) + '.' + CurrentProcedureName;
+                };
+                form->PageControl1->setCurrentIndex(1);
+                form->AlarmAllCheck->setChecked(false);
+                QTest::mouseClick(form->StartTimeHoursEdit, Qt::LeftButton);
+                QCOMPARE(tracked(), "Alarm.StartTimeHoursEditClick");
+                QTest::keyClick(form->EndTimeMinutesEdit, Qt::Key_5);
+                QCOMPARE(tracked(), "Alarm.StartTimeHoursEditChange");
+                QTest::keyClick(form->EndTimeMinutesEdit, Qt::Key_Return);
+                QCOMPARE(tracked(), "Alarm.StartTimeMinutesEditExit");
+                QTest::keyClick(form->EndTimeHoursEdit, Qt::Key_Return);
+                QCOMPARE(tracked(), "Alarm.StartTimeHoursEditExit");
+                QTest::keyClick(form->EndTimeHoursEdit, Qt::Key_Left);
+                QCOMPARE(tracked(), "Alarm.StartTimeHoursEditKeyPress");
+                QTest::mouseClick(form->DaysListView->viewport(), Qt::LeftButton);
+                QCOMPARE(tracked(), "Alarm.DaysListViewClick");
+                form->PageControl1->setCurrentIndex(0);
+                form->AlarmTypeComboBox->setCurrentIndex(1);
+                QTest::mouseClick(form->AllowanceEdit, Qt::LeftButton);
+                QCOMPARE(tracked(), "Alarm.AllowanceEditClick");
+                form->AllowanceEdit->setText("3");
+                QCOMPARE(tracked(), "Alarm.AllowanceEditChange");
+                form->Button4->click();
+                QCOMPARE(tracked(), "Alarm.Button4Click");
+            }));
+        QCOMPARE(help.topics, QStringList{"IDH_online_alarms"});
     }
 
     void aNewAlarmOpensWithItsDefaults() {
@@ -434,11 +556,20 @@ private slots:
         logIn(4);
         select(0);
         QVERIFY(page()->Button12->isHidden());
+        // Each records itself though it does nothing.
+        const auto tracked = [](const char* name) {
+            return QString(CurrentUnitName) + "." + CurrentProcedureName ==
+                   QString("Properties.") + name;
+        };
         bool opened = withEditor([&] { page()->Add2->trigger(); }, [](TAlarmForm*) {});
+        QVERIFY(tracked("Add2Click"));
         opened |= withEditor([&] { page()->Edit4->trigger(); }, [](TAlarmForm*) {});
+        QVERIFY(tracked("Edit4Click"));
         opened |= withEditor([&] { page()->AlarmListViewDblClick(); }, [](TAlarmForm*) {});
+        QVERIFY(tracked("AlarmListViewDblClick"));
         QVERIFY(!opened);
         page()->Remove3->trigger();
+        QVERIFY(tracked("Remove3Click"));
         QCOMPARE(storedCount(), 1);
         QVERIFY(messages->boxes.isEmpty());
 

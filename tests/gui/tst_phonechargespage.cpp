@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "controls/MoneyEdit.h"
 #include "core/Dialogs.h"
+#include "core/Extended.h"
 #include "core/Presets.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,6 +154,57 @@ private slots:
         CurrentUser = 0;
         LoggedIn = false;
         SessionOpen = false;
+    }
+
+    // Every caption as the window shows it, the charges' labels with the
+    // currency symbol in use.
+    void theCaptionsAndNames() {
+        const QString currency = Fmt().CurrencyString;
+        const QList<std::pair<const char*, QString>> texts = {
+            {"GroupBox4", "Daily time-zones"},
+            {"GroupBox1", "Day to view / edit"},
+            {"GroupBox5", "Edit && add timezones for this day"},
+            {"Label7", "Day"},
+            {"Label9", "Cost per minute : " + currency},
+            {"Label8", "Connection fee : " + currency},
+            {"Label1", "Click on the pie sections to view / edit the charges for that period of "
+                       "time."},
+            {"MinimumChargeRadio", "Minimum charge"},
+            {"StandingChargeRadio", "Base charge"},
+            {"Button6", "&Load..."},
+            {"Button8", "&Save..."},
+            {"Button15", "&Holidays..."},
+            {"Button3", "&Add..."},
+            {"Button4", "&Remove"},
+            {"Button5", "&Copy"},
+            {"Add1", "&Add"},
+            {"Remove2", "&Remove"},
+            {"Copy1", "&Copy"},
+        };
+        for (const auto& [name, text] : texts) {
+            QObject* object = page().findChild<QObject*>(name);
+            QVERIFY2(object, name);
+            QString shown;
+            if (auto* box = qobject_cast<QGroupBox*>(object))
+                shown = box->title();
+            else if (auto* label = qobject_cast<QLabel*>(object))
+                shown = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(object))
+                shown = button->text();
+            else if (auto* action = qobject_cast<QAction*>(object))
+                shown = action->text();
+            QCOMPARE(shown, text);
+        }
+        QStringList days;
+        for (int i = 0; i < page().DayComboBox->count(); ++i)
+            days << page().DayComboBox->itemText(i);
+        QCOMPARE(days, (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                    "Saturday", "Sunday", "Public Holidays"}));
+        for (const char* name : {"PieImage", "ClockImage", "CurrentTimezoneLabel", "CostEdit",
+                                 "ConnectionEdit", "PopupMenu3"})
+            QVERIFY2(page().findChild<QObject*>(name), name);
+        QCOMPARE(page().PieImage->size(), QSize(138, 138));
+        QCOMPARE(page().findChild<QWidget*>("ClockImage")->size(), QSize(185, 183));
     }
 
     // The window opened on a day without zones, so nothing is selected;
@@ -336,9 +389,13 @@ private slots:
         QCOMPARE(SelectedTimeZone, 2);
         QVERIFY(!page().CostEdit->isEnabled());
         QVERIFY(!page().StandingChargeRadio->isEnabled());
-        page().Add1->trigger();
-        page().Copy1->trigger();
-        page().Remove2->trigger();
+        // Each item records itself even when it does nothing.
+        for (QAction* item : {page().Add1, page().Copy1, page().Remove2}) {
+            CurrentUnitName = CurrentProcedureName = "Unknown";
+            item->trigger();
+            QCOMPARE(CurrentUnitName, "Properties");
+            QCOMPARE(QString(CurrentProcedureName), item->objectName() + "Click");
+        }
         QCOMPARE(regInt(dayKey(2), "NumberOfTimeZones"), 2);
         QVERIFY(host->shown.isEmpty());
 

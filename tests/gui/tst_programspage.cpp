@@ -9,6 +9,7 @@
 #include "monitor/ProgramsPage.h"
 #include "monitor/Properties.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -131,6 +132,13 @@ private slots:
         QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
         QCOMPARE(list()->headerItem()->text(0), "Auto Close");
         QCOMPARE(list()->headerItem()->text(1), "File name");
+        QCOMPARE(list()->columnWidth(0), 65);
+        QCOMPARE(list()->columnWidth(1), 428);
+        QCOMPARE(page()->findChild<QLabel*>("Label5")->text(),
+                 "Below is a list of programs that will be executed when you open a session, ie "
+                 "when you connect to the internet. To add new programs, press the Add button.");
+        QCOMPARE(page()->findChild<QPushButton*>("Button16")->text(), "&Add");
+        QCOMPARE(page()->findChild<QPushButton*>("Button2")->text(), "&Remove");
     }
 
     // A new program is ticked; a cancelled dialog adds nothing.

@@ -1,4 +1,5 @@
 // The Users page of the account window and the user editor it opens.
+#include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/OptionList.h"
@@ -10,12 +11,16 @@
 #include "monitor/DialogShow.h"
 #include "monitor/Properties.h"
 #include "monitor/UsersPage.h"
+#include "platform/Help.h"
 #include "platform/Locale.h"
 #include "setup/EditUser.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -153,8 +158,22 @@ private slots:
                  (QStringList{"Admin Real", "bob Real", "cat Real", "dan Real"}));
         QCOMPARE(column(list(), 2).value(1), "Monthly");
         QCOMPARE(column(list(), 3).value(1), DateToStr(QDate(2026, 3, 15)));
-        QCOMPARE(list()->headerItem()->text(0), "User login name");
-        QCOMPARE(page()->findChild<QPushButton*>("Button11")->text(), "&Remove");
+        QStringList headings;
+        QList<int> widths;
+        for (int c = 0; c < 4; ++c) {
+            headings << list()->headerItem()->text(c);
+            widths << list()->columnWidth(c);
+        }
+        QCOMPARE(headings,
+                 (QStringList{"User login name", "Real name", "Account type", "Creation Date"}));
+        QCOMPARE(widths, (QList<int>{145, 190, 110, 106}));
+        QCOMPARE(page()->findChild<QLabel*>("Label3")->text(), "Current users in database :");
+        QStringList captions;
+        for (const char* name : {"Button10", "Button9", "Button11"})
+            captions << page()->findChild<QPushButton*>(name)->text();
+        for (const char* name : {"Add3", "Edit5", "Remove4"})
+            captions << page()->findChild<QAction*>(name)->text();
+        QCOMPARE(captions, (QStringList{"&Add", "&Edit", "&Remove", "&Add", "&Edit", "&Remove"}));
     }
 
     // Removing a user while another is logged in moves the later users
@@ -240,6 +259,7 @@ private slots:
         // The switch goes back to the user logged in.
         page()->UserNameComboClick("dan");
         QCOMPARE(messages->texts().last(), "Please close this session first.");
+        QCOMPARE(messages->boxes.last().type, MsgDlgType::Plain);
         QCOMPARE(CurrentUser, 1);
         QCOMPARE(window->findChild<QComboBox*>("UserNameCombo")->currentIndex(), 0);
 
@@ -381,6 +401,61 @@ private slots:
         QCOMPARE(messages->texts(), texts);
         QCOMPARE(NumberOfUsers, 4);
         QVERIFY(!RegistryObject->keyExists(ProductPath(UserKey(5))));
+    }
+
+    // The editor's texts as the user sees them; its Help button and F1
+    // reach the users' help.
+    void theEditorsTextsAndHelp() {
+        logIn(1);
+        RecordingHelp help;
+        withEditor(
+            [&] { page()->Button10->click(); },
+            [&](TEditUserForm* form) {
+                QCOMPARE(form->windowTitle(), "Add new user");
+                QStringList texts;
+                for (int i = 0; i < 2; ++i)
+                    texts << form->PageControl1->tabText(i);
+                for (QLabel* label : {form->Label1, form->Label2, form->Label3, form->Label4,
+                                      form->Label5, form->Label6, form->Label7, form->Label8})
+                    texts << label->objectName() + '=' + label->text();
+                for (QPushButton* button : {form->Button1, form->Button2, form->Button3})
+                    texts << button->objectName() + '=' + button->text();
+                texts << form->RestrictionsListView->headerItem()->text(0);
+                for (int i = 0; i < form->RestrictionsListView->topLevelItemCount(); ++i)
+                    texts << form->RestrictionsListView->topLevelItem(i)->text(0);
+                for (int i = 0; i < form->AccountComboBox->count(); ++i)
+                    texts << form->AccountComboBox->itemText(i);
+                QCOMPARE(texts, (QStringList{"Identification",
+                                             "Restrictions",
+                                             "Label1=Login name",
+                                             "Label2=Real name",
+                                             "Label3=Password",
+                                             "Label4=Confirm password",
+                                             "Label5=Account type",
+                                             "Label6=Set the options to restrict the actions of "
+                                             "this user. ",
+                                             "Label7=Bill Date",
+                                             "Label8=of each month",
+                                             "Button1=&OK",
+                                             "Button2=&Cancel",
+                                             "Button3=&Help",
+                                             "User security restrictions",
+                                             "Disable timezone editing",
+                                             "Disable user editing",
+                                             "Disable alarm editing",
+                                             "Disable logon outside of timezones",
+                                             "Disable session editing",
+                                             "Disable session programs editing",
+                                             "Weekly",
+                                             "Monthly",
+                                             "Quarterly",
+                                             "Yearly"}));
+                QCOMPARE(form->RestrictionsListView->columnWidth(0), 192);
+                QVERIFY(form->Button1->isDefault());
+                QCOMPARE(HelpContextTopic(form->property("helpContext").toInt()), "IDH_users");
+                form->Button3->click();
+            });
+        QCOMPARE(help.topics, QStringList{"IDH_users"});
     }
 
     // A yearly bill date is the short date text of the day in 1998.

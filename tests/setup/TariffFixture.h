@@ -10,6 +10,10 @@
 #include "core/Tariff.h"
 #include "platform/Locale.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -98,3 +102,40 @@ public:
     FakeClock clock;
     RecordingMessages messages;
 };
+
+// What a control shows: a group box's title, a label's or a button's text,
+// a list's first heading.
+inline QString shownText(const QObject* object) {
+    if (auto* box = qobject_cast<const QGroupBox*>(object))
+        return box->title();
+    if (auto* label = qobject_cast<const QLabel*>(object))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(object))
+        return button->text();
+    if (auto* list = qobject_cast<const QTreeWidget*>(object))
+        return list->headerItem()->text(0);
+    return QStringLiteral("(no text)");
+}
+
+// The window's caption and each named control's text against the table, and
+// each further text shown by some label of the window; the differences.
+inline QStringList textDifferences(const QWidget* window, const QString& caption,
+                                   const QList<std::pair<QString, QString>>& named,
+                                   const QStringList& unnamed = {}) {
+    QStringList differences;
+    if (window->windowTitle() != caption)
+        differences << "caption: " + window->windowTitle();
+    for (const auto& [name, text] : named) {
+        const QObject* control = window->findChild<QObject*>(name);
+        const QString shown = control ? shownText(control) : QStringLiteral("(missing)");
+        if (shown != text)
+            differences << name + ": " + shown;
+    }
+    QStringList labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        labels << label->text();
+    for (const QString& text : unnamed)
+        if (!labels.contains(text))
+            differences << "no label: " + text;
+    return differences;
+}

@@ -53,6 +53,23 @@ private slots:
         f.reset();
     }
 
+    void theTexts() {
+        const QStringList differences = textDifferences(
+            form.get(), "Public Holidays",
+            {{"GroupBox1", "Define Public Holidays"},
+             {"Label1", "Month :"},
+             {"MonthLabel", "March"},
+             {"Button3", "<---"},
+             {"Button4", "--->"},
+             {"Button2", "&Add"},
+             {"Button5", "&Remove"},
+             {"Button1", "&OK"}},
+            {"Please select a public holiday on the calendar and then press the 'Add' button to "
+             "add it to the list. To remove a date, select it from the list and press the "
+             "'Remove' button."});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+    }
+
     void addRemoveStoreAndReadBack() {
         QCOMPARE(form->Calendar1->selectedDate(), QDate(2026, 3, 16));
         QCOMPARE(form->MonthLabel->text(), "March");
@@ -61,6 +78,7 @@ private slots:
         add(QDate(2026, 4, 3));
         add(QDate(2026, 12, 25));
         QCOMPARE(f->messages.texts(), QStringList{"That holiday has already been added."});
+        QCOMPARE(f->messages.boxes.last().type, MsgDlgType::Plain);
         // In the order added, not sorted.
         QCOMPARE(rows(), (QStringList{"01/01/2026", "25/12/2026", "03/04/2026"}));
         form->DatesList->setCurrentRow(0);

@@ -27,6 +27,22 @@ private slots:
         f.reset();
     }
 
+    void theTexts() {
+        const QStringList differences = textDifferences(
+            form.get(), "Save time-zones",
+            {{"Label1", "Please enter a description for this time-zone group. It is recommended "
+                        "that you call it the same name as your phone company"},
+             {"Label2", "This will be saved as a '.tzp' file in the directory you installed "
+                        "Wendrel. To help build up a database of phone companys, please could you "
+                        "email this file to :"},
+             {"Button1", "&Save"},
+             {"Button2", "&Cancel"}});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+        QVERIFY(form->Button1->isDefault());
+        QVERIFY(form->findChild<QWidget*>("LinkLabel1"));
+        QVERIFY(form->findChild<QLineEdit*>("Edit1"));
+    }
+
     // The file, byte for byte, against one written by hand in the format.
     void theSavedFileHoldsTheWholeTariff() {
         QCOMPARE(form->Edit1->text(), "Old Co");

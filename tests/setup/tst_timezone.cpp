@@ -40,6 +40,21 @@ private slots:
         f.reset();
     }
 
+    void theTexts() {
+        const QStringList differences =
+            textDifferences(form.get(), "Add time zone",
+                            {{"GroupBox1", "Time-zone"},
+                             {"Label1", "Start time :"},
+                             {"Label2", "End time :"},
+                             {"CheckBox1", "All Day"},
+                             {"Button1", "&OK"},
+                             {"Button2", "&Cancel"},
+                             {"Button3", "&Help"}},
+                            {"Please set the start and end time for this time zone."});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+        QVERIFY(form->Button1->isDefault());
+    }
+
     // Existing zones, the entry, and the zone stored (or the refusal).
     void addingAZone_data() {
         QTest::addColumn<QList<Zone>>("existing");

@@ -36,6 +36,24 @@ private slots:
         f.reset();
     }
 
+    void theTexts() {
+        const QStringList differences = textDifferences(
+            form.get(), "Copy time-zones",
+            {{"DaysListView", "Day of week"},
+             {"Label1", "Please select which days you want to copy the timezones for this day "
+                        "to."},
+             {"Label2", "Note : Time-zones defined on the days you are copying to will be over "
+                        "written"},
+             {"Button2", "&Copy"},
+             {"Button1", "&Cancel"}});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+        QStringList days;
+        for (int i = 0; i < form->DaysListView->topLevelItemCount(); ++i)
+            days << form->DaysListView->topLevelItem(i)->text(0);
+        QCOMPARE(days, (QStringList{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                    "Saturday", "Sunday", "Public Holiday"}));
+    }
+
     void copyMondayToTheOtherWeekdays() {
         QVERIFY(form->DaysListView->isCut(0));
         for (int row = 0; row <= 4; ++row)

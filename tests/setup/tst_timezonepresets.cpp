@@ -63,6 +63,17 @@ private slots:
         f.reset();
     }
 
+    void theTexts() {
+        const QStringList differences = textDifferences(form.get(), "Presets",
+                                                        {{"PresetListView", "Time-zone presets"},
+                                                         {"Label27", "Download presets :"},
+                                                         {"Button1", "&Load"},
+                                                         {"Button3", "&Remove"},
+                                                         {"Button2", "&Cancel"}});
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join("; ")));
+        QVERIFY(form->findChild<QWidget*>("LinkLabel1"));
+    }
+
     void onlyPresetFilesAreListed() {
         QCOMPARE(rows(), (QStringList{"A", "b", "c"}));
         QCOMPARE(form->PresetListView->columnWidth(0), 268);
