@@ -226,6 +226,12 @@ TPhoneChargesPage::TPhoneChargesPage(QWidget* parent) : QWidget(parent) {
     connect(PieImage, &TPieImage::clicked, this, &TPhoneChargesPage::PieImageClick);
     connect(PieImage, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu3->popup(PieImage->mapToGlobal(at)); });
+    // The edits' own change and click handling records itself first.
+    CostEdit->installEventFilter(this);
+    ConnectionEdit->installEventFilter(this);
+    connect(CostEdit, &QLineEdit::textChanged, this, [] { TRACK("Properties", "CostEditChange"); });
+    connect(ConnectionEdit, &QLineEdit::textChanged, this,
+            [] { TRACK("Properties", "ConnectionEditChange"); });
     connect(CostEdit, &TMoneyEdit::exited, this, &TPhoneChargesPage::CostEditExit);
     connect(ConnectionEdit, &TMoneyEdit::exited, this, &TPhoneChargesPage::ConnectionEditExit);
     // Checked from code too, as when a zone is selected; never on the
@@ -247,6 +253,16 @@ TPhoneChargesPage::TPhoneChargesPage(QWidget* parent) : QWidget(parent) {
     connect(Add1, &QAction::triggered, this, &TPhoneChargesPage::Add1Click);
     connect(Remove2, &QAction::triggered, this, &TPhoneChargesPage::Remove2Click);
     connect(Copy1, &QAction::triggered, this, &TPhoneChargesPage::Copy1Click);
+}
+
+bool TPhoneChargesPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == CostEdit)
+            TRACK("Properties", "CostEditClick");
+        else if (watched == ConnectionEdit)
+            TRACK("Properties", "ConnectionEditClick");
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TPhoneChargesPage::ClearPie() {

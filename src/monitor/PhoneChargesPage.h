@@ -114,6 +114,10 @@ public:
     QAction* Remove2 = nullptr;
     QAction* Copy1 = nullptr;
 
+protected:
+    // The edits' clicks record themselves as this page's handlers.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Writes an edit's text, made whole first, to the selected zone.
     void StoreMoneyEdit(TMoneyEdit* Edit, const QString& ValueName);

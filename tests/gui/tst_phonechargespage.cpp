@@ -317,9 +317,12 @@ private slots:
         // No minus sign can be typed; 1234.5000 is cut to seven characters.
         QTest::keyClicks(page().CostEdit, "-1234.5");
         QCOMPARE(page().CostEdit->text(), "1234.5");
+        QCOMPARE(QString(CurrentProcedureName), "CostEditChange");
         page().ConnectionEdit->setFocus();
         QCOMPARE(page().CostEdit->text(), "1234.50");
         QCOMPARE(regString(TimeZoneKey(2, 1), "Cost"), "1234.50");
+        QTest::mouseClick(page().ConnectionEdit, Qt::LeftButton);
+        QCOMPARE(QString(CurrentProcedureName), "ConnectionEditClick");
 
         // Text typed and not yet left is made whole before a pie click
         // stores it, never kept as text that prices at 0 unseen.
