@@ -133,6 +133,41 @@ void showAlarmBox(const QString& Message) {
     }
 }
 
+// CurrentUser's alarms as stored, kept while the store says nothing below
+// them changed: every tick checks them all.
+struct AlarmCache {
+    RegistryStore* Store = nullptr;
+    int User = -1;
+    quint64 Changes = 0;
+    QList<AlarmValues> Alarms;
+};
+AlarmCache Cached;
+
+// The alarms counted by the user's "NumberOfAlarms", bounded by the keys
+// that exist, so a damaged count cannot make every tick walk billions of
+// missing alarms.
+QList<AlarmValues> currentAlarms() {
+    if (!RegistryObject)
+        return {};
+    // The alarm keys and the count in the user's key (a write there moves
+    // the keys below it too).
+    const quint64 changes = RegistryObject->changesUnder(
+        {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))});
+    if (Cached.Store == RegistryObject && Cached.User == CurrentUser && Cached.Changes == changes)
+        return Cached.Alarms;
+    QList<AlarmValues> alarms;
+    {
+        // One snapshot for the count and the alarms.
+        RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
+        const int count =
+            ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), UserKey(CurrentUser));
+        for (int i = 1; i <= count; ++i)
+            alarms.append(ReadAlarm(CurrentUser, i));
+    }
+    Cached = {RegistryObject, CurrentUser, changes, alarms};
+    return alarms;
+}
+
 } // namespace
 
 void ResetAlarmFireCounts() {
@@ -143,21 +178,15 @@ void CheckAlarms() {
     TRACK("Global Unit", "CheckAlarms");
     const QDateTime now = TheClock().Now();
     const int weekdayBit = 1 << (DayOfWeekMondayFirst(now.date()) - 1);
-    // The alarms are read in one snapshot, taken again after each alarm
-    // that fires: nothing may hold the database while a box is open (ticks
-    // run inside it, and another process may want to write).
-    std::optional<RegistryStore::Transaction> snapshot;
-    const auto readInSnapshot = [&] {
-        if (!snapshot && RegistryObject)
-            snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
-    };
-    readInSnapshot();
-    // Bounded, so a damaged count cannot make every tick walk billions of
-    // missing alarms.
-    const int count = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), UserKey(CurrentUser));
+    // A copy: the ticks that run inside an alarm's box may reload the
+    // alarms, and so does the walk after each box, since the user may have
+    // changed them meanwhile. Nothing holds the database while a box is
+    // open.
+    QList<AlarmValues> alarms = currentAlarms();
+    const int count = int(alarms.size());
     for (int i = 1; i <= count; ++i) {
-        readInSnapshot();
-        const AlarmValues alarm = ReadAlarm(CurrentUser, i);
+        // An alarm removed while a box was open reads as a missing one.
+        const AlarmValues alarm = alarms.value(i - 1);
         if (alarm.UseTimeZone != 0) {
             if (!CheckIfInTimeZone(alarm.StartTime, alarm.EndTime, now))
                 continue;
@@ -172,7 +201,6 @@ void CheckAlarms() {
         if (!message)
             continue;
 
-        snapshot.reset();
         if (alarm.AlarmWaveFile != QLatin1String("None") && !alarm.AlarmWaveFile.isEmpty())
             Sounds().playAsync(alarm.AlarmWaveFile);
         // Raised before the box, so the ticks that run inside it do not fire
@@ -183,6 +211,7 @@ void CheckAlarms() {
             CloseSession();
         }
         showAlarmBox(*message);
+        alarms = currentAlarms();
     }
 }
 

@@ -16,7 +16,9 @@
 #include "platform/Sound.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
+#include <iterator>
 #include <optional>
 
 qint64 SessionStartTime = 0;
@@ -56,29 +58,72 @@ QString sessionCostText(double Cost) {
     return FormatCurrency(Cost, SavedCurrencyDecimals == 0 ? 0 : SavedCurrencyDecimals + 1);
 }
 
-// Rewrites the open session's record (the number of its date key's last
-// session); the caller holds the transaction, so a crash leaves the whole
-// record of one moment and never a mix of two.
-void writeRecordValues(const QDateTime& End) {
+// The texts of the open session's record at End, and the fields they go to.
+constexpr int RecordFields[] = {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost};
+constexpr int RecordFieldCount = int(std::size(RecordFields));
+using RecordTexts = std::array<QString, RecordFieldCount>;
+
+RecordTexts recordTexts(const QDateTime& End) {
+    return {clockText(TheClock().toLocal(SessionStartTime)), clockText(End), DateToStr(End.date()),
+            QString::number(SessionSeconds), FloatToStr(SessionCost)};
+}
+
+// The record as this program last committed it, trusted while the store
+// says nothing below its day key changed since: a tick that would write the
+// same texts writes nothing, and a tick writes only the texts that moved.
+struct WrittenRecord {
+    bool Valid = false;
+    RegistryStore* Store = nullptr;
+    int User = 0;
+    QString DateText;
+    int Count = 0;
+    quint64 Changes = 0;
+    RecordTexts Texts;
+};
+WrittenRecord Written;
+
+quint64 recordKeyChanges() {
+    return RegistryObject->changesUnder({ProductPath(SessionRecordKey(SessionDate))});
+}
+
+bool writtenRecordHolds(const QString& DateText) {
+    return Written.Valid && Written.Store == RegistryObject && Written.User == CurrentUser &&
+           Written.DateText == DateText && Written.Changes == recordKeyChanges();
+}
+
+// Writes the open session's record (the number of its date key's last
+// session), each text only where the stored record is not known to hold it
+// already. The whole record is written in one transaction, so a crash
+// leaves the record of one moment and never a mix of two; a record that
+// already holds every text commits nothing.
+void writeSessionRecord(const QDateTime& End) {
+    if (!RegistryObject)
+        throw RegistryError("The Wendrel database is not open.");
     const QString dateText = DateToStr(SessionDate);
-    SessionCount = 0;
-    ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
-    const QDateTime start = TheClock().toLocal(SessionStartTime);
-    WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(start), sfStartTime);
-    WriteToDataFile(CurrentUser, dateText, SessionCount, clockText(End), sfEndTime);
-    WriteToDataFile(CurrentUser, dateText, SessionCount, DateToStr(End.date()), sfEndDate);
-    WriteToDataFile(CurrentUser, dateText, SessionCount, QString::number(SessionSeconds),
-                    sfTimeOnline);
-    WriteToDataFile(CurrentUser, dateText, SessionCount, FloatToStr(SessionCost), sfCost);
+    const RecordTexts texts = recordTexts(End);
+    const bool known = writtenRecordHolds(dateText);
+    if (known && Written.Texts == texts) {
+        SessionCount = Written.Count;
+        return;
+    }
+    Written.Valid = false;
+    RegistryStore::Transaction transaction(*RegistryObject);
+    if (known) {
+        SessionCount = Written.Count;
+    } else {
+        SessionCount = 0;
+        ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+    }
+    for (int i = 0; i < RecordFieldCount; ++i) {
+        if (!known || Written.Texts[i] != texts[i])
+            WriteToDataFile(CurrentUser, dateText, SessionCount, texts[i], RecordFields[i]);
+    }
+    transaction.commit();
+    Written = {true,         RegistryObject,     CurrentUser, dateText,
+               SessionCount, recordKeyChanges(), texts};
 }
 
 void updateSession();
-
-void writeSessionRecord(const QDateTime& End) {
-    RegistryStore::Transaction transaction(*RegistryObject);
-    writeRecordValues(End);
-    transaction.commit();
-}
 
 struct Tariff {
     int FeeType = 0;
@@ -86,18 +131,15 @@ struct Tariff {
     double Fee = 0;
 };
 
-// What was read before an error stays; the rest keeps its default.
+// An unreadable tariff keeps the defaults.
 void readTariff(int DayType, int Zone, Tariff& Into) {
-    const QString key = TimeZoneKey(DayType, Zone);
     try {
-        ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, Into.FeeType);
-        QString text;
-        ReadRegString(QStringLiteral("Cost"), key, text);
-        Into.Cost = SafeStrToFloat(text);
-        ReadRegString(QStringLiteral("ConnectionFee"), key, text);
-        Into.Fee = SafeStrToFloat(text);
+        const ZoneTariff stored = ReadZoneTariff(DayType, Zone);
+        Into.FeeType = stored.FeeType;
+        Into.Cost = SafeStrToFloat(stored.Cost);
+        Into.Fee = SafeStrToFloat(stored.Fee);
     } catch (const std::exception&) {
-        // An unreadable tariff prices this tick at what was read.
+        // The tick goes on, priced at the defaults.
     }
 }
 
@@ -232,17 +274,8 @@ void updateSession() {
     }
     const QDateTime now = TheClock().toLocal(nowMs);
 
-    // The tariff reads and the record in one transaction: one lock and one
-    // snapshot for the whole update instead of one per read. Nothing in it
-    // can open a box. A store that cannot be written (locked past the
-    // timeout) still prices the tick and fails it at the record, as before.
-    std::optional<RegistryStore::Transaction> transaction;
-    std::exception_ptr unwritable;
-    try {
-        transaction.emplace(*RegistryObject);
-    } catch (const RegistryError&) {
-        unwritable = std::current_exception();
-    }
+    // A store that cannot be written (locked past the timeout) still prices
+    // the tick and fails it at the record.
     const qint64 elapsedMs = nowMs - SessionStartTime + 1000;
     SessionSeconds = elapsedMs > 0 ? int(elapsedMs / 1000) : 0;
     LastUpdateTime = nowMs;
@@ -293,10 +326,7 @@ void updateSession() {
         window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
     }
 
-    if (unwritable)
-        std::rethrow_exception(unwritable);
-    writeRecordValues(now);
-    transaction->commit();
+    writeSessionRecord(now);
 
     if (SessionsPageView* page = SessionsPage()) {
         const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),

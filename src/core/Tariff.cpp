@@ -54,7 +54,114 @@ int ReadZoneCount(int DayType) {
     return qMin(NumberOfTimeZones, MaxZonesPerDay);
 }
 
+// The logged-in user's holidays and zones as stored, kept while the store
+// says nothing below them changed: the tick asks for them twice a second.
+struct CachedZone {
+    bool HasMinutes = false; // both minutes present: a zone at all
+    int StartMin = 0;
+    int EndMin = 0;
+    ZoneTariff Tariff;
+};
+struct CachedDay {
+    bool Loaded = false;
+    int StoredCount = 0; // "NumberOfTimeZones" as read
+    QList<CachedZone> Zones;
+};
+struct TariffCache {
+    RegistryStore* Store = nullptr;
+    int User = -1;
+    quint64 Changes = 0;
+    bool HolidaysLoaded = false;
+    QStringList Holidays;
+    CachedDay Days[9];
+};
+TariffCache Cache;
+
+// The cache, emptied first when the user, the store or anything stored
+// below the tariff changed.
+TariffCache& tariffCache() {
+    QStringList keys;
+    keys.reserve(PublicHoliday + 1);
+    const QString user = UserKey(CurrentUser);
+    keys.append(ProductPath(user + QStringLiteral("\\Holidays")));
+    for (int day = 1; day <= PublicHoliday; ++day)
+        keys.append(ProductPath(DayKey(day)));
+    const quint64 changes = RegistryObject ? RegistryObject->changesUnder(keys) : 0;
+    if (Cache.Store != RegistryObject || Cache.User != CurrentUser || Cache.Changes != changes) {
+        Cache = TariffCache();
+        Cache.Store = RegistryObject;
+        Cache.User = CurrentUser;
+        Cache.Changes = changes;
+    }
+    return Cache;
+}
+
+const QStringList& cachedHolidays() {
+    TariffCache& cache = tariffCache();
+    if (!cache.HolidaysLoaded) {
+        const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
+        int count = 0;
+        ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidays, count);
+        count = qMin(count, MaxHolidays);
+        QStringList list;
+        if (count > 0) {
+            const ReadSnapshot snapshot;
+            list.reserve(count);
+            for (int i = 1; i <= count; ++i) {
+                QString holiday;
+                ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidays, holiday);
+                list.append(holiday);
+            }
+        }
+        cache.Holidays = list;
+        cache.HolidaysLoaded = true;
+    }
+    return cache.Holidays;
+}
+
+// DayType's zones; a day type out of range has none.
+const CachedDay& cachedDay(int DayType) {
+    static const CachedDay none{true, 0, {}};
+    if (DayType < 1 || DayType > PublicHoliday)
+        return none;
+    CachedDay& day = tariffCache().Days[DayType];
+    if (!day.Loaded) {
+        const ReadSnapshot snapshot;
+        CachedDay loaded;
+        ReadRegInteger(ZoneCountName, DayKey(DayType), loaded.StoredCount);
+        const int count = qMin(loaded.StoredCount, MaxZonesPerDay);
+        for (int i = 1; i <= count; ++i) {
+            const RegKeyValues values(TimeZoneKey(DayType, i));
+            CachedZone zone;
+            zone.HasMinutes = values.ReadInteger(StartTimeName, zone.StartMin) &&
+                              values.ReadInteger(EndTimeName, zone.EndMin);
+            values.ReadInteger(QStringLiteral("ConnectionFeeType"), zone.Tariff.FeeType);
+            values.ReadString(QStringLiteral("Cost"), zone.Tariff.Cost);
+            values.ReadString(QStringLiteral("ConnectionFee"), zone.Tariff.Fee);
+            loaded.Zones.append(zone);
+        }
+        loaded.Loaded = true;
+        day = loaded;
+    }
+    return day;
+}
+
 } // namespace
+
+ZoneTariff ReadZoneTariff(int DayType, int Zone) {
+    const CachedDay& day = cachedDay(DayType);
+    if (Zone >= 1 && Zone <= day.Zones.size())
+        return day.Zones[Zone - 1].Tariff;
+    // Not a counted zone: read as it stands.
+    ZoneTariff tariff;
+    if (DayType < 1 || DayType > PublicHoliday)
+        return tariff;
+    const RegKeyValues values(TimeZoneKey(DayType, Zone));
+    values.ReadInteger(QStringLiteral("ConnectionFeeType"), tariff.FeeType);
+    values.ReadString(QStringLiteral("Cost"), tariff.Cost);
+    values.ReadString(QStringLiteral("ConnectionFee"), tariff.Fee);
+    return tariff;
+}
 
 QString TimeZoneKey(int DayType, int Zone) {
     return TimeZoneKey(CurrentUser, DayType, Zone);
@@ -98,24 +205,11 @@ int CalculateCurrentDay() {
 
 int CalculateCurrentDay(const QDate& Today) {
     TRACK("Global Unit", "CalculateCurrentDay");
-    int result = DayOfWeekMondayFirst(Today);
-    const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidays, count);
-    count = qMin(count, MaxHolidays);
-    if (count <= 0)
+    const int result = DayOfWeekMondayFirst(Today);
+    const QStringList& holidays = cachedHolidays();
+    if (holidays.isEmpty())
         return result;
-    const QString today = DateToStr(Today);
-    const ReadSnapshot snapshot;
-    for (int i = 1; i <= count; ++i) {
-        QString holiday;
-        ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidays, holiday);
-        if (holiday == today) {
-            result = PublicHoliday;
-            break;
-        }
-    }
-    return result;
+    return holidays.contains(DateToStr(Today)) ? PublicHoliday : result;
 }
 
 int DetermineCurrentTimeZone() {
@@ -125,20 +219,15 @@ int DetermineCurrentTimeZone() {
 
 int DetermineCurrentTimeZone(const QDateTime& Now) {
     TRACK("Global Unit", "DetermineCurrentTimeZone");
-    // One snapshot for the day type and the zones: every tick runs this,
-    // and each read outside a transaction takes and drops the locks itself.
-    const ReadSnapshot snapshot;
     // The day type and the minute come from the same moment, so a tick at
     // midnight never judges yesterday's zones by today's minute.
     const int dayType = CalculateCurrentDay(Now.date());
-    const int count = ReadZoneCount(dayType);
-    for (int i = 1; i <= count; ++i) {
-        int startMin = 0;
-        int endMin = 0;
-        if (!ReadZoneMinutes(TimeZoneKey(dayType, i), startMin, endMin))
-            continue;
-        if (CheckIfInTimeZone(startMin, endMin, Now))
-            return i;
+    const CachedDay& day = cachedDay(dayType);
+    NumberOfTimeZones = day.StoredCount;
+    for (qsizetype i = 0; i < day.Zones.size(); ++i) {
+        const CachedZone& zone = day.Zones[i];
+        if (zone.HasMinutes && CheckIfInTimeZone(zone.StartMin, zone.EndMin, Now))
+            return int(i) + 1;
     }
     return -1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The logged-in user's tariff: the day type of today, the zone in force and
-// the overlap test of new zones. Read from the database on every call, so an
-// edit counts from the next call. Each takes one clock reading; the forms
+// the overlap test of new zones. The tick's reads are served from memory
+// while the store says nothing below the tariff changed, so an edit (by this
+// program or another writer) counts from the next call. Each takes one clock reading; the forms
 // with an explicit moment judge that moment.
 
 #include <QDateTime>
@@ -15,6 +16,14 @@ int CalculateCurrentDay(const QDate& Today);
 // Number of the zone in force, or -1.
 int DetermineCurrentTimeZone();
 int DetermineCurrentTimeZone(const QDateTime& Now);
+// What the session is priced at in zone Zone of DayType of the logged-in
+// user, as stored: missing values read as 0 and empty texts.
+struct ZoneTariff {
+    int FeeType = 0;
+    QString Cost;
+    QString Fee;
+};
+ZoneTariff ReadZoneTariff(int DayType, int Zone);
 // "User<n>\<day type name>\TimeZone<Zone>" of the logged-in user.
 QString TimeZoneKey(int DayType, int Zone);
 // The same of user User.

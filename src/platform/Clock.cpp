@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <QElapsedTimer>
+
 #include <ctime>
 
 QDateTime Clock::toLocal(qint64 utcMs) const {
@@ -18,8 +20,17 @@ qint64 SystemClock::nowUtcMs() const {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// Asking for the system's zone looks at the zone files every time (several
+// stat calls, many times a tick): the answer is kept and asked again once a
+// minute, so a change of the system's zone is seen within a minute.
 QTimeZone SystemClock::zone() const {
-    return QTimeZone::systemTimeZone();
+    static QTimeZone zone;
+    static QElapsedTimer sinceAsked;
+    if (!sinceAsked.isValid() || sinceAsked.elapsed() >= 60 * 1000) {
+        zone = QTimeZone::systemTimeZone();
+        sinceAsked.start();
+    }
+    return zone;
 }
 
 bool SystemClock::setUtcMs(qint64 ms) {

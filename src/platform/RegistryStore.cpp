@@ -103,6 +103,12 @@ constexpr const char* AllStatements[] = {
     SqlFindKeyName,
 };
 
+// Transaction control, prepared once like the rest: every tick begins and
+// commits one.
+constexpr const char* SqlBeginWrite = "BEGIN IMMEDIATE";
+constexpr const char* SqlBeginRead = "BEGIN";
+constexpr const char* SqlCommit = "COMMIT";
+
 QString sqliteMessage(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -306,12 +312,47 @@ struct RegistryStore::Impl : Connection {
     unsigned dataVersion = 0;
     int depth = 0;
     bool failed = false;
+    // Changes this connection cannot place: other writers', rolled-back ones.
+    quint64 unplacedChanges = 0;
+    // Own changes by watched prefix (normalised, folded).
+    QHash<QString, quint64> watched;
 
-    explicit Impl(sqlite3* handle) : Connection(handle) {}
+    // Each store counts from a base of its own, so a cache kept across a
+    // change of store never takes the new one's count for the old one's.
+    explicit Impl(sqlite3* handle) : Connection(handle) {
+        static quint64 nextBase = 0;
+        unplacedChanges = ++nextBase << 40;
+    }
 
     void exec(const char* sql) {
         if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(db, "be written");
+    }
+    // A statement without parameters or rows, prepared once.
+    void run(const char* sql) {
+        sqlite3_stmt* st = statement(sql);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+            sqlite3_reset(st);
+            return;
+        }
+        const QString message = sqliteMessage(db);
+        sqlite3_reset(st);
+        throw RegistryError(QStringLiteral("The registry database could not be written: %1")
+                                .arg(message)
+                                .toStdString());
+    }
+
+    // A write of this connection at or below path: the watches of its
+    // subtree and of the keys above it move.
+    void changedAt(const QString& path) {
+        if (watched.isEmpty())
+            return;
+        const QString key = fold(splitRegPath(path).join(u'\\'));
+        for (auto it = watched.begin(); it != watched.end(); ++it) {
+            if (key.startsWith(it.key()) || it.key().startsWith(key))
+                ++it.value();
+        }
     }
 
     void forgetKeys() {
@@ -332,6 +373,8 @@ struct RegistryStore::Impl : Connection {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         forgetKeys();
         versionMoved();
+        // The watches moved for writes that are gone again.
+        ++unplacedChanges;
     }
 
     // Another process (the registry editor) may delete or move keys, so
@@ -339,12 +382,14 @@ struct RegistryStore::Impl : Connection {
     // notes a change when a read transaction starts, so a read outside a
     // transaction is run first and checked after: cheaper than asking
     // before every read.
-    bool versionMoved() {
+    bool versionMoved(bool ownCommit = false) {
         unsigned version = 0;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
         if (version == dataVersion)
             return false;
         dataVersion = version;
+        if (!ownCommit)
+            ++unplacedChanges;
         return true;
     }
     void startSnapshot();
@@ -386,13 +431,13 @@ struct RegistryStore::Impl : Connection {
                 throw;
             }
         }
-        exec("BEGIN IMMEDIATE");
+        run(SqlBeginWrite);
         try {
             if (versionMoved())
                 forgetKeys();
             auto result = f();
-            exec("COMMIT");
-            versionMoved(); // our own change
+            run(SqlCommit);
+            versionMoved(true);
             return result;
         } catch (...) {
             rollbackQuietly();
@@ -968,7 +1013,10 @@ namespace {
 void RegistryStore::createKey(const QString& path) {
     if (!hasKeyName(path))
         noKeyName();
-    d->write([&] { return d->findKey(path, true); });
+    d->write([&] {
+        d->changedAt(path);
+        return d->findKey(path, true);
+    });
 }
 
 void RegistryStore::writeDword(const QString& path, const QString& name, qint32 value) {
@@ -999,6 +1047,7 @@ void RegistryStore::writeValue(const QString& path, const RegValue& value) {
     if (!hasKeyName(path))
         noKeyName();
     d->write([&] {
+        d->changedAt(path);
         const qint64 id = d->findKey(path, true);
         const QString nameFold = fold(value.name);
         // Most writes rewrite a value (every tick rewrites the session
@@ -1021,6 +1070,7 @@ bool RegistryStore::deleteValue(const QString& path, const QString& name) {
         const qint64 id = d->findKey(path, false);
         if (id == 0)
             return false;
+        d->changedAt(path);
         Query(*d, SqlDeleteValue).bind(1, id).bind(2, fold(name)).run();
         return sqlite3_changes(m_db) > 0;
     });
@@ -1039,6 +1089,7 @@ bool RegistryStore::renameValue(const QString& path, const QString& oldName,
         };
         if (!exists(oldName) || exists(newName))
             return false;
+        d->changedAt(path);
         Query(*d, SqlRenameValue)
             .bind(1, id)
             .bind(2, fold(oldName))
@@ -1054,8 +1105,10 @@ void RegistryStore::deleteKey(const QString& path) {
         return;
     d->write([&] {
         const qint64 id = d->findKey(path, false);
-        if (id != 0)
+        if (id != 0) {
+            d->changedAt(path);
             d->deleteSubtree(id);
+        }
         return true;
     });
 }
@@ -1078,6 +1131,8 @@ void RegistryStore::moveKey(const QString& oldPath, const QString& newPath) {
         const qint64 source = d->findKey(from, false);
         if (source == 0)
             return true;
+        d->changedAt(oldPath);
+        d->changedAt(newPath);
         const qint64 target = d->findKey(to, false);
         if (target != 0) {
             d->copyInto(source, target);
@@ -1114,7 +1169,7 @@ RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind)
     : m_store(store), m_changes(sqlite3_total_changes64(store.m_db)) {
     Impl& d = *store.d;
     if (d.depth == 0) {
-        d.exec(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+        d.run(kind == Write ? SqlBeginWrite : SqlBeginRead);
         d.failed = false;
         try {
             d.startSnapshot();
@@ -1149,8 +1204,10 @@ RegistryStore::Transaction::~Transaction() {
             const QByteArray name = "s" + QByteArray::number(d.depth - 1);
             const QByteArray sql = "ROLLBACK TO " + name + "; RELEASE " + name;
             sqlite3_exec(d.db, sql.constData(), nullptr, nullptr, nullptr);
-            if (wrote)
+            if (wrote) {
                 d.forgetKeys();
+                ++d.unplacedChanges;
+            }
         }
     }
     if (--d.depth == 0)
@@ -1174,8 +1231,8 @@ void RegistryStore::Transaction::commit() {
     }
     try {
         if (outermost) {
-            d.exec("COMMIT");
-            d.versionMoved(); // our own change
+            d.run(SqlCommit);
+            d.versionMoved(true);
         } else {
             const QByteArray sql = "RELEASE s" + QByteArray::number(d.depth - 1);
             d.exec(sql.constData());
@@ -1188,6 +1245,20 @@ void RegistryStore::Transaction::commit() {
         throw;
     }
     leave();
+}
+
+quint64 RegistryStore::changesUnder(const QStringList& prefixes) {
+    if (d->depth == 0) {
+        // Starts and ends a read, which is when SQLite notes other writers.
+        Query q(*d, SqlStartRead);
+        q.next();
+    }
+    if (d->versionMoved())
+        d->forgetKeys();
+    quint64 count = d->unplacedChanges;
+    for (const QString& prefix : prefixes)
+        count += d->watched[fold(splitRegPath(prefix).join(u'\\'))];
+    return count;
 }
 
 void copyRegKey(RegistryStore& store, const QString& fromPath, const QString& toPath) {

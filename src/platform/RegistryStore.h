@@ -122,6 +122,14 @@ public:
         qint64 m_changes = 0; // the connection's row changes when it began
     };
 
+    // A count that moves whenever a key whose full path starts with one of
+    // the prefixes (without regard to case), or a key above one, may have
+    // changed: by a write of this connection there, or by any other writer
+    // (the file does not say where). A cache of such keys stays good while
+    // the count stands still. Outside a transaction it first looks at the
+    // file for other writers' changes (one small read).
+    quint64 changesUnder(const QStringList& prefixes);
+
     // The low-level handle, for benchmarks that compare against plain SQLite.
     sqlite3* handle() const { return m_db; }
 

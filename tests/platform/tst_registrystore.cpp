@@ -500,6 +500,51 @@ private slots:
         QCOMPARE(store.values(key("User2\\Holidays")).first().name, QString("Holiday1"));
     }
 
+    // What moves the count a cache of one subtree watches, and what not.
+    void theChangeCountOfASubtree() {
+        TempHome home;
+        auto store = RegistryStore::open(home.file("wendrel.db")).store;
+        auto other = RegistryStore::open(home.file("wendrel.db")).store;
+        const QStringList watched{key("User1\\Alarm")};
+        store->writeDword(key("User1\\Alarm1"), "Days", 1);
+        store->writeDword(key("User1\\Session Info\\1/1/2026"), "NumberOfSessions", 1);
+        quint64 count = store->changesUnder(watched);
+        const auto moved = [&] {
+            const quint64 now = store->changesUnder(watched);
+            const bool result = now != count;
+            count = now;
+            return result;
+        };
+        QVERIFY(!moved());
+
+        store->writeString(key("User1\\Session Info\\1/1/2026"), "Session1-Cost", "1");
+        store->writeDword(key("User2\\Alarm1"), "Days", 1);
+        store->createKey(key("User1\\Mon"));
+        QVERIFY2(!moved(), "writes beside the subtree");
+
+        store->writeDword(key("User1\\ALARM2"), "Days", 1);
+        QVERIFY2(moved(), "a key of it, named in another case");
+        store->writeDword(key("User1"), "NumberOfAlarms", 2);
+        QVERIFY2(moved(), "a value of the key above");
+        QVERIFY(store->deleteValue(key("User1\\Alarm2"), "Days"));
+        QVERIFY2(moved(), "a value deleted");
+        store->moveKey(key("User3"), key("User1"));
+        QVERIFY2(!moved(), "a move of a missing key");
+        store->writeDword(key("User3"), "NumberOfAlarms", 0);
+        store->moveKey(key("User3"), key("User1"));
+        QVERIFY2(moved(), "a key moved onto the one above");
+        store->deleteKey(key("User1"));
+        QVERIFY2(moved(), "the key above deleted");
+        {
+            RegistryStore::Transaction t(*store);
+            store->writeDword(key("User2"), "Days", 1);
+        }
+        QVERIFY2(moved(), "a write rolled back, wherever it was");
+        other->writeDword(key("User2"), "Days", 1);
+        QVERIFY2(moved(), "another connection's write, wherever it was");
+        QVERIFY(!moved());
+    }
+
     void damagedFileIsSetAside_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("text file") << "text";

@@ -1,0 +1,190 @@
+// The tick keeps the alarms and the tariff in memory: whatever another
+// writer or the program itself changes must still count from the next tick,
+// and a tick that would write what the record holds commits nothing.
+
+#include "TestSupport.h"
+#include "core/Alarms.h"
+#include "core/Registry.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "core/State.h"
+#include "core/Tariff.h"
+#include "platform/Locale.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QDate Day(2026, 3, 16); // a Monday
+
+void writeZoneOfEveryDay(int zone, int start, int end, const QString& cost) {
+    for (int day = 1; day <= 8; ++day) {
+        WriteTimeZoneCount(1, day, zone);
+        WriteTimeZone(1, day, zone, {start, end, cost, "0", 1});
+    }
+}
+
+void tick() {
+    CurrentTimeZone = DetermineCurrentTimeZone();
+    UpdateSessionInformation();
+    CheckAlarms();
+}
+
+// The file's own change counter: it moves with every commit of any
+// connection.
+unsigned fileVersion(sqlite3* db) {
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+} // namespace
+
+class TestTickReads : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TempStore> db;
+    std::unique_ptr<RegistryStore> other; // a second writer on the same file
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<RecordingSound> sound;
+
+    // The other writer's path of a subkey of the product key.
+    static QString path(const QString& subKey) { return ProductPath(subKey); }
+
+private slots:
+    void init() {
+        db = std::make_unique<TempStore>();
+        other = RegistryStore::open(db->store().filePath()).store;
+        SetDefaultSettings();
+        ModemCorrectionFactor = 0;
+        CheckClockTamper = false;
+        SessionChargesStartTimeZone = false;
+        PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+        messages = std::make_unique<RecordingMessages>();
+        sound = std::make_unique<RecordingSound>();
+        clock = std::make_unique<FakeClock>(QDateTime(Day, QTime(12, 0), QTimeZone::utc()));
+        WriteRegInteger("NumberOfUsers", "", 1);
+        WriteRegString("Login Name", "User1", "ann");
+        CurrentUser = 1;
+        LoggedIn = true;
+        AccountStartDate = DateToStr(QDate(2020, 1, 1));
+        AccountEndDate = DateToStr(QDate(2099, 1, 1));
+        writeZoneOfEveryDay(1, 0, 0, "0.6"); // a cent a second, all day
+        NumberOfAlarms = 0;
+        SessionOpen = false;
+        SessionCost = 0;
+        LastUpdateTime = 0;
+        ConnectionFeeCharged = false;
+    }
+    void cleanup() {
+        SessionOpen = false;
+        LoggedIn = false;
+        CurrentUser = 0;
+        sound.reset();
+        messages.reset();
+        clock.reset();
+        other.reset();
+        db.reset();
+    }
+
+    // Each change is made by the second connection after the tick has
+    // read what it changes; the next tick must act on it.
+    void anotherWritersChangeCountsFromTheNextTick() {
+        OpenSession();
+        QVERIFY(SessionOpen);
+        clock->advanceSecs(9);
+        tick(); // 10 s at a cent: the tariff and the alarms are in memory now
+        QCOMPARE(CurrentTimeZone, 1);
+        QVERIFY(messages->boxes.isEmpty());
+
+        // An alarm added: a session-cost limit the session has passed.
+        other->writeDword(path("User1\\Alarm1"), "AlarmType", atSessionCost);
+        other->writeString(path("User1\\Alarm1"), "TotalCost", "0.05");
+        other->writeString(path("User1\\Alarm1"), "AlarmWaveFile", "None");
+        other->writeDword(path("User1"), "NumberOfAlarms", 1);
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(messages->boxes.size(), qsizetype(1));
+        QVERIFY(messages->boxes[0].text.startsWith("You have spent"));
+
+        // The tariff's cost changed: ten cents a second from here.
+        const double before = SessionCost;
+        other->writeString(path("User1\\Mon\\TimeZone1"), "Cost", "6");
+        clock->advanceSecs(1);
+        tick();
+        QVERIFY(qAbs(SessionCost - before - 0.10) < 1e-9);
+
+        // The zone's hours changed so that none covers noon.
+        other->writeDword(path("User1\\Mon\\TimeZone1"), "Start Time", 13 * 60);
+        other->writeDword(path("User1\\Mon\\TimeZone1"), "End Time", 14 * 60);
+        clock->advanceSecs(1);
+        CurrentTimeZone = DetermineCurrentTimeZone();
+        QCOMPARE(CurrentTimeZone, -1);
+
+        // Today made a public holiday, whose zone covers noon again.
+        other->writeDword(path("User1\\Holidays"), "NumberOfHolidays", 1);
+        other->writeString(path("User1\\Holidays"), "Holiday1", DateToStr(Day));
+        QCOMPARE(CalculateCurrentDay(Day), PublicHoliday);
+        QCOMPARE(DetermineCurrentTimeZone(), 1);
+    }
+
+    // The same through the program's own helpers, on the one connection.
+    void theProgramsOwnChangeCountsFromTheNextTick() {
+        OpenSession();
+        clock->advanceSecs(9);
+        tick();
+        WriteTimeZone(1, 1, 1, {0, 0, "6", "0", 1});
+        const double before = SessionCost;
+        clock->advanceSecs(1);
+        tick();
+        QVERIFY(qAbs(SessionCost - before - 0.10) < 1e-9);
+
+        AlarmValues alarm;
+        alarm.AlarmType = atSessionCost;
+        alarm.TotalCost = "0.05";
+        alarm.AlarmWaveFile = "None";
+        AppendAlarm(1, alarm);
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(messages->boxes.size(), qsizetype(1));
+
+        // An alarm removed is no longer checked.
+        QVERIFY(RemoveAlarm(1));
+        ResetAlarmFireCounts();
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(messages->boxes.size(), qsizetype(1));
+    }
+
+    // Two ticks in the same second write the same record: the second
+    // commits nothing. A record changed by another writer is written whole
+    // again by the next tick.
+    void aTickCommitsOnlyWhatChanged() {
+        OpenSession();
+        clock->advanceSecs(9);
+        tick();
+        sqlite3* watcher = other->handle();
+        other->keyExists(path("User1")); // a read, so the watcher's version is current
+        const unsigned version = fileVersion(watcher);
+        clock->advanceMs(400);
+        tick();
+        other->keyExists(path("User1"));
+        QCOMPARE(fileVersion(watcher), version);
+
+        const QString day = DateToStr(Day);
+        other->writeString(path("User1\\Session Info\\" + day), "Session1-Cost", "garbage");
+        other->deleteValue(path("User1\\Session Info\\" + day), "Session1-Start Time");
+        clock->advanceMs(100);
+        tick();
+        QString cost, start;
+        GetFromDataFile(1, day, 1, cost, sfCost);
+        GetFromDataFile(1, day, 1, start, sfStartTime);
+        QCOMPARE(cost, FloatToStr(SessionCost));
+        QCOMPARE(start, QStringLiteral("12:00:00"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTickReads)
+#include "tst_tickreads.moc"
