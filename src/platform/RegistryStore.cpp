@@ -628,22 +628,27 @@ QString plainReason(sqlite3* db, int rc, const QString& path) {
 // reason (locked, unreadable), since such a file must not be moved aside.
 // Nothing is written before the checks pass: until then the connection does
 // not even checkpoint its journal into the file when closed.
-Check prepareDatabase(sqlite3* db, const QString& path) {
+Check prepareDatabase(sqlite3* db, const QString& path, bool endedCleanly) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     int rc = SQLITE_OK;
-    const QString check = pragmaText(db, "PRAGMA quick_check", rc);
-    if (rc != SQLITE_OK && meansNoDatabase(rc))
-        return Check::Damaged;
-    if (rc != SQLITE_OK)
-        openFailed(db, path, rc);
-    if (check != QLatin1String("ok"))
-        return Check::Damaged;
-    // The check read every page into the cache, which would hold them for
-    // the whole run; the session's few rows need little of it.
-    sqlite3_db_release_memory(db);
+    // The whole file is checked only when its last use did not end in an
+    // orderly close: the check reads every page, and the file grows with
+    // the years. The header and the tables are checked below either way.
+    if (!endedCleanly) {
+        const QString check = pragmaText(db, "PRAGMA quick_check", rc);
+        if (rc != SQLITE_OK && meansNoDatabase(rc))
+            return Check::Damaged;
+        if (rc != SQLITE_OK)
+            openFailed(db, path, rc);
+        if (check != QLatin1String("ok"))
+            return Check::Damaged;
+        // The check read every page into the cache, which would hold them
+        // for the whole run; the session's few rows need little of it.
+        sqlite3_db_release_memory(db);
+    }
 
     const int version = pragmaText(db, "PRAGMA user_version", rc).toInt();
     if (rc != SQLITE_OK && meansNoDatabase(rc))
@@ -723,6 +728,71 @@ bool isPlainlyNoDatabase(const QString& path) {
     return file.read(16) != QByteArray("SQLite format 3", 16);
 }
 
+// The mark of an orderly close: beside the file, naming the file as that
+// close left it (device, inode, size, modification time). The close stamps
+// the file with a modification time to the nanosecond, which no later write
+// (stamped by the kernel's coarser clock) repeats.
+QString cleanMarkPath(const QString& path) {
+    return path + QStringLiteral("-clean");
+}
+
+QByteArray fileStamp(const QByteArray& file) {
+    struct stat st {};
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
+           ' ' + QByteArray::number(qint64(st.st_size)) + ' ' +
+           QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + '\n';
+}
+
+bool hasJournal(const QByteArray& file) {
+    struct stat st {};
+    return ::stat((file + "-wal").constData(), &st) == 0 ||
+           ::stat((file + "-journal").constData(), &st) == 0;
+}
+
+// Whether the file's last use ended in an orderly close and nothing touched
+// it since. The mark is removed here, so a run that does not end in order
+// leaves none.
+bool takeCleanMark(const QString& path) {
+    const QString markPath = cleanMarkPath(path);
+    QFile mark(markPath);
+    if (!mark.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stamp = mark.read(256);
+    mark.close();
+    if (!QFile::remove(markPath))
+        return false;
+    const QByteArray file = QFile::encodeName(path);
+    return !stamp.isEmpty() && !hasJournal(file) && stamp == fileStamp(file);
+}
+
+// After an orderly close that left no journal behind (no other connection
+// is open): stamps the file and writes the mark. A mark that can't be
+// written only costs the next start a full check.
+void writeCleanMark(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    if (hasJournal(file))
+        return;
+    timespec times[2]{};
+    times[0].tv_nsec = UTIME_OMIT;
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    if (::utimensat(AT_FDCWD, file.constData(), times, 0) != 0)
+        return;
+    const QByteArray stamp = fileStamp(file);
+    if (stamp.isEmpty())
+        return;
+    const QByteArray markFile = QFile::encodeName(cleanMarkPath(path));
+    const int fd = ::open(markFile.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const bool written = ::write(fd, stamp.constData(), size_t(stamp.size())) == stamp.size();
+    ::close(fd);
+    if (!written)
+        ::unlink(markFile.constData());
+}
+
 // Moves the damaged file and its WAL companions aside under a name that does
 // not exist yet; returns that name without its folder.
 QString setAside(const QString& path) {
@@ -758,7 +828,14 @@ RegistryStore::RegistryStore(sqlite3* db, QString path)
 
 RegistryStore::~RegistryStore() {
     d.reset(); // statements before the connection
-    sqlite3_close_v2(m_db);
+    // A close that finished (the journal played into the file) is an
+    // orderly end: the next open may skip the full check.
+    if (sqlite3_close(m_db) == SQLITE_OK) {
+        if (!m_path.isEmpty())
+            writeCleanMark(m_path);
+    } else {
+        sqlite3_close_v2(m_db);
+    }
 }
 
 RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
@@ -781,6 +858,7 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
             continue;
         }
         keepPrivate(filePath);
+        const bool endedCleanly = attempt == 0 && takeCleanMark(filePath);
         sqlite3* db = nullptr;
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
@@ -795,7 +873,7 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
         // written; every tick writes, so that is no way to run.
         if (sqlite3_db_readonly(db, "main") == 1)
             openFailed(db, filePath, SQLITE_READONLY);
-        if (prepareDatabase(db, filePath) == Check::Good) {
+        if (prepareDatabase(db, filePath, endedCleanly) == Check::Good) {
             std::unique_ptr<RegistryStore> store(new RegistryStore(db, filePath));
             try {
                 for (const char* sql : AllStatements)
@@ -823,7 +901,7 @@ std::unique_ptr<RegistryStore> RegistryStore::openInMemory() {
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         openFailed(db, QStringLiteral(":memory:"));
-    if (prepareDatabase(db, QString()) != Check::Good) {
+    if (prepareDatabase(db, QString(), true) != Check::Good) {
         sqlite3_close_v2(db);
         throw RegistryError("An in-memory registry database cannot be started.");
     }

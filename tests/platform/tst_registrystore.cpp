@@ -9,8 +9,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -104,7 +107,8 @@ void refusedWritesInNamespace() {
     const QByteArray stored = readAll(file);
     QVERIFY(remount(MS_RDONLY));
     QCOMPARE(openFailure(file), told + "it lies on a read-only file system.");
-    QCOMPARE(entries(mnt), QStringList{"wendrel.db"});
+    // The mark of the orderly close before stays: it could not be taken.
+    QCOMPARE(entries(mnt), (QStringList{"wendrel.db", "wendrel.db-clean"}));
     QCOMPARE(readAll(file), stored);
     QVERIFY(unmount());
 
@@ -609,6 +613,47 @@ private slots:
         QVERIFY(again.setAsideName.isEmpty());
         QVERIFY(again.store->readValue(key("General"), "NumberOfUsers"));
         QCOMPARE(readAll(home.file(r.setAsideName)), original);
+    }
+
+    // A run that did not end in an orderly close (killed, here) leaves no
+    // mark, so the next open checks the whole file, even one that looks
+    // exactly as the last orderly close left it.
+    void aDamagedFileAfterAnUncleanEndIsSetAside() {
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        {
+            auto store = RegistryStore::open(file).store;
+            RegistryStore::Transaction t(*store);
+            for (int i = 0; i < 200; ++i)
+                store->writeString(key(QString("User%1").arg(i)), "Real Name",
+                                   QString(200, QChar('a' + i % 26)));
+            t.commit();
+        }
+        QVERIFY(QFile::exists(file + "-clean"));
+        const pid_t child = fork();
+        if (child == 0) {
+            RegistryStore::open(file).store.release(); // never closed
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(!QFile::exists(file + "-clean"));
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+
+        // Broken pages, the file's size and time as they were.
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        QByteArray bytes = readAll(file);
+        for (qsizetype i = 4096; i < bytes.size() - 100; i += 4096)
+            bytes.replace(i, 64, QByteArray(64, '\x5a'));
+        writeFile(file, bytes);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+
+        RegistryStore::OpenResult r = RegistryStore::open(file);
+        QVERIFY(!r.setAsideName.isEmpty());
+        QCOMPARE(readAll(home.file(r.setAsideName)), bytes);
     }
 
     // A file that cannot be used for some other reason than damage is
