@@ -138,6 +138,7 @@ void showAlarmBox(const QString& Message) {
 struct AlarmCache {
     RegistryStore* Store = nullptr;
     int User = -1;
+    QStringList Watched; // the user's alarm keys
     quint64 Changes = 0;
     QList<AlarmValues> Alarms;
 };
@@ -151,9 +152,14 @@ QList<AlarmValues> currentAlarms() {
         return {};
     // The alarm keys and the count in the user's key (a write there moves
     // the keys below it too).
-    const quint64 changes = RegistryObject->changesUnder(
-        {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))});
-    if (Cached.Store == RegistryObject && Cached.User == CurrentUser && Cached.Changes == changes)
+    if (Cached.User != CurrentUser || Cached.Watched.isEmpty())
+        Cached = {nullptr,
+                  CurrentUser,
+                  {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))},
+                  0,
+                  {}};
+    const quint64 changes = RegistryObject->changesUnder(Cached.Watched);
+    if (Cached.Store == RegistryObject && Cached.Changes == changes)
         return Cached.Alarms;
     QList<AlarmValues> alarms;
     {
@@ -164,7 +170,9 @@ QList<AlarmValues> currentAlarms() {
         for (int i = 1; i <= count; ++i)
             alarms.append(ReadAlarm(CurrentUser, i));
     }
-    Cached = {RegistryObject, CurrentUser, changes, alarms};
+    Cached.Store = RegistryObject;
+    Cached.Changes = changes;
+    Cached.Alarms = alarms;
     return alarms;
 }
 

@@ -82,13 +82,27 @@ struct WrittenRecord {
 };
 WrittenRecord Written;
 
-quint64 recordKeyChanges() {
-    return RegistryObject->changesUnder({ProductPath(SessionRecordKey(SessionDate))});
+// The store path of the open session's day key (its date as text), made
+// again only for another day or user.
+const QStringList& recordKey(const QString& DateText) {
+    static QStringList path;
+    static QString date;
+    static int user = -1;
+    if (date != DateText || user != CurrentUser || path.isEmpty()) {
+        path = {ProductPath(SessionDayKey(CurrentUser, DateText))};
+        date = DateText;
+        user = CurrentUser;
+    }
+    return path;
+}
+
+quint64 recordKeyChanges(const QString& DateText) {
+    return RegistryObject->changesUnder(recordKey(DateText));
 }
 
 bool writtenRecordHolds(const QString& DateText) {
     return Written.Valid && Written.Store == RegistryObject && Written.User == CurrentUser &&
-           Written.DateText == DateText && Written.Changes == recordKeyChanges();
+           Written.DateText == DateText && Written.Changes == recordKeyChanges(DateText);
 }
 
 // Writes the open session's record (the number of its date key's last
@@ -114,13 +128,25 @@ void writeSessionRecord(const QDateTime& End) {
         SessionCount = 0;
         ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
     }
+    // The value names of this session's record, made once per session.
+    static int namesCount = -1;
+    static QString names[RecordFieldCount];
+    if (namesCount != SessionCount) {
+        for (int i = 0; i < RecordFieldCount; ++i)
+            names[i] = QStringLiteral("Session%1%2")
+                           .arg(SessionCount)
+                           .arg(SessionFieldSuffix(RecordFields[i]));
+        namesCount = SessionCount;
+    }
+    const QString& key = recordKey(dateText).constFirst();
     for (int i = 0; i < RecordFieldCount; ++i) {
         if (!known || Written.Texts[i] != texts[i])
-            WriteToDataFile(CurrentUser, dateText, SessionCount, texts[i], RecordFields[i]);
+            RegistryObject->writeString(key, names[i], texts[i]);
     }
+    // Taken before the commit, which moves no count of this connection's.
+    const quint64 changes = recordKeyChanges(dateText);
     transaction.commit();
-    Written = {true,         RegistryObject,     CurrentUser, dateText,
-               SessionCount, recordKeyChanges(), texts};
+    Written = {true, RegistryObject, CurrentUser, dateText, SessionCount, changes, texts};
 }
 
 void updateSession();

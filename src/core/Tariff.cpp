@@ -70,6 +70,7 @@ struct CachedDay {
 struct TariffCache {
     RegistryStore* Store = nullptr;
     int User = -1;
+    QStringList Watched; // the user's day keys and holidays
     quint64 Changes = 0;
     bool HolidaysLoaded = false;
     QStringList Holidays;
@@ -80,24 +81,28 @@ TariffCache Cache;
 // The cache, emptied first when the user, the store or anything stored
 // below the tariff changed.
 TariffCache& tariffCache() {
-    QStringList keys;
-    keys.reserve(PublicHoliday + 1);
-    const QString user = UserKey(CurrentUser);
-    keys.append(ProductPath(user + QStringLiteral("\\Holidays")));
-    for (int day = 1; day <= PublicHoliday; ++day)
-        keys.append(ProductPath(DayKey(day)));
-    const quint64 changes = RegistryObject ? RegistryObject->changesUnder(keys) : 0;
-    if (Cache.Store != RegistryObject || Cache.User != CurrentUser || Cache.Changes != changes) {
+    if (Cache.User != CurrentUser || Cache.Watched.isEmpty()) {
+        QStringList keys;
+        keys.append(ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Holidays")));
+        for (int day = 1; day <= PublicHoliday; ++day)
+            keys.append(ProductPath(DayKey(day)));
+        Cache = TariffCache();
+        Cache.User = CurrentUser;
+        Cache.Watched = keys;
+    }
+    const quint64 changes = RegistryObject ? RegistryObject->changesUnder(Cache.Watched) : 0;
+    if (Cache.Store != RegistryObject || Cache.Changes != changes) {
+        const QStringList keys = Cache.Watched;
         Cache = TariffCache();
         Cache.Store = RegistryObject;
         Cache.User = CurrentUser;
+        Cache.Watched = keys;
         Cache.Changes = changes;
     }
     return Cache;
 }
 
-const QStringList& cachedHolidays() {
-    TariffCache& cache = tariffCache();
+const QStringList& cachedHolidays(TariffCache& cache) {
     if (!cache.HolidaysLoaded) {
         const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
         int count = 0;
@@ -120,11 +125,11 @@ const QStringList& cachedHolidays() {
 }
 
 // DayType's zones; a day type out of range has none.
-const CachedDay& cachedDay(int DayType) {
+const CachedDay& cachedDay(TariffCache& cache, int DayType) {
     static const CachedDay none{true, 0, {}};
     if (DayType < 1 || DayType > PublicHoliday)
         return none;
-    CachedDay& day = tariffCache().Days[DayType];
+    CachedDay& day = cache.Days[DayType];
     if (!day.Loaded) {
         const ReadSnapshot snapshot;
         CachedDay loaded;
@@ -149,7 +154,7 @@ const CachedDay& cachedDay(int DayType) {
 } // namespace
 
 ZoneTariff ReadZoneTariff(int DayType, int Zone) {
-    const CachedDay& day = cachedDay(DayType);
+    const CachedDay& day = cachedDay(tariffCache(), DayType);
     if (Zone >= 1 && Zone <= day.Zones.size())
         return day.Zones[Zone - 1].Tariff;
     // Not a counted zone: read as it stands.
@@ -203,13 +208,19 @@ int CalculateCurrentDay() {
     return CalculateCurrentDay(TheClock().Today());
 }
 
-int CalculateCurrentDay(const QDate& Today) {
-    TRACK("Global Unit", "CalculateCurrentDay");
+namespace {
+int dayTypeOf(TariffCache& cache, const QDate& Today) {
     const int result = DayOfWeekMondayFirst(Today);
-    const QStringList& holidays = cachedHolidays();
+    const QStringList& holidays = cachedHolidays(cache);
     if (holidays.isEmpty())
         return result;
     return holidays.contains(DateToStr(Today)) ? PublicHoliday : result;
+}
+} // namespace
+
+int CalculateCurrentDay(const QDate& Today) {
+    TRACK("Global Unit", "CalculateCurrentDay");
+    return dayTypeOf(tariffCache(), Today);
 }
 
 int DetermineCurrentTimeZone() {
@@ -221,8 +232,8 @@ int DetermineCurrentTimeZone(const QDateTime& Now) {
     TRACK("Global Unit", "DetermineCurrentTimeZone");
     // The day type and the minute come from the same moment, so a tick at
     // midnight never judges yesterday's zones by today's minute.
-    const int dayType = CalculateCurrentDay(Now.date());
-    const CachedDay& day = cachedDay(dayType);
+    TariffCache& cache = tariffCache();
+    const CachedDay& day = cachedDay(cache, dayTypeOf(cache, Now.date()));
     NumberOfTimeZones = day.StoredCount;
     for (qsizetype i = 0; i < day.Zones.size(); ++i) {
         const CachedZone& zone = day.Zones[i];

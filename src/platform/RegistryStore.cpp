@@ -303,6 +303,15 @@ QStringList splitRegPath(const QString& path) {
     return path.split(u'\\', Qt::SkipEmptyParts);
 }
 
+namespace {
+// A path as the folded names joined by single backslashes.
+QString normalisedKey(const QString& path) {
+    if (path.startsWith(u'\\') || path.endsWith(u'\\') || path.contains(QLatin1String("\\\\")))
+        return fold(splitRegPath(path).join(u'\\'));
+    return fold(path);
+}
+} // namespace
+
 struct RegistryStore::Impl : Connection {
     // Key ids by the exact path string asked for: the keys looked up and
     // their parents, never every prefix, and bounded by the text they hold.
@@ -314,8 +323,14 @@ struct RegistryStore::Impl : Connection {
     bool failed = false;
     // Changes this connection cannot place: other writers', rolled-back ones.
     quint64 unplacedChanges = 0;
-    // Own changes by watched prefix (normalised, folded).
-    QHash<QString, quint64> watched;
+    // Own changes by watched prefix, found by the prefix as asked for.
+    struct Watch {
+        QString key; // normalised and folded
+        quint64 changes = 0;
+    };
+    QHash<QString, Watch> watched;
+    QString lastChangedPath;
+    QString lastChangedKey;
 
     // Each store counts from a base of its own, so a cache kept across a
     // change of store never takes the new one's count for the old one's.
@@ -348,10 +363,15 @@ struct RegistryStore::Impl : Connection {
     void changedAt(const QString& path) {
         if (watched.isEmpty())
             return;
-        const QString key = fold(splitRegPath(path).join(u'\\'));
-        for (auto it = watched.begin(); it != watched.end(); ++it) {
-            if (key.startsWith(it.key()) || it.key().startsWith(key))
-                ++it.value();
+        // A tick writes several values of one key.
+        if (path != lastChangedPath) {
+            lastChangedPath = path;
+            lastChangedKey = normalisedKey(path);
+        }
+        const QString& key = lastChangedKey;
+        for (Watch& watch : watched) {
+            if (key.startsWith(watch.key) || watch.key.startsWith(key))
+                ++watch.changes;
         }
     }
 
@@ -1334,8 +1354,12 @@ quint64 RegistryStore::changesUnder(const QStringList& prefixes) {
     if (d->versionMoved())
         d->forgetKeys();
     quint64 count = d->unplacedChanges;
-    for (const QString& prefix : prefixes)
-        count += d->watched[fold(splitRegPath(prefix).join(u'\\'))];
+    for (const QString& prefix : prefixes) {
+        auto it = d->watched.find(prefix);
+        if (it == d->watched.end())
+            it = d->watched.insert(prefix, {normalisedKey(prefix), 0});
+        count += it->changes;
+    }
     return count;
 }
 
