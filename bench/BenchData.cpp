@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QTime>
 
-bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
+bool WriteBenchDatabase(const QString& DataFolder, int* Days, int Years) {
     const QString path = QDir(DataFolder).filePath(QStringLiteral("wendrel.db"));
     if (QFileInfo::exists(path))
         return false;
@@ -20,7 +20,7 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
     RegistryObject = store.get();
 
     const QDate today = TheClock().Today();
-    const QDate creation = today.addYears(-10);
+    const QDate creation = today.addYears(-Years);
     int days = 0;
     {
         RegistryStore::Transaction t(*store);
