@@ -289,7 +289,8 @@ int main(int argc, char** argv) {
               fixed(median(ratios), 2));
     printLine("tick / plain SQLite commit, quartiles", BarRatio,
               fixed(q1, 2) + " .. " + fixed(q3, 2));
-    printLine("tick / plain SQLite commit, min .. max", BarRatio,
+    // Single seconds swing with the disk's syncs: shown, held to no bar.
+    printLine("tick / plain SQLite commit, min .. max", 0,
               fixed(*low, 2) + " .. " + fixed(*high, 2));
     printLine("one second of ticks us (median)", 0, fixed(median(secondNs) / 1e3, 1));
     printLine("tick at .5 s us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
