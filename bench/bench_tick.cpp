@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -62,6 +63,12 @@ public:
     bool hangUp(const QString&) override { return true; }
     DialupCounters counters() const override { return {1'000'000, 200'000}; }
 };
+
+qint64 cpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 double nsOf(const std::function<void()>& f) {
     QElapsedTimer timer;
@@ -250,10 +257,13 @@ int main(int argc, char** argv) {
     // Ticks at .500 and at .000 of each second apart: only the second
     // tick prices a new second.
     std::vector<double> tickNs[2], secondNs, plainNs, ratios;
+    qint64 tickCpuNs = 0; // user + system time of the ticks alone
     for (int s = 0; s < seconds; ++s) {
         double second = 0;
         for (int k = 0; k < 1000 / TickMs; ++k) {
+            const qint64 cpuBefore = cpuNs();
             const double ns = nsOf(tick);
+            tickCpuNs += cpuNs() - cpuBefore;
             tickNs[k].push_back(ns);
             second += ns;
         }
@@ -296,6 +306,8 @@ int main(int argc, char** argv) {
     printLine("tick at .5 s us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
     printLine("tick on a new second us (median)", 0, fixed(median(tickNs[1]) / 1e3, 1));
     printLine("plain SQLite commit of a second us (median)", 0, fixed(median(plainNs) / 1e3, 1));
+    // Comparable with the CPU a minute of a running program with a session.
+    printLine("CPU of the ticks ms/min of session", 0, fixed(tickCpuNs / 1e6 / seconds * 60, 1));
     setDialupLine(nullptr);
     setClock(nullptr);
     RegistryObject = nullptr;
