@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
-bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
+bool WriteBenchDatabase(const QString& DataFolder, int* Days, int Years) {
     const QString path = QDir(DataFolder).filePath(QStringLiteral("wendrel.db"));
     if (QFileInfo::exists(path))
         return false;
@@ -25,7 +25,7 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days) {
     RegistryObject = store.get();
 
     const QDate today = TheClock().Today();
-    const QDate creation = today.addYears(-10);
+    const QDate creation = today.addYears(-Years);
     int days = 0;
     {
         RegistryStore::Transaction t(*store);

@@ -1,6 +1,7 @@
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -18,12 +19,19 @@ qint64 MonotonicNs() {
 
 namespace {
 
+// The number of a "Name:  value [kB]" line of a status file; field is
+// matched at a line's start.
 qint64 statusKb(const QByteArray& status, const char* field) {
-    const qsizetype at = status.indexOf(field);
-    if (at < 0)
-        return 0;
-    const qsizetype end = status.indexOf('\n', at);
-    QByteArray value = status.mid(at + qstrlen(field), end - at - qstrlen(field));
+    const QByteArray key(field);
+    qsizetype from = key.size();
+    if (!status.startsWith(key)) {
+        const qsizetype at = status.indexOf('\n' + key);
+        if (at < 0)
+            return 0;
+        from += at + 1;
+    }
+    const qsizetype end = status.indexOf('\n', from);
+    QByteArray value = status.mid(from, end < 0 ? -1 : end - from);
     value = value.trimmed();
     if (value.endsWith(" kB"))
         value.chop(3);
@@ -34,6 +42,20 @@ qint64 timevalNs(const timeval& tv) {
     return qint64(tv.tv_sec) * 1'000'000'000 + qint64(tv.tv_usec) * 1000;
 }
 
+// The sum of voluntary_ctxt_switches over the threads living now: each is
+// a sleep ended by a wake-up. Involuntary switches are preemptions, not
+// wake-ups, and are left out.
+qint64 voluntarySwitches() {
+    qint64 sum = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/status")));
+        if (file.open(QIODevice::ReadOnly))
+            sum += statusKb(file.readAll(), "voluntary_ctxt_switches:");
+    }
+    return sum;
+}
+
 } // namespace
 
 ProcessFigures ReadProcessFigures() {
@@ -41,8 +63,8 @@ ProcessFigures ReadProcessFigures() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         figures.cpuNs = timevalNs(usage.ru_utime) + timevalNs(usage.ru_stime);
-        figures.switches = usage.ru_nvcsw + usage.ru_nivcsw;
     }
+    figures.switches = voluntarySwitches();
     QFile file(QStringLiteral("/proc/self/status"));
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray status = file.readAll();

@@ -16,7 +16,7 @@ qint64 MonotonicNs();
 
 struct ProcessFigures {
     qint64 cpuNs = 0;     // user + system time so far (getrusage RUSAGE_SELF)
-    qint64 switches = 0;  // voluntary + involuntary context switches: wake-ups
+    qint64 switches = 0;  // wake-ups: voluntary context switches of all threads
     qint64 rssKb = 0;     // VmRSS now
     qint64 peakRssKb = 0; // VmHWM: the largest RSS so far
 };

@@ -1,5 +1,5 @@
-// bench_resources [data folder] [--warmup S] [--window S] [--short]
-//                 [-platform offscreen|xcb]
+// bench_resources [data folder] [--warmup S] [--window S] [--idle-window S]
+//                 [--short] [-platform offscreen|xcb]
 // Resident memory and CPU of Wendrel's own windows on a copy of the ten-year
 // database, against empty Qt programs, all in one run. Each figure comes
 // from its own child process:
@@ -11,8 +11,11 @@
 //     floating window's rate (bench_emptyqt tray-label);
 //   empty tray: a tray icon alone (bench_emptyqt tray);
 //   empty widgets: one hidden QWidget (bench_emptyqt widget).
-// CPU is user + system time over the window (getrusage); RSS is VmRSS at the
-// window's end.
+// CPU is user + system time over the window (getrusage); wake-ups are the
+// voluntary context switches of all the process's threads; RSS is VmRSS at
+// the window's end. The two idle programs (Wendrel with no session and the
+// empty tray) are measured over a longer window, and given as CPU time and
+// wake-ups a minute. Prints a table and "measure, bar, figure" lines.
 
 #include "BenchProcess.h"
 #include "BenchProgram.h"
@@ -29,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -56,6 +60,7 @@ int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowM
             Report("session_open", SessionOpen ? 1.0 : 0.0);
             Report("floating_shown", floatingWindowShown() ? 1.0 : 0.0);
             Report("session_seconds", double(SessionSeconds));
+            Report("tray_available", QSystemTrayIcon::isSystemTrayAvailable() ? 1.0 : 0.0);
             // A box left open (a log-in box, say) runs a loop of its own that
             // exit() would only end.
             if (!ok)
@@ -83,18 +88,20 @@ struct Row {
                std::max(1.0, values.value("wall_ns").toDouble());
     }
     double cpuMs() const { return values.value("cpu_ns").toDouble() / 1e6; }
-    double wakeupsPerSecond() const {
-        return values.value("switches").toDouble() /
-               std::max(1e-9, values.value("wall_ns").toDouble() / 1e9);
-    }
+    double minutes() const { return std::max(1e-9, values.value("wall_ns").toDouble() / 60e9); }
+    double wakeupsPerSecond() const { return values.value("switches").toDouble() / minutes() / 60; }
+    double cpuMsPerMinute() const { return cpuMs() / minutes(); }
+    double wakeupsPerMinute() const { return values.value("switches").toDouble() / minutes(); }
     double rssMb() const { return values.value("rss_kb").toDouble() / 1024; }
     double peakRssMb() const { return values.value("peak_rss_kb").toDouble() / 1024; }
 };
 
-void printBar(const char* what, double ratio, double bar, bool strict) {
-    const bool met = strict ? ratio < bar : ratio <= bar;
-    std::printf("  %-44s %6.2fx  (bar: %s %.1fx)  %s\n", what, ratio, strict ? "under" : "at most",
-                bar, met ? "met" : "MISSED");
+// One "measure, bar, figure" line, the platform named in the measure.
+void printLine(const QString& measure, const QString& platform, double bar, double figure,
+               int decimals) {
+    std::printf("%s (%s), %s, %s\n", qPrintable(measure), qPrintable(platform),
+                qPrintable(QString::number(bar, 'f', decimals)),
+                qPrintable(QString::number(figure, 'f', decimals)));
 }
 
 } // namespace
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
     QString prepareOnly;
     double warmupS = 5;
     double windowS = 20;
+    double idleWindowS = 60;
     QString folder;
     QString platformError;
     const QString platform = ChosenPlatform(args, &platformError);
@@ -123,16 +131,21 @@ int main(int argc, char** argv) {
             warmupS = std::max(0.0, args.value(++i).toDouble());
         else if (args[i] == "--window")
             windowS = std::max(1.0, args.value(++i).toDouble());
+        else if (args[i] == "--idle-window")
+            idleWindowS = std::max(1.0, args.value(++i).toDouble());
         else if (args[i] == "--prepare-only")
             prepareOnly = args.value(++i);
         else if (args[i] == "--short") {
             warmupS = 2;
             windowS = 5;
+            idleWindowS = 15;
         } else if (args[i] == "-platform")
             ++i;
         else if (args[i].startsWith('-')) {
-            std::fprintf(stderr, "usage: bench_resources [data folder] [--warmup S] [--window S] "
-                                 "[--short] [-platform offscreen|xcb] [--prepare-only DIR]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_resources [data folder] [--warmup S] [--window S] "
+                "[--idle-window S] [--short] [-platform offscreen|xcb] [--prepare-only DIR]\n");
             return 2;
         } else
             folder = args[i];
@@ -173,10 +186,11 @@ int main(int argc, char** argv) {
 
     const QString warmupMs = QString::number(qRound(warmupS * 1000));
     const QString windowMs = QString::number(qRound(windowS * 1000));
+    const QString idleWindowMs = QString::number(qRound(idleWindowS * 1000));
     const QString self = QCoreApplication::applicationFilePath();
     const QString emptyQt =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_emptyqt"));
-    const int timeoutMs = int((warmupS + windowS) * 1000) + 60000;
+    const int timeoutMs = int((warmupS + std::max(windowS, idleWindowS)) * 1000) + 60000;
 
     Row rows[] = {
         {"Wendrel, session open", {}},   {"Wendrel, no session", {}},
@@ -185,13 +199,14 @@ int main(int argc, char** argv) {
     };
     const QStringList commands[] = {
         {self, "--child", "session", warmupMs, windowMs},
-        {self, "--child", "idle", warmupMs, windowMs},
+        {self, "--child", "idle", warmupMs, idleWindowMs},
         {emptyQt, "tray-label", warmupMs, windowMs},
-        {emptyQt, "tray", warmupMs, windowMs},
+        {emptyQt, "tray", warmupMs, idleWindowMs},
         {emptyQt, "widget", warmupMs, windowMs},
     };
-    std::printf("Measuring 5 processes, %.0f s warm-up and %.0f s window each (platform %s)...\n",
-                warmupS, windowS, qPrintable(platform));
+    std::printf("Measuring 5 processes, %.0f s warm-up and a %.0f s window each, %.0f s for the "
+                "idle ones (platform %s)...\n",
+                warmupS, windowS, idleWindowS, qPrintable(platform));
     std::fflush(stdout);
     for (int i = 0; i < 5; ++i) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -211,6 +226,8 @@ int main(int argc, char** argv) {
             std::printf("note: %s showed a message box: %s\n", rows[i].name,
                         qPrintable(values.value("message")));
     }
+    if (platform == "xcb" && rows[0].values.value("tray_available") != "1.000")
+        std::printf("note: no system tray on the display: the icon was not docked\n");
     if (rows[1].values.value("session_open") != "0.000")
         std::printf("note: the kernel line has a connection: the no-session run opened one\n");
 
@@ -222,16 +239,25 @@ int main(int argc, char** argv) {
                 rows[0].values.value("ready_ms").toDouble(),
                 qPrintable(QString::number(rows[0].values.value("session_seconds").toDouble())),
                 rows[0].values.value("floating_shown") == "1.000" ? "yes" : "no");
-    std::printf("%-26s %8s %9s %10s %8s %9s\n", "", "CPU %", "CPU ms", "wake-ups/s", "RSS MB",
-                "peak MB");
+    std::printf("%-26s %8s %9s %10s %10s %10s %8s %9s\n", "", "CPU %", "CPU ms", "CPU ms/min",
+                "wake-ups/s", "wake-ups/min", "RSS MB", "peak MB");
     for (const Row& row : rows)
-        std::printf("%-26s %8.3f %9.1f %10.1f %8.1f %9.1f\n", row.name, row.cpuPercent(),
-                    row.cpuMs(), row.wakeupsPerSecond(), row.rssMb(), row.peakRssMb());
-    std::printf("\nBars:\n");
-    printBar("RSS, session open / empty widgets", rows[0].rssMb() / rows[4].rssMb(), 1.5, true);
-    printBar("CPU, session open / empty tray + label", rows[0].cpuMs() / rows[2].cpuMs(), 2.0,
-             false);
-    printBar("CPU, no session / empty tray", rows[1].cpuMs() / std::max(1e-6, rows[3].cpuMs()), 1.0,
-             false);
+        std::printf("%-26s %8.3f %9.1f %10.1f %10.1f %12.0f %8.1f %9.1f\n", row.name,
+                    row.cpuPercent(), row.cpuMs(), row.cpuMsPerMinute(), row.wakeupsPerSecond(),
+                    row.wakeupsPerMinute(), row.rssMb(), row.peakRssMb());
+    std::printf("\n");
+    // Ratios where a peer does the same work; with no session the bar is the
+    // empty tray program's own floor, in absolute figures.
+    printLine("RSS session open / empty widgets", platform, 1.4, rows[0].rssMb() / rows[4].rssMb(),
+              2);
+    printLine("CPU session open / empty tray + label 2 Hz", platform, 1.5,
+              rows[0].cpuMs() / std::max(1e-6, rows[2].cpuMs()), 2);
+    printLine("CPU no session ms/min", platform, rows[3].cpuMsPerMinute(), rows[1].cpuMsPerMinute(),
+              1);
+    printLine("wake-ups no session /min", platform, rows[3].wakeupsPerMinute(),
+              rows[1].wakeupsPerMinute(), 0);
+    std::printf("RSS session open MB (%s), -, %.1f\n", qPrintable(platform), rows[0].rssMb());
+    std::printf("CPU session open ms/min (%s), -, %.1f\n", qPrintable(platform),
+                rows[0].cpuMsPerMinute());
     return 0;
 }

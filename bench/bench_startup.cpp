@@ -1,7 +1,10 @@
 // bench_startup [data folder] [--runs N] [-platform offscreen|xcb]: the time
 // from a process's start to its tray icon, for Wendrel's own start-up on a
 // copy of the ten-year database and for an empty Qt program showing a tray
-// icon. Every run is a fresh process; the medians are printed.
+// icon. Every run is a fresh process; the medians are printed, and
+// "measure, bar, figure" lines. The bar (100 ms) holds with a real tray:
+// under -platform xcb on a display with a tray host; the offscreen platform
+// shows no icon at all, so its figures carry no bar.
 //
 // The clock starts in this parent just before the child is started, so the
 // figure includes fork, exec, loading the libraries and constructing the
@@ -21,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,6 +33,7 @@
 namespace {
 
 constexpr const char* StartEnv = "WENDREL_BENCH_START_NS";
+constexpr double BarMs = 100;
 
 qint64 nsSinceStart(qint64 startNs) {
     return MonotonicNs() - startNs;
@@ -47,6 +52,7 @@ public:
     void AddTrayIcon() override {
         m_real.AddTrayIcon();
         Report("tray_ns", double(nsSinceStart(m_startNs)));
+        Report("tray_available", QSystemTrayIcon::isSystemTrayAvailable() ? 1.0 : 0.0);
     }
     void RemoveTrayIcon() override { m_real.RemoveTrayIcon(); }
     int RunMessageLoop() override {
@@ -142,6 +148,7 @@ int main(int argc, char** argv) {
 
     Series wendrel;
     Series empty;
+    bool trayAvailable = true;
     // One run of each first, uncounted, so both find the libraries in the
     // page cache; then the two alternate, so drift touches both alike.
     for (int run = 0; run <= runs; ++run) {
@@ -173,6 +180,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "Wendrel did not log its user on\n");
                 return 1;
             }
+            if (isWendrel && values.value("tray_available") != "1.000")
+                trayAvailable = false;
             const double trayMs = values.value("tray_ns").toDouble() / 1e6;
             if (run == 0) {
                 series->warmupTrayMs = trayMs;
@@ -198,8 +207,20 @@ int main(int argc, char** argv) {
     print("empty Qt program: tray icon shown", empty);
     std::printf("\nWendrel to the message loop (log-on done): median %.1f ms\n",
                 Median(wendrel.loopMs));
-    const double median = Median(wendrel.trayMs);
-    std::printf("Bar: Wendrel under 300 ms: %.1f ms -> %s (%.2fx the empty program)\n", median,
-                median < 300 ? "met" : "MISSED", median / Median(empty.trayMs));
+    if (platform == "xcb" && !trayAvailable)
+        std::printf("note: no system tray on the display: the icon was not docked\n");
+    std::printf("\n");
+    // With no tray to dock in, the figure is no bar's.
+    const QString bar =
+        platform == "xcb" && trayAvailable ? QString::number(BarMs) : QStringLiteral("-");
+    const auto [low, high] = std::minmax_element(wendrel.trayMs.begin(), wendrel.trayMs.end());
+    std::printf("start-up to tray icon (%s) ms, %s, %.1f\n", qPrintable(platform), qPrintable(bar),
+                Median(wendrel.trayMs));
+    std::printf("start-up to tray icon (%s) spread ms, %s, %.1f .. %.1f\n", qPrintable(platform),
+                qPrintable(bar), *low, *high);
+    std::printf("start-up to tray icon (%s) 1st run ms, -, %.1f\n", qPrintable(platform),
+                wendrel.warmupTrayMs);
+    std::printf("empty program tray icon (%s) ms, -, %.1f\n", qPrintable(platform),
+                Median(empty.trayMs));
     return 0;
 }

@@ -1,8 +1,12 @@
-// bench_tick [data folder]: times one session tick (zone lookup, pricing,
-// alarms, record rewrite) on the ten-year benchmark database against plain
-// SQLite committing the same six values, and prints the ratio. The database
-// is copied (or generated, when no folder is given) into a temporary folder,
-// so the one given is never changed.
+// bench_tick [data folder] [--seconds N]: one second of a session as the
+// program spends it (two ticks, 500 ms of clock apart, as its timer runs
+// them: zone lookup, pricing, alarms, record rewrite) against plain SQLite
+// committing the values of the record that changed in that second, the two
+// interleaved second by second so that the machine's drift touches both
+// alike. Prints "measure, bar, figure" lines: the median of the per-second
+// ratios and their spread (bar: 1.2x), and the medians behind them. The
+// database is copied (or generated, when no folder is given) into a
+// temporary folder, so the one given is never changed.
 
 #include "BenchData.h"
 #include "core/Alarms.h"
@@ -29,21 +33,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int Ticks = 400;
+constexpr double BarRatio = 1.2;
+constexpr int TickMs = 500; // the program's tick timer
 
-// Today at noon, a second later at every tick, so each tick prices a new
-// second and rewrites changed values; never set.
+// Today at noon, moved on by hand; never set.
 class SteppingClock final : public Clock {
 public:
     qint64 nowUtcMs() const override { return m_now; }
     QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
     bool setUtcMs(qint64) override { return false; }
-    void step() { m_now += 1000; }
+    void step(int ms) { m_now += ms; }
 
 private:
     qint64 m_now = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
@@ -58,17 +64,22 @@ public:
     DialupCounters counters() const override { return {1'000'000, 200'000}; }
 };
 
-// Median of Ticks timings of f, in microseconds.
-double medianMicros(const std::function<void()>& f) {
-    std::vector<double> us;
+qint64 cpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double nsOf(const std::function<void()>& f) {
     QElapsedTimer timer;
-    for (int i = 0; i < Ticks; ++i) {
-        timer.restart();
-        f();
-        us.push_back(timer.nsecsElapsed() / 1e3);
-    }
-    std::sort(us.begin(), us.end());
-    return us[us.size() / 2];
+    timer.start();
+    f();
+    return double(timer.nsecsElapsed());
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // A tariff of one zone over the whole day and three alarms that watch the
@@ -92,52 +103,90 @@ bool check(int rc, sqlite3* db, const char* what) {
     return false;
 }
 
-// The six values of one session record, written with a prepared upsert in
-// one transaction, on a table shaped like the store's and filled like the
-// ten-year database, with the same journal and sync settings.
-double plainSqliteMicros(const QString& path, int sessions) {
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    check(sqlite3_exec(db,
-                       "CREATE TABLE vals(key_id INTEGER NOT NULL, name_fold TEXT NOT NULL, "
-                       "seq INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL, "
-                       "data BLOB, PRIMARY KEY(key_id, name_fold)) WITHOUT ROWID",
-                       nullptr, nullptr, nullptr),
-          db, "create");
-    sqlite3_stmt* upsert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO vals VALUES(?1, ?2, ?3, ?2, 1, ?4)", -1,
-                             &upsert, nullptr),
-          db, "prepare");
-    const auto write = [&](int key, int field, const QByteArray& data) {
+// Plain SQLite at its best: a table shaped like the store's and filled like
+// the benchmark database, the same journal and sync settings, statements
+// prepared once, and a commit of the changed values alone.
+class PlainSqlite {
+public:
+    PlainSqlite(const QString& path, int sessions) {
+        sqlite3_open(QFile::encodeName(path).constData(), &m_db);
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+        check(sqlite3_exec(m_db,
+                           "CREATE TABLE vals(key_id INTEGER NOT NULL, name_fold TEXT NOT NULL, "
+                           "seq INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL, "
+                           "data BLOB, PRIMARY KEY(key_id, name_fold)) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr),
+              m_db, "create");
+        check(sqlite3_prepare_v2(m_db, "INSERT OR REPLACE INTO vals VALUES(?1, ?2, ?3, ?2, 1, ?4)",
+                                 -1, &m_upsert, nullptr),
+              m_db, "prepare");
+        sqlite3_prepare_v2(m_db, "BEGIN", -1, &m_begin, nullptr);
+        sqlite3_prepare_v2(m_db, "COMMIT", -1, &m_commit, nullptr);
+        m_session = sessions;
+        step(m_begin);
+        for (int s = 0; s < sessions; ++s)
+            for (int field = 0; field < 6; ++field)
+                write(s, field, "12:34:56");
+        step(m_commit);
+    }
+    ~PlainSqlite() {
+        sqlite3_finalize(m_upsert);
+        sqlite3_finalize(m_begin);
+        sqlite3_finalize(m_commit);
+        sqlite3_close(m_db);
+    }
+    // The open session's changed fields, in one transaction.
+    void commit(const QList<std::pair<int, QByteArray>>& changed) {
+        step(m_begin);
+        for (const auto& [field, data] : changed)
+            write(m_session, field, data);
+        check(step(m_commit), m_db, "commit");
+    }
+
+private:
+    int step(sqlite3_stmt* statement) {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc;
+    }
+    void write(int key, int field, const QByteArray& data) {
         const QByteArray name =
             QByteArray::number(key % 3 + 1) + "-field" + QByteArray::number(field);
-        sqlite3_bind_int(upsert, 1, key / 3);
-        sqlite3_bind_text(upsert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(upsert, 3, field);
-        sqlite3_bind_blob(upsert, 4, data.constData(), int(data.size()), SQLITE_TRANSIENT);
-        check(sqlite3_step(upsert), db, "upsert");
-        sqlite3_reset(upsert);
-    };
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int s = 0; s < sessions; ++s) {
-        for (int field = 0; field < 6; ++field)
-            write(s, field, "12:34:56");
+        sqlite3_bind_int(m_upsert, 1, key / 3);
+        sqlite3_bind_text(m_upsert, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(m_upsert, 3, field);
+        sqlite3_bind_blob(m_upsert, 4, data.constData(), int(data.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(m_upsert), m_db, "upsert");
+        sqlite3_reset(m_upsert);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-    int n = 0;
-    const double us = medianMicros([&] {
-        ++n;
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int field = 0; field < 6; ++field)
-            write(sessions, field, QByteArray::number(n));
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    });
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
-    return us;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    int m_session = 0;
+};
+
+// The open session's record as the store holds it.
+QStringList sessionRecord() {
+    QStringList values;
+    for (int field = sfStartTime; field <= sfCost; ++field) {
+        QString value;
+        GetFromDataFile(CurrentUser, DateToStr(SessionDate), SessionCount, value, field);
+        values.append(value);
+    }
+    return values;
+}
+
+// One "measure, bar, figure" line; a bar of 0 is printed "-" (no bar).
+void printLine(const char* measure, double bar, const QString& figure) {
+    std::printf("%s, %s, %s\n", measure, bar > 0 ? qPrintable(QString::number(bar)) : "-",
+                qPrintable(figure));
+}
+
+QString fixed(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
 }
 
 } // namespace
@@ -145,7 +194,15 @@ double plainSqliteMicros(const QString& path, int sessions) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir temp;
-    const QString given = app.arguments().value(1);
+    QString given;
+    int seconds = 600;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--seconds") && i + 1 < args.size())
+            seconds = std::max(10, args[++i].toInt());
+        else
+            given = args[i];
+    }
     int days = 0;
     if (given.isEmpty()) {
         WriteBenchDatabase(temp.path(), &days);
@@ -179,6 +236,8 @@ int main(int argc, char** argv) {
     ReadRegString("Creation Date", "User1", UserCreationDate);
     AccountStartDate = CalculateAccountStartDate();
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
+    if (days == 0)
+        days = int(StrToDate(UserCreationDate).daysTo(TheClock().Today())) + 1;
 
     ConnectionPoll();
     SessionTick();
@@ -186,20 +245,69 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No session opened\n");
         return 1;
     }
-    const auto tickOneSecondOn = [&] {
-        clock.step();
+    const auto tick = [&] {
+        clock.step(TickMs);
         SessionTick();
     };
-    for (int i = 0; i < 10; ++i) // warm the caches
-        tickOneSecondOn();
-    const double tick = medianMicros(tickOneSecondOn);
-    const int seconds = SessionSeconds;
-    CloseSession();
-    std::printf("session tick (%d, median; %d s priced)   %9.1f us\n", Ticks, seconds, tick);
+    for (int i = 0; i < 20; ++i) // warm the caches
+        tick();
 
-    const double plain = plainSqliteMicros(temp.filePath("plain.db"), std::max(days, 3650) * 3);
-    std::printf("plain SQLite, six values in one commit    %9.1f us\n", plain);
-    std::printf("ratio tick / plain SQLite                 %9.2f  (goal: under 2)\n", tick / plain);
+    PlainSqlite plain(temp.filePath("plain.db"), std::max(days, 365) * 3);
+    QStringList record = sessionRecord();
+    // Ticks at .500 and at .000 of each second apart: only the second
+    // tick prices a new second.
+    std::vector<double> tickNs[2], secondNs, plainNs, ratios;
+    qint64 tickCpuNs = 0; // user + system time of the ticks alone
+    for (int s = 0; s < seconds; ++s) {
+        double second = 0;
+        for (int k = 0; k < 1000 / TickMs; ++k) {
+            const qint64 cpuBefore = cpuNs();
+            const double ns = nsOf(tick);
+            tickCpuNs += cpuNs() - cpuBefore;
+            tickNs[k].push_back(ns);
+            second += ns;
+        }
+        // What the program had to write in this second: the fields that
+        // changed, as text.
+        const QStringList now = sessionRecord();
+        QList<std::pair<int, QByteArray>> changed;
+        for (int field = 0; field < now.size(); ++field)
+            if (now[field] != record.value(field))
+                changed.append({field, now[field].toUtf8()});
+        record = now;
+        if (changed.isEmpty()) {
+            std::fprintf(stderr, "The record did not change in a second\n");
+            return 1;
+        }
+        const double peer = nsOf([&] { plain.commit(changed); });
+        secondNs.push_back(second);
+        plainNs.push_back(peer);
+        ratios.push_back(second / peer);
+    }
+    const int priced = SessionSeconds;
+    CloseSession();
+
+    std::printf("%d s of a session (%d s priced, %d ticks of %d ms), interleaved second by "
+                "second with plain SQLite; %d days of records\n",
+                seconds, priced, int(tickNs[0].size() + tickNs[1].size()), TickMs, days);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    const double q1 = sorted[sorted.size() / 4];
+    const double q3 = sorted[sorted.size() * 3 / 4];
+    printLine("tick / plain SQLite commit, per second (median)", BarRatio,
+              fixed(median(ratios), 2));
+    printLine("tick / plain SQLite commit, quartiles", BarRatio,
+              fixed(q1, 2) + " .. " + fixed(q3, 2));
+    // Single seconds swing with the disk's syncs: shown, held to no bar.
+    printLine("tick / plain SQLite commit, min .. max", 0,
+              fixed(*low, 2) + " .. " + fixed(*high, 2));
+    printLine("one second of ticks us (median)", 0, fixed(median(secondNs) / 1e3, 1));
+    printLine("tick at .5 s us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
+    printLine("tick on a new second us (median)", 0, fixed(median(tickNs[1]) / 1e3, 1));
+    printLine("plain SQLite commit of a second us (median)", 0, fixed(median(plainNs) / 1e3, 1));
+    // Comparable with the CPU a minute of a running program with a session.
+    printLine("CPU of the ticks ms/min of session", 0, fixed(tickCpuNs / 1e6 / seconds * 60, 1));
     setDialupLine(nullptr);
     setClock(nullptr);
     RegistryObject = nullptr;
