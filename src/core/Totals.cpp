@@ -9,6 +9,9 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include <QHash>
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace {
@@ -192,6 +195,250 @@ void CalculateDailyTotals() {
     DailyTimeOnline = saturated(today.seconds);
 }
 
+namespace {
+
+// Every day's totals of one user, read in one statement and kept until the
+// store says something under the user's session records changed: the
+// totals of all periods then cost a lookup a day, not a read a day.
+struct DayTotalsCache {
+    RegistryStore* Store = nullptr;
+    int User = -1;
+    QStringList Watched;
+    quint64 Changes = 0;
+    bool Loaded = false;
+    qint64 DaysWalked = 0;           // by the day walk since the days last changed
+    QHash<QString, DayTotals> ByKey; // folded day-key name, days with sessions
+    QString DateProbe;               // the date format the days were named in
+    QHash<qint64, DayTotals> ByDay;  // Julian day; missing: not looked up yet
+};
+
+DayTotalsCache& dayCache() {
+    static DayTotalsCache cache;
+    return cache;
+}
+
+bool asciiLower(const QString& Name, QByteArray& Folded) {
+    Folded.resize(Name.size());
+    for (qsizetype i = 0; i < Name.size(); ++i) {
+        const char16_t c = Name[i].unicode();
+        if (c >= 0x80)
+            return false;
+        Folded[i] = char(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    return true;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* Db, const char* Sql) {
+        if (sqlite3_prepare_v2(Db, Sql, -1, &m_st, nullptr) != SQLITE_OK)
+            throw RegistryError("prepare");
+    }
+    ~Statement() { sqlite3_finalize(m_st); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool next() {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw RegistryError("step");
+        return false;
+    }
+    sqlite3_stmt* operator*() const { return m_st; }
+
+private:
+    sqlite3_stmt* m_st = nullptr;
+};
+
+// "session<k>-time online" or "session<k>-cost" as DayReader names them
+// (k written without leading zeros): k, and whether it is the cost; 0 else.
+int sessionField(QByteArrayView Name, bool& IsCost) {
+    constexpr QByteArrayView head("session");
+    if (!Name.startsWith(head))
+        return 0;
+    qsizetype i = head.size();
+    if (i >= Name.size() || Name[i] < '1' || Name[i] > '9')
+        return 0;
+    qint64 k = 0;
+    for (; i < Name.size() && Name[i] >= '0' && Name[i] <= '9'; ++i) {
+        k = k * 10 + (Name[i] - '0');
+        if (k > MaxSessionsPerDay)
+            return 0;
+    }
+    const QByteArrayView rest = Name.sliced(i);
+    if (rest == QByteArrayView("-time online"))
+        IsCost = false;
+    else if (rest == QByteArrayView("-cost"))
+        IsCost = true;
+    else
+        return 0;
+    return int(k);
+}
+
+// One day key's values as the statement hands them over.
+struct DayFields {
+    QString key;
+    int count = 0;               // 0: no readable count
+    QList<QString> times, costs; // index k - 1
+    void clear() {
+        count = 0;
+        times.clear();
+        costs.clear();
+    }
+    void set(QList<QString>& Field, int Session, QString Value) {
+        if (Field.size() < Session)
+            Field.resize(Session);
+        Field[Session - 1] = std::move(Value);
+    }
+    // The day as DayReader reads it, when it has sessions.
+    void addTo(QHash<QString, DayTotals>& ByKey) const {
+        if (count == 0)
+            return;
+        DayTotals day;
+        day.sessions = count;
+        for (int k = 1; k <= count; ++k)
+            addSession(day, times.value(k - 1), costs.value(k - 1));
+        ByKey.insert(key, day);
+    }
+};
+
+// All of the user's days as DayReader reads them, in one read transaction.
+// False when they cannot be read that way (the day walk then does it).
+bool loadDays(RegistryStore& Store, const QString& SessionInfoPath,
+              QHash<QString, DayTotals>& ByKey) {
+    ByKey.clear();
+    sqlite3* db = Store.handle();
+    if (!db)
+        return false;
+    RegistryStore::Transaction snapshot(Store, RegistryStore::Transaction::Read);
+    qint64 id = 0;
+    QByteArray folded;
+    for (const QString& name : splitRegPath(SessionInfoPath)) {
+        if (!asciiLower(name, folded))
+            return false;
+        Statement find(db, "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2");
+        sqlite3_bind_int64(*find, 1, id);
+        sqlite3_bind_text(*find, 2, folded.constData(), int(folded.size()), SQLITE_STATIC);
+        if (!find.next()) {
+            endSnapshot(snapshot);
+            return true; // no sessions recorded
+        }
+        id = sqlite3_column_int64(*find, 0);
+    }
+    // Each day's values come together (the join walks key by key); the
+    // names are sorted out here, cheaper than in the statement.
+    Statement all(db, "SELECT k.id, k.name_fold, v.name_fold, v.type, v.data FROM keys k "
+                      "JOIN vals v ON v.key_id = k.id WHERE k.parent = ?1");
+    sqlite3_bind_int64(*all, 1, id);
+    DayFields day;
+    qint64 dayId = -1;
+    while (all.next()) {
+        sqlite3_stmt* row = *all;
+        const qint64 keyId = sqlite3_column_int64(row, 0);
+        if (keyId != dayId) {
+            day.addTo(ByKey);
+            day.clear();
+            dayId = keyId;
+            day.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
+                                        sqlite3_column_bytes(row, 1));
+        }
+        const QByteArrayView valueName(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
+                                       sqlite3_column_bytes(row, 2));
+        const qint64 type = sqlite3_column_int64(row, 3);
+        if (valueName == QByteArrayView("numberofsessions")) {
+            if (type == qint64(RegType::Dword) && sqlite3_column_type(row, 4) == SQLITE_INTEGER) {
+                const qint64 n = sqlite3_column_int64(row, 4);
+                if (n > 0 && n <= MaxSessionsPerDay)
+                    day.count = int(n);
+            }
+            continue;
+        }
+        bool isCost = false;
+        const int k = sessionField(valueName, isCost);
+        if (k == 0 || type != qint64(RegType::Sz))
+            continue;
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 4));
+        QString value = data ? QString::fromUtf8(data, sqlite3_column_bytes(row, 4)) : QString();
+        if (value.size() > RegistryStore::MaxStringLength)
+            continue;
+        day.set(isCost ? day.costs : day.times, k, std::move(value));
+    }
+    day.addTo(ByKey);
+    endSnapshot(snapshot);
+    return true;
+}
+
+// Reading every day costs about as much as walking a year of them one by
+// one: a period or two (start-up's current period) is walked, and the days
+// are read all at once only when more are asked for.
+constexpr qint64 DaysWorthWalking = 400;
+
+// The cache made current for CurrentUser; nullptr when the Days asked for
+// are better walked one by one.
+DayTotalsCache* currentDays(qint64 Days) {
+    DayTotalsCache& cache = dayCache();
+    if (!RegistryObject)
+        return nullptr;
+    try {
+        const QString path = ProductPath(SessionDayKey(CurrentUser, QString()));
+        if (cache.Store != RegistryObject || cache.User != CurrentUser || cache.Watched.isEmpty()) {
+            cache = DayTotalsCache{};
+            cache.Store = RegistryObject;
+            cache.User = CurrentUser;
+            cache.Watched = {path};
+        }
+        const quint64 changes = RegistryObject->changesUnder(cache.Watched);
+        if (changes != cache.Changes) {
+            cache.Loaded = false;
+            cache.Changes = changes;
+            cache.DaysWalked = 0;
+        }
+        if (!cache.Loaded) {
+            cache.DaysWalked += Days;
+            if (cache.DaysWalked <= DaysWorthWalking)
+                return nullptr;
+            cache.ByDay.clear();
+            if (!loadDays(*RegistryObject, path, cache.ByKey))
+                return nullptr;
+            cache.Changes = RegistryObject->changesUnder(cache.Watched);
+            if (cache.Changes != changes)
+                return nullptr; // changed while read: walk this time
+            cache.Loaded = true;
+        }
+        // A date text with a backslash would name a key further down.
+        const QString probe = DateToStr(QDate(2001, 12, 31));
+        if (probe.contains(u'\\'))
+            return nullptr;
+        if (probe != cache.DateProbe) {
+            cache.ByDay.clear();
+            cache.DateProbe = probe;
+        }
+        return &cache;
+    } catch (const RegistryError&) {
+        cache.Loaded = false;
+        return nullptr;
+    }
+}
+
+DayTotals cachedDay(DayTotalsCache& Cache, const QDate& Day) {
+    const qint64 julian = Day.toJulianDay();
+    auto it = Cache.ByDay.constFind(julian);
+    if (it != Cache.ByDay.cend())
+        return it.value();
+    const QString key = DateToStr(Day);
+    QByteArray folded;
+    DayTotals totals;
+    if (asciiLower(key, folded))
+        totals = Cache.ByKey.value(QString::fromLatin1(folded));
+    else
+        totals = Cache.ByKey.value(key.toCaseFolded());
+    Cache.ByDay.insert(julian, totals);
+    return totals;
+}
+
+} // namespace
+
 void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
     TRACK("Global Unit", "CalculateAccountTotals");
     AccountSessions = 0;
@@ -199,7 +446,20 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
     AccountTimeOnline = 0;
     const QDate start = StrToDate(StartDate);
     const QDate end = StrToDate(EndDate);
-    if (start.isValid() && end.isValid() && RegistryObject) {
+    DayTotalsCache* cache =
+        start.isValid() && end.isValid() && start < end ? currentDays(start.daysTo(end)) : nullptr;
+    if (cache) {
+        qint64 sessions = 0, seconds = 0;
+        for (QDate day = start; day < end; day = day.addDays(1)) {
+            const DayTotals totals = cachedDay(*cache, day);
+            SessionCount = totals.sessions;
+            sessions += totals.sessions;
+            seconds += totals.seconds;
+            AccountCost += totals.cost;
+        }
+        AccountSessions = saturated(sessions);
+        AccountTimeOnline = saturated(seconds);
+    } else if (start.isValid() && end.isValid() && RegistryObject) {
         // One snapshot for the whole walk: consistent figures, and thousands
         // of reads without a transaction each.
         RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);

@@ -155,6 +155,94 @@ private slots:
         QCOMPARE(window.panels,
                  (QMap<int, QString>{{3, QString::fromUtf8("Account Cost : £1,234.50")}}));
     }
+
+    // The kept totals agree with a walk of DayReader day by day, over damage
+    // of every kind the reader tolerates.
+    void keptTotalsMatchTheDayWalk() {
+        RegistryStore& store = db->store();
+        const QString info = ProductPath(QStringLiteral("User2\\Session Info\\"));
+        writeDay("01/03/2025", {{"60", "1.25"}, {"30", ""}, {"x", "0.5"}, {"15", "abc"}});
+        writeDay("02/03/2025", {{"100", "2"}}, 3);             // count beyond the records
+        writeDay("03/03/2025", {{"100", "2"}, {"7", "1"}}, 1); // records beyond the count
+        writeDay("04/03/2025", {{"5", "1"}}, 0);
+        writeDay("05/03/2025", {{"5", "1"}}, 90000);
+        WriteRegString("NumberOfSessions", "User2\\Session Info\\06/03/2025", "1");
+        WriteToDataFile(2, "06/03/2025", 1, "9", sfTimeOnline);
+        writeDay("07/03/2025", {{"11", "0.1"}});
+        store.writeDword(info + "07/03/2025", "Session1-Cost", 5); // no text
+        writeDay("08/03/2025", {{"12", "0.2"}});
+        store.writeString(info + "08/03/2025", "SESSION1-TIME ONLINE", "13"); // same value
+        store.writeString(info + "08/03/2025", "Session01-Cost", "9");        // another name
+        writeDay("09/03/2025", {{"14", "0.3"}});
+        store.writeString(info + "09/03/2025", "Session1-Time Online",
+                          QString(RegistryStore::MaxStringLength, u' ') + u'7');
+        store.writeDword(info + "10/03/2025", "NumberOfSessions", 1);
+        store.writeString(info + "10/03/2025", "session1-time online", "16");
+        store.writeString(info + "10/03/2025", "session1-cost", "0.4");
+        store.createKey(info + "11/03/2025\\Below");
+        store.writeDword(info + "11/03/2025\\Below", "NumberOfSessions", 1);
+        writeDay("12/03/2025", {{"17", "0.5"}, {"18", "0.6"}});
+
+        const auto walk = [](const QDate& start, const QDate& end) {
+            DayReader reader(*RegistryObject);
+            DayTotals sum;
+            for (QDate day = start; day < end; day = day.addDays(1)) {
+                const DayTotals d = reader.read(DateToStr(day));
+                sum.sessions += d.sessions;
+                sum.seconds += d.seconds;
+                sum.cost += d.cost;
+            }
+            return sum;
+        };
+        // Years of days are read at once; later calls use what was read.
+        CalculateAccountTotals("01/01/2024", "01/01/2026");
+        const DayTotals all = walk(QDate(2024, 1, 1), QDate(2026, 1, 1));
+        QCOMPARE(AccountSessions, all.sessions);
+        QCOMPARE(AccountTimeOnline, all.seconds);
+        QCOMPARE(AccountCost, all.cost);
+        const QDate first(2025, 2, 27);
+        for (int from = 0; from < 16; ++from) {
+            for (int to = from; to < 17; ++to) {
+                const QDate start = first.addDays(from), end = first.addDays(to);
+                CalculateAccountTotals(DateToStr(start), DateToStr(end));
+                const DayTotals expected = walk(start, end);
+                QCOMPARE(AccountSessions, expected.sessions);
+                QCOMPARE(AccountTimeOnline, expected.seconds);
+                QCOMPARE(AccountCost, expected.cost);
+            }
+        }
+    }
+
+    // A record written after the totals were read, by this program or by
+    // another, counts at the next call; another user's records never do.
+    void keptTotalsFollowChanges() {
+        const QString from = "01/03/2024", to = "03/03/2026"; // read at once
+        writeDay("01/03/2025", {{"60", "1"}});
+        CalculateAccountTotals(from, to);
+        QCOMPARE(AccountSessions, 1);
+
+        writeDay("02/03/2025", {{"40", "2"}});
+        CalculateAccountTotals(from, to);
+        QCOMPARE(AccountSessions, 2);
+        QCOMPARE(AccountTimeOnline, 100);
+
+        {
+            auto other = RegistryStore::open(db->store().filePath()).store;
+            other->writeString(ProductPath("User2\\Session Info\\02/03/2025"), "Session1-Cost",
+                               "4");
+        }
+        CalculateAccountTotals(from, to);
+        QCOMPARE(AccountCost, 5.0);
+
+        CurrentUser = 3;
+        CalculateAccountTotals(from, to);
+        QCOMPARE(AccountSessions, 0);
+        CurrentUser = 2;
+        DeleteRegKey("User2\\Session Info\\01/03/2025");
+        CalculateAccountTotals(from, to);
+        QCOMPARE(AccountSessions, 1);
+        QCOMPARE(AccountCost, 4.0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTotals)
