@@ -212,6 +212,29 @@ struct DayTotalsCache {
     QHash<qint64, DayTotals> ByDay;  // Julian day; missing: not looked up yet
 };
 
+// The connection whose close the cache hears of: a store opened later may
+// sit at the same address, and its count of changes starts afresh.
+sqlite3* WatchedConnection = nullptr;
+
+void noFunction(sqlite3_context*, int, sqlite3_value**) {}
+
+void connectionClosed(void* Db) {
+    if (WatchedConnection == Db)
+        WatchedConnection = nullptr;
+}
+
+// Whether Db is the connection watched before; if not, it is watched from
+// now on.
+bool sameConnection(sqlite3* Db) {
+    if (Db && Db == WatchedConnection)
+        return true;
+    WatchedConnection = nullptr;
+    if (Db && sqlite3_create_function_v2(Db, "wendrel_totals_watch", 0, SQLITE_UTF8, Db, noFunction,
+                                         nullptr, nullptr, connectionClosed) == SQLITE_OK)
+        WatchedConnection = Db;
+    return false;
+}
+
 DayTotalsCache& dayCache() {
     static DayTotalsCache cache;
     return cache;
@@ -382,7 +405,8 @@ DayTotalsCache* currentDays(qint64 Days) {
         return nullptr;
     try {
         const QString path = ProductPath(SessionDayKey(CurrentUser, QString()));
-        if (cache.Store != RegistryObject || cache.User != CurrentUser || cache.Watched.isEmpty()) {
+        if (!sameConnection(RegistryObject->handle()) || cache.Store != RegistryObject ||
+            cache.User != CurrentUser || cache.Watched.isEmpty()) {
             cache = DayTotalsCache{};
             cache.Store = RegistryObject;
             cache.User = CurrentUser;

@@ -243,6 +243,19 @@ private slots:
         QCOMPARE(AccountSessions, 1);
         QCOMPARE(AccountCost, 4.0);
     }
+
+    // Another database opened in the place of the first (a restore) has
+    // its own totals, wherever its store happens to lie.
+    void keptTotalsBelongToTheirDatabase() {
+        writeDay("01/03/2025", {{"60", "1"}});
+        CalculateAccountTotals("01/03/2024", "03/03/2026");
+        QCOMPARE(AccountSessions, 1);
+        db.reset();
+        db = std::make_unique<TempStore>();
+        writeDay("02/03/2025", {{"60", "1"}, {"30", "2"}});
+        CalculateAccountTotals("01/03/2024", "03/03/2026");
+        QCOMPARE(AccountSessions, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTotals)
