@@ -1,4 +1,5 @@
 #include "ChronyServer.h"
+#include "LoopHookWindows.h"
 #include "Namespace.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
@@ -60,30 +61,6 @@ public:
 
 private:
     qint64 m_offset;
-};
-
-// The program's own windows, with a hook that runs once the program's
-// message loop has started (after start-up's modal dialogs have closed).
-class LoopHookWindows final : public AppWindows {
-public:
-    std::function<void()> inLoop;
-    ProgramWindows real;
-
-    void CreatePermanentWindows() override { real.CreatePermanentWindows(); }
-    int ScreenWidth() const override { return real.ScreenWidth(); }
-    int ScreenHeight() const override { return real.ScreenHeight(); }
-    int TaskBarWindowWidth() const override { return real.TaskBarWindowWidth(); }
-    void PlaceTaskBarWindow(int x, int y) override { real.PlaceTaskBarWindow(x, y); }
-    void AddTrayIcon() override { real.AddTrayIcon(); }
-    void RemoveTrayIcon() override { real.RemoveTrayIcon(); }
-    int RunMessageLoop() override {
-        // Start-up already failed: nothing to run.
-        if (QTest::currentTestFailed())
-            return 1;
-        if (inLoop)
-            QTimer::singleShot(0, inLoop);
-        return real.RunMessageLoop();
-    }
 };
 
 // Counts the program's own polls and ticks from now on, and notes whether a

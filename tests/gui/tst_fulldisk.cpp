@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "LoopHookWindows.h"
 #include "TestSupport.h"
 #include "core/AppWindows.h"
 #include "core/GlobalUnit.h"
@@ -26,27 +27,6 @@
 namespace {
 
 const char kChildVariable[] = "WENDREL_FULLDISK_CHILD";
-
-// The program's own windows, with a hook that runs once its message loop
-// has started.
-class LoopHookWindows final : public AppWindows {
-public:
-    std::function<void()> inLoop;
-    ProgramWindows real;
-
-    void CreatePermanentWindows() override { real.CreatePermanentWindows(); }
-    int ScreenWidth() const override { return real.ScreenWidth(); }
-    int ScreenHeight() const override { return real.ScreenHeight(); }
-    int TaskBarWindowWidth() const override { return real.TaskBarWindowWidth(); }
-    void PlaceTaskBarWindow(int x, int y) override { real.PlaceTaskBarWindow(x, y); }
-    void AddTrayIcon() override { real.AddTrayIcon(); }
-    void RemoveTrayIcon() override { real.RemoveTrayIcon(); }
-    int RunMessageLoop() override {
-        if (inLoop)
-            QTimer::singleShot(0, inLoop);
-        return real.RunMessageLoop();
-    }
-};
 
 // Writes until the disk refuses; the bytes written.
 qint64 fillDisk(const QString& path) {
