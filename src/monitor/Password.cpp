@@ -160,7 +160,6 @@ void TLoginForm::Button2Click() {
 }
 
 void TLoginForm::Button3Click() {
-    emit helpRequested(HelpTopic);
     ShowHelpTopic(HelpTopic);
 }
 

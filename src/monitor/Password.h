@@ -32,10 +32,6 @@ public slots:
     void Button2Click();
     void Button3Click();
 
-signals:
-    // The Help button asks the help window for this topic.
-    void helpRequested(const QString& topic);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

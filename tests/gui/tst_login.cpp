@@ -1,4 +1,5 @@
 #include "ProgramHome.h"
+#include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "core/GlobalUnit.h"
@@ -203,10 +204,10 @@ private slots:
         TLoginForm form;
         form.show();
         form.UserNameCombo->setCurrentIndex(0);
-        QSignalSpy help(&form, &TLoginForm::helpRequested);
+        RecordingHelp help;
         QTest::mouseClick(form.Button3, Qt::LeftButton);
-        QCOMPARE(help.size(), 1);
-        QCOMPARE(help.at(0).at(0).toString(), QString("IDH_login_window"));
+        QCOMPARE(help.topics.size(), 1);
+        QCOMPARE(help.topics.at(0), QString("IDH_login_window"));
         QVERIFY(form.isVisible());
 
         QTest::mouseClick(form.Button2, Qt::LeftButton);
