@@ -19,13 +19,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
-
-#include <sys/stat.h>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
