@@ -47,10 +47,6 @@ QTime timeOfText(const QString& Text) {
     return QTime(numbers[0], numbers[1], numbers[2]);
 }
 
-QString hhnnss(int Seconds) {
-    return QString::asprintf("%.2d:%.2d:%.2d", Seconds / 3600, Seconds % 3600 / 60, Seconds % 60);
-}
-
 // The session's duration from its start and end, the end taken on the next
 // day when it is before the start.
 void showTimeOnline(const QLineEdit* Start, const QLineEdit* End, QLineEdit* Online) {
@@ -60,7 +56,7 @@ void showTimeOnline(const QLineEdit* Start, const QLineEdit* End, QLineEdit* Onl
     int seconds = timeOfText(Start->text()).secsTo(timeOfText(End->text()));
     if (seconds < 0)
         seconds += 24 * 3600;
-    Online->setText(hhnnss(seconds));
+    Online->setText(OnlineIntegerToString(seconds));
 }
 
 QLineEdit* timeEdit(const char* name, QWidget* parent) {
@@ -189,7 +185,7 @@ void TEditSessionForm::FormShow() {
     int seconds = online.trimmed().toInt(&isNumber);
     if (!isNumber)
         seconds = 0;
-    TimeOnlineMaskEdit->setText(hhnnss(qMax(0, seconds)));
+    TimeOnlineMaskEdit->setText(OnlineIntegerToString(qMax(0, seconds)));
     StartTimeMaskEdit->setText(start);
     EndTimeMaskEdit->setText(end);
     CostEdit->setText(FloatToStr(SafeStrToFloat(cost)));
