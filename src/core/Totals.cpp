@@ -349,10 +349,12 @@ bool loadDays(RegistryStore& Store, const QString& SessionInfoPath,
         }
         id = sqlite3_column_int64(*find, 0);
     }
-    // Each day's values come together (the join walks key by key); the
-    // names are sorted out here, cheaper than in the statement.
+    // Each day's values must come together, or a day met twice would be
+    // counted by halves: the order says so (the key index already walks it,
+    // so nothing is sorted). The names are sorted out here, cheaper than in
+    // the statement.
     Statement all(db, "SELECT k.id, k.name_fold, v.name_fold, v.type, v.data FROM keys k "
-                      "JOIN vals v ON v.key_id = k.id WHERE k.parent = ?1");
+                      "JOIN vals v ON v.key_id = k.id WHERE k.parent = ?1 ORDER BY k.name_fold");
     sqlite3_bind_int64(*all, 1, id);
     DayFields day;
     qint64 dayId = -1;
