@@ -257,11 +257,10 @@ void UpdateAlarmsList() {
     if (!page)
         return;
     const QString user = UserKey(CurrentUser);
-    ReadRegInteger(QStringLiteral("NumberOfAlarms"), user, NumberOfAlarms);
-    // The rows stop at the alarms that can exist, whatever a damaged count
-    // says.
-    const int count =
-        std::min(NumberOfAlarms, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
+    // The rows, and the firing counts sized by NumberOfAlarms, stop at the
+    // alarms that can exist, whatever a damaged count says.
+    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
+    const int count = NumberOfAlarms;
     QList<AlarmsPageView::AlarmRow> rows;
     for (int i = 1; i <= count; ++i) {
         const AlarmValues alarm = ReadAlarm(CurrentUser, i);

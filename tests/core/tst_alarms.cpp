@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // Appends an alarm of user 1; what the test leaves out is 0 or empty.
@@ -96,6 +98,17 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
+    }
+
+    void aDamagedAlarmCountIsBoundedByTheAlarmsThatExist() {
+        QCOMPARE(AppendAlarm(1, {}), 1);
+        WriteRegInteger("NumberOfAlarms", "User1", std::numeric_limits<int>::max());
+        RecordingAccountWindow window;
+        UpdateAlarmsList();
+        QCOMPARE(NumberOfAlarms, 1);
+        AlarmFireCount.clear();
+        ResetAlarmFireCounts(); // sized by the count: no vast allocation
+        QVERIFY(AlarmFireCount.size() <= 2);
     }
 
     void anAppendedAlarmReadsBackWhole() {
