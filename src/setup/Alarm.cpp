@@ -441,6 +441,5 @@ void TAlarmForm::Button2Click() {
 
 void TAlarmForm::Button4Click() {
     TRACK("Alarm", "Button4Click");
-    emit helpRequested(HelpTopic);
     ShowHelpTopic(HelpTopic);
 }

@@ -81,10 +81,6 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 
-signals:
-    // The Help button asks the help window for this topic.
-    void helpRequested(const QString& topic);
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

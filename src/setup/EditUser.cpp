@@ -291,6 +291,5 @@ void TEditUserForm::Button2Click() {
 }
 
 void TEditUserForm::Button3Click() {
-    emit helpRequested(HelpTopic);
     ShowHelpTopic(HelpTopic);
 }

@@ -65,10 +65,6 @@ public:
     QPushButton* Button2 = nullptr;
     QPushButton* Button3 = nullptr;
 
-signals:
-    // The Help button asks the help window for this topic.
-    void helpRequested(const QString& topic);
-
 protected:
     void showEvent(QShowEvent* event) override;
 

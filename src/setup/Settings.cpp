@@ -870,7 +870,6 @@ QString TSettingsForm::HelpTopic() const {
 }
 
 void TSettingsForm::Button3Click() {
-    emit helpRequested(HelpTopic());
     ShowHelpTopic(HelpTopic());
 }
 

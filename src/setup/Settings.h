@@ -157,10 +157,6 @@ public:
     void Button2Click();
     void Button3Click();
 
-signals:
-    // The help button asks the help window for this topic.
-    void helpRequested(const QString& topic);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
