@@ -165,9 +165,8 @@ void TTimeZoneForm::Button1Click() {
         // The zone and its count together: never a counted zone without
         // its values.
         RegistryStore::Transaction transaction(*RegistryObject);
-        NumberOfTimeZones = 0;
-        ReadRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, NumberOfTimeZones);
-        const int k = qMax(0, NumberOfTimeZones) + 1;
+        // A damaged count must not put the zone past the ones the day shows.
+        const int k = qMax(0, ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"), dayKey)) + 1;
         const QString zero = FormatFixed(0, 4, 5);
         WriteTimeZone(CurrentUser, DisplayedDayType, k, TimeZoneValues{start, end, zero, zero, 0});
         WriteTimeZoneCount(CurrentUser, DisplayedDayType, k);

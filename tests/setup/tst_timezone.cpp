@@ -136,6 +136,17 @@ private slots:
         QCOMPARE(readZone(2, 1), (Zone{480, 540}));
     }
 
+    // A count far beyond the zones stored: the new zone follows the stored
+    // ones, where the day finds it.
+    void aDamagedCountStillAddsAShownZone() {
+        writeZones(2, {{480, 540}});
+        WriteRegInteger("NumberOfTimeZones", dayKey(2), 2147483647);
+        enter("10:00", "11:00");
+        form->Button1->click();
+        QCOMPARE(regInt(dayKey(2), "NumberOfTimeZones"), 2);
+        QCOMPARE(readZones(2), (QList<Zone>{{480, 540}, {600, 660}}));
+    }
+
     void allDayLocksTheTimes() {
         enter("07:15", "08:45");
         form->CheckBox1->click();
