@@ -82,9 +82,10 @@ void TTimeZoneCopyForm::FormActivate() {
 void TTimeZoneCopyForm::Button2Click() {
     const int source = DisplayedDayType;
     const QString user = UserKey(CurrentUser);
-    NumberOfTimeZones = 0;
-    ReadRegInteger(QStringLiteral("NumberOfTimeZones"), user + '\\' + DayTypeNames.value(source),
-                   NumberOfTimeZones);
+    // No more than the zones stored: a damaged count must not copy empty
+    // zones, which would read as whole days.
+    NumberOfTimeZones = ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"),
+                                            user + '\\' + DayTypeNames.value(source));
     const int count = qMin(NumberOfTimeZones, MaxZonesPerDay);
     QList<int> targets;
     for (int d = 1; d <= PublicHoliday; ++d) {

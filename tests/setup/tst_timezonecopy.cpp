@@ -70,6 +70,13 @@ private slots:
         QCOMPARE(readZones(1), monday);
     }
 
+    void aDamagedCountCopiesOnlyTheStoredZones() {
+        WriteRegInteger("NumberOfTimeZones", dayKey(1), 1440);
+        clickRow(1);
+        form->Button2->click();
+        QCOMPARE(readZones(2), monday);
+    }
+
     void fromADayWithoutZonesNothingChanges() {
         DisplayedDayType = 2;
         form->FormActivate();
