@@ -1,6 +1,7 @@
 #include "PhoneChargesPage.h"
 
 #include "controls/MoneyEdit.h"
+#include "controls/Named.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Registry.h"
@@ -35,11 +36,6 @@ static void initChargesResources() {
 }
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QColor colourOf(quint32 Colour) {
     return QColor(int(Colour & 0xFF), int((Colour >> 8) & 0xFF), int((Colour >> 16) & 0xFF));

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "DialogShow.h"
+#include "controls/Named.h"
 #include "core/Settings.h"
 #include "core/State.h"
 
@@ -61,11 +62,6 @@ void fill(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 // A caption as a label shows it: "&&" is one "&", a single "&" marks the

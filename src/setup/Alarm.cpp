@@ -1,6 +1,7 @@
 #include "Alarm.h"
 
 #include "controls/MoneyEdit.h"
+#include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "controls/TimeEdit.h"
 #include "core/Alarms.h"
@@ -33,11 +34,6 @@ namespace {
 
 const QString AddCaption = QStringLiteral("Add new alarm");
 const QString NoSound = QStringLiteral("None");
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Long enough for any limit with its four decimals, so a limit is never cut
 // as text.

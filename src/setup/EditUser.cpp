@@ -1,6 +1,7 @@
 #include "EditUser.h"
 
 #include "controls/BillDateEdit.h"
+#include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
@@ -33,11 +34,6 @@ namespace {
 
 const QString AddCaption = QStringLiteral("Add new user");
 const QString EditCaption = QStringLiteral("Edit user");
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 const char* const RestrictionNames[] = {
     "Disable timezone editing", "Disable user editing",

@@ -1,5 +1,6 @@
 #include "Holiday.h"
 
+#include "controls/Named.h"
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Tariff.h"
@@ -33,11 +34,6 @@ const QStringList MonthNames = {QString(),
                                 QStringLiteral("December")};
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString holidaysKey() {
     return UserKey(CurrentUser) + QStringLiteral("\\Holidays");

@@ -1,5 +1,6 @@
 #include "SaveTimeZone.h"
 
+#include "controls/Named.h"
 #include "controls/linklabel.h"
 #include "core/Presets.h"
 #include "core/Settings.h"
@@ -13,11 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Where users send in their preset files.
 const QString PresetMail = QStringLiteral("presets@ostrafel.example");

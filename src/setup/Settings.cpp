@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "controls/ImageList.h"
+#include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
 #include "controls/linklabel.h"
@@ -116,11 +117,6 @@ template <size_t N> void loadList(TOptionList* list, const Option (&options)[N])
 template <size_t N> void saveList(const TOptionList* list, const Option (&options)[N]) {
     for (size_t i = 0; i < N; ++i)
         *options[i].setting = list->isTicked(int(i));
-}
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 // The part of a path after its last separator; paths from a store brought

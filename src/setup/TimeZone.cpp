@@ -1,5 +1,6 @@
 #include "TimeZone.h"
 
+#include "controls/Named.h"
 #include "controls/TimeEdit.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -22,11 +23,6 @@
 const QString TTimeZoneForm::HelpTopic = QStringLiteral("IDH_time_zone_settings");
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Two borderless edits on one framed field, so hours and minutes read as
 // one time.

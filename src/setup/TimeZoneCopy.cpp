@@ -1,5 +1,6 @@
 #include "TimeZoneCopy.h"
 
+#include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -14,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 const QStringList DayRows = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                              "Friday", "Saturday", "Sunday",    "Public Holiday"};

@@ -1,5 +1,6 @@
 #include "TimezonePresets.h"
 
+#include "controls/Named.h"
 #include "controls/linklabel.h"
 #include "core/Presets.h"
 #include "core/State.h"
@@ -15,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 const QString PresetExtension = QStringLiteral(".tzp");
 // The maker's page of preset files.

@@ -1,6 +1,7 @@
 #include "Wizard.h"
 
 #include "controls/ImageList.h"
+#include "controls/Named.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -59,11 +60,6 @@ const SecurityOption SecurityOptions[] = {
     {"Don't backup database as a reg file on exit", &DontBackupDatabase},
     {"Prevent system clock tampering", &CheckClockTamper},
 };
-
-template <typename W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* titleLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
