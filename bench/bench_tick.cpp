@@ -47,11 +47,13 @@ constexpr int TickMs = 500; // the program's tick timer
 class SteppingClock final : public Clock {
 public:
     qint64 nowUtcMs() const override { return m_now; }
-    QTimeZone zone() const override { return QTimeZone::systemTimeZone(); }
+    // The program's own clock keeps the zone it asked for.
+    QTimeZone zone() const override { return m_system.zone(); }
     bool setUtcMs(qint64) override { return false; }
     void step(int ms) { m_now += ms; }
 
 private:
+    SystemClock m_system;
     qint64 m_now = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
 };
 
@@ -136,6 +138,7 @@ public:
         sqlite3_finalize(m_commit);
         sqlite3_close(m_db);
     }
+    sqlite3* handle() const { return m_db; }
     // The open session's changed fields, in one transaction.
     void commit(const QList<std::pair<int, QByteArray>>& changed) {
         step(m_begin);
@@ -253,6 +256,10 @@ int main(int argc, char** argv) {
         tick();
 
     PlainSqlite plain(temp.filePath("plain.db"), std::max(days, 365) * 3);
+    // Both logs start empty: a commit that grows its log syncs more than
+    // one that overwrites a log already grown, as the filling left it.
+    for (sqlite3* db : {RegistryObject->handle(), plain.handle()})
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     QStringList record = sessionRecord();
     // Ticks at .500 and at .000 of each second apart: only the second
     // tick prices a new second.

@@ -136,7 +136,7 @@ void showAlarmBox(const QString& Message) {
 // CurrentUser's alarms as stored, kept while the store says nothing below
 // them changed: every tick checks them all.
 struct AlarmCache {
-    RegistryStore* Store = nullptr;
+    quint64 Store = 0; // identity
     int User = -1;
     QStringList Watched; // the user's alarm keys
     quint64 Changes = 0;
@@ -153,13 +153,10 @@ QList<AlarmValues> currentAlarms() {
     // The alarm keys and the count in the user's key (a write there moves
     // the keys below it too).
     if (Cached.User != CurrentUser || Cached.Watched.isEmpty())
-        Cached = {nullptr,
-                  CurrentUser,
-                  {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))},
-                  0,
-                  {}};
+        Cached = {
+            0, CurrentUser, {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))}, 0, {}};
     const quint64 changes = RegistryObject->changesUnder(Cached.Watched);
-    if (Cached.Store == RegistryObject && Cached.Changes == changes)
+    if (Cached.Store == OpenStoreIdentity() && Cached.Changes == changes)
         return Cached.Alarms;
     QList<AlarmValues> alarms;
     {
@@ -170,7 +167,7 @@ QList<AlarmValues> currentAlarms() {
         for (int i = 1; i <= count; ++i)
             alarms.append(ReadAlarm(CurrentUser, i));
     }
-    Cached.Store = RegistryObject;
+    Cached.Store = OpenStoreIdentity();
     Cached.Changes = changes;
     Cached.Alarms = alarms;
     return alarms;

@@ -9,6 +9,10 @@
 
 RegistryStore* RegistryObject = nullptr;
 
+quint64 OpenStoreIdentity() {
+    return RegistryObject ? RegistryObject->identity() : 0;
+}
+
 const QString ProductKey = QStringLiteral("\\Software\\Ostrafel\\Wendrel\\");
 
 QString ProductPath(const QString& SubKey) {

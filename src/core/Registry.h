@@ -10,6 +10,9 @@
 
 // The one registry object of the program; null before start-up creates it.
 extern RegistryStore* RegistryObject;
+// The open store's identity, 0 with none: what the caches of its contents
+// are kept for.
+quint64 OpenStoreIdentity();
 
 // "\Software\Ostrafel\Wendrel\", below HKEY_LOCAL_MACHINE.
 extern const QString ProductKey;

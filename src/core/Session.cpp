@@ -73,7 +73,7 @@ RecordTexts recordTexts(const QDateTime& End) {
 // same texts writes nothing, and a tick writes only the texts that moved.
 struct WrittenRecord {
     bool Valid = false;
-    RegistryStore* Store = nullptr;
+    quint64 Store = 0; // identity
     int User = 0;
     QString DateText;
     int Count = 0;
@@ -101,7 +101,7 @@ quint64 recordKeyChanges(const QString& DateText) {
 }
 
 bool writtenRecordHolds(const QString& DateText) {
-    return Written.Valid && Written.Store == RegistryObject && Written.User == CurrentUser &&
+    return Written.Valid && Written.Store == OpenStoreIdentity() && Written.User == CurrentUser &&
            Written.DateText == DateText && Written.Changes == recordKeyChanges(DateText);
 }
 
@@ -146,7 +146,7 @@ void writeSessionRecord(const QDateTime& End) {
     // Taken before the commit, which moves no count of this connection's.
     const quint64 changes = recordKeyChanges(dateText);
     transaction.commit();
-    Written = {true, RegistryObject, CurrentUser, dateText, SessionCount, changes, texts};
+    Written = {true, OpenStoreIdentity(), CurrentUser, dateText, SessionCount, changes, texts};
 }
 
 void updateSession();

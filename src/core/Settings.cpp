@@ -4,8 +4,6 @@
 #include "Registry.h"
 #include "platform/Locale.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <limits>
 #include <variant>
@@ -270,12 +268,16 @@ int ReadUserCount() {
     ReadRegInteger("NumberOfUsers", General, count);
     if (count <= 0 || !RegistryObject)
         return 0;
-    static const QRegularExpression userKey(QStringLiteral("^User[1-9][0-9]*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    // "User<n>", n from 1 without leading zeros, in any case.
+    const auto isUserKey = [](const QString& key) {
+        if (!key.startsWith(QLatin1String("User"), Qt::CaseInsensitive) || key.size() < 5 ||
+            key[4] < u'1' || key[4] > u'9')
+            return false;
+        return std::all_of(key.cbegin() + 5, key.cend(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
     const QStringList keys = RegistryObject->subKeys(ProductPath(QString()));
-    const auto users = std::count_if(keys.cbegin(), keys.cend(), [](const QString& key) {
-        return userKey.match(key).hasMatch();
-    });
+    const auto users = std::count_if(keys.cbegin(), keys.cend(), isUserKey);
     return int(std::min<qsizetype>(count, users));
 }
 

@@ -68,7 +68,7 @@ struct CachedDay {
     QList<CachedZone> Zones;
 };
 struct TariffCache {
-    RegistryStore* Store = nullptr;
+    quint64 Store = 0; // identity
     int User = -1;
     QStringList Watched; // the user's day keys and holidays
     quint64 Changes = 0;
@@ -91,10 +91,10 @@ TariffCache& tariffCache() {
         Cache.Watched = keys;
     }
     const quint64 changes = RegistryObject ? RegistryObject->changesUnder(Cache.Watched) : 0;
-    if (Cache.Store != RegistryObject || Cache.Changes != changes) {
+    if (Cache.Store != OpenStoreIdentity() || Cache.Changes != changes) {
         const QStringList keys = Cache.Watched;
         Cache = TariffCache();
-        Cache.Store = RegistryObject;
+        Cache.Store = OpenStoreIdentity();
         Cache.User = CurrentUser;
         Cache.Watched = keys;
         Cache.Changes = changes;

@@ -10,8 +10,8 @@
 #include "platform/Locale.h"
 
 #include <QHash>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -201,39 +201,16 @@ namespace {
 // store says something under the user's session records changed: the
 // totals of all periods then cost a lookup a day, not a read a day.
 struct DayTotalsCache {
-    RegistryStore* Store = nullptr;
+    quint64 Store = 0; // identity
     int User = -1;
     QStringList Watched;
     quint64 Changes = 0;
     bool Loaded = false;
-    qint64 DaysWalked = 0;           // by the day walk since the days last changed
-    QHash<QString, DayTotals> ByKey; // folded day-key name, days with sessions
-    QString DateProbe;               // the date format the days were named in
-    QHash<qint64, DayTotals> ByDay;  // Julian day; missing: not looked up yet
+    qint64 DaysWalked = 0;              // by the day walk since the days last changed
+    QHash<QByteArray, DayTotals> ByKey; // folded day-key name (UTF-8), days with sessions
+    QString DateProbe;                  // the date format the days were named in
+    QHash<qint64, DayTotals> ByDay;     // Julian day; missing: not looked up yet
 };
-
-// The connection whose close the cache hears of: a store opened later may
-// sit at the same address, and its count of changes starts afresh.
-sqlite3* WatchedConnection = nullptr;
-
-void noFunction(sqlite3_context*, int, sqlite3_value**) {}
-
-void connectionClosed(void* Db) {
-    if (WatchedConnection == Db)
-        WatchedConnection = nullptr;
-}
-
-// Whether Db is the connection watched before; if not, it is watched from
-// now on.
-bool sameConnection(sqlite3* Db) {
-    if (Db && Db == WatchedConnection)
-        return true;
-    WatchedConnection = nullptr;
-    if (Db && sqlite3_create_function_v2(Db, "wendrel_totals_watch", 0, SQLITE_UTF8, Db, noFunction,
-                                         nullptr, nullptr, connectionClosed) == SQLITE_OK)
-        WatchedConnection = Db;
-    return false;
-}
 
 DayTotalsCache& dayCache() {
     static DayTotalsCache cache;
@@ -250,29 +227,6 @@ bool asciiLower(const QString& Name, QByteArray& Folded) {
     }
     return true;
 }
-
-class Statement {
-public:
-    Statement(sqlite3* Db, const char* Sql) {
-        if (sqlite3_prepare_v2(Db, Sql, -1, &m_st, nullptr) != SQLITE_OK)
-            throw RegistryError("prepare");
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool next() {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw RegistryError("step");
-        return false;
-    }
-    sqlite3_stmt* operator*() const { return m_st; }
-
-private:
-    sqlite3_stmt* m_st = nullptr;
-};
 
 // "session<k>-time online" or "session<k>-cost" as DayReader names them
 // (k written without leading zeros): k, and whether it is the cost; 0 else.
@@ -299,99 +253,106 @@ int sessionField(QByteArrayView Name, bool& IsCost) {
     return int(k);
 }
 
-// One day key's values as the statement hands them over.
-struct DayFields {
-    QString key;
-    int count = 0;               // 0: no readable count
-    QList<QString> times, costs; // index k - 1
-    void clear() {
-        count = 0;
-        times.clear();
-        costs.clear();
+// One session's figures as addSession takes them from its texts.
+struct SessionFigures {
+    qint64 seconds = 0;
+    double timeValue = 0;
+    double cost = 0;
+};
+
+bool isAscii(QByteArrayView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// A stored text's bytes read as DayReader reads the text: plain ASCII
+// without a detour through QString, anything else through it.
+void readTime(QByteArrayView Text, SessionFigures& Into) {
+    if (!isAscii(Text)) {
+        const QString time = QString::fromUtf8(Text);
+        if (time.size() > RegistryStore::MaxStringLength)
+            return;
+        Into.seconds = secondsText(time);
+        Into.timeValue = SafeStrToFloat(time);
+        return;
     }
-    void set(QList<QString>& Field, int Session, QString Value) {
-        if (Field.size() < Session)
-            Field.resize(Session);
-        Field[Session - 1] = std::move(Value);
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return;
+    bool ok = false;
+    const int seconds = Text.trimmed().toInt(&ok);
+    Into.seconds = ok ? seconds : 0;
+    Into.timeValue = SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+}
+
+void readCost(QByteArrayView Text, SessionFigures& Into) {
+    if (!isAscii(Text)) {
+        const QString cost = QString::fromUtf8(Text);
+        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(cost);
+    } else if (Text.size() <= RegistryStore::MaxStringLength) {
+        Into.cost = SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+    }
+}
+
+// One day key's values as the store hands them over.
+struct DayFields {
+    qint64 keyId = 0;
+    QByteArray key;
+    int count = 0;                  // 0: no readable count
+    QList<SessionFigures> sessions; // index k - 1
+    SessionFigures& session(int Session) {
+        if (sessions.size() < Session)
+            sessions.resize(Session);
+        return sessions[Session - 1];
     }
     // The day as DayReader reads it, when it has sessions.
-    void addTo(QHash<QString, DayTotals>& ByKey) const {
+    void addTo(QList<std::pair<QByteArray, DayTotals>>& Days) const {
         if (count == 0)
             return;
         DayTotals day;
         day.sessions = count;
-        for (int k = 1; k <= count; ++k)
-            addSession(day, times.value(k - 1), costs.value(k - 1));
-        ByKey.insert(key, day);
+        for (qsizetype k = 0; k < qMin<qsizetype>(count, sessions.size()); ++k) {
+            day.seconds += sessions[k].seconds;
+            day.timeValue += sessions[k].timeValue;
+            day.cost += sessions[k].cost;
+        }
+        Days.emplace_back(key, day);
     }
 };
 
-// All of the user's days as DayReader reads them, in one read transaction.
-// False when they cannot be read that way (the day walk then does it).
-bool loadDays(RegistryStore& Store, const QString& SessionInfoPath,
-              QHash<QString, DayTotals>& ByKey) {
-    ByKey.clear();
-    sqlite3* db = Store.handle();
-    if (!db)
-        return false;
-    RegistryStore::Transaction snapshot(Store, RegistryStore::Transaction::Read);
-    qint64 id = 0;
-    QByteArray folded;
-    for (const QString& name : splitRegPath(SessionInfoPath)) {
-        if (!asciiLower(name, folded))
-            return false;
-        Statement find(db, "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2");
-        sqlite3_bind_int64(*find, 1, id);
-        sqlite3_bind_text(*find, 2, folded.constData(), int(folded.size()), SQLITE_STATIC);
-        if (!find.next()) {
-            endSnapshot(snapshot);
-            return true; // no sessions recorded
-        }
-        id = sqlite3_column_int64(*find, 0);
-    }
-    // Each day's values must come together, or a day met twice would be
-    // counted by halves: the order says so (the key index already walks it,
-    // so nothing is sorted). The names are sorted out here, cheaper than in
-    // the statement.
-    Statement all(db, "SELECT k.id, k.name_fold, v.name_fold, v.type, v.data FROM keys k "
-                      "JOIN vals v ON v.key_id = k.id WHERE k.parent = ?1 ORDER BY k.name_fold");
-    sqlite3_bind_int64(*all, 1, id);
+// All of the user's days as DayReader reads them, in one read.
+void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
+              QHash<QByteArray, DayTotals>& ByKey) {
+    // Listed first and hashed at once, with no growing on the way.
+    QList<std::pair<QByteArray, DayTotals>> days;
     DayFields day;
-    qint64 dayId = -1;
-    while (all.next()) {
-        sqlite3_stmt* row = *all;
-        const qint64 keyId = sqlite3_column_int64(row, 0);
-        if (keyId != dayId) {
-            day.addTo(ByKey);
-            day.clear();
-            dayId = keyId;
-            day.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, 1)),
-                                        sqlite3_column_bytes(row, 1));
+    Store.readChildValues(SessionInfoPath, [&](const RegistryStore::ChildValue& value) {
+        if (value.keyId != day.keyId) {
+            day.addTo(days);
+            day.keyId = value.keyId;
+            day.key = value.key.toByteArray();
+            day.count = 0;
+            day.sessions.clear();
         }
-        const QByteArrayView valueName(reinterpret_cast<const char*>(sqlite3_column_text(row, 2)),
-                                       sqlite3_column_bytes(row, 2));
-        const qint64 type = sqlite3_column_int64(row, 3);
-        if (valueName == QByteArrayView("numberofsessions")) {
-            if (type == qint64(RegType::Dword) && sqlite3_column_type(row, 4) == SQLITE_INTEGER) {
-                const qint64 n = sqlite3_column_int64(row, 4);
-                if (n > 0 && n <= MaxSessionsPerDay)
-                    day.count = int(n);
-            }
-            continue;
+        if (value.name == QByteArrayView("numberofsessions")) {
+            const std::optional<qint64> count = value.integer();
+            if (value.type() == qint64(RegType::Dword) && count && *count > 0 &&
+                *count <= MaxSessionsPerDay)
+                day.count = int(*count);
+            return;
         }
         bool isCost = false;
-        const int k = sessionField(valueName, isCost);
-        if (k == 0 || type != qint64(RegType::Sz))
-            continue;
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 4));
-        QString value = data ? QString::fromUtf8(data, sqlite3_column_bytes(row, 4)) : QString();
-        if (value.size() > RegistryStore::MaxStringLength)
-            continue;
-        day.set(isCost ? day.costs : day.times, k, std::move(value));
-    }
-    day.addTo(ByKey);
-    endSnapshot(snapshot);
-    return true;
+        const int k = sessionField(value.name, isCost);
+        if (k == 0 || value.type() != qint64(RegType::Sz))
+            return;
+        if (isCost)
+            readCost(value.text(), day.session(k));
+        else
+            readTime(value.text(), day.session(k));
+    });
+    day.addTo(days);
+    ByKey.clear();
+    ByKey.reserve(days.size());
+    for (const auto& [key, totals] : days)
+        ByKey.insert(key, totals);
 }
 
 // Reading every day costs about as much as walking a year of them one by
@@ -407,10 +368,10 @@ DayTotalsCache* currentDays(qint64 Days) {
         return nullptr;
     try {
         const QString path = ProductPath(SessionDayKey(CurrentUser, QString()));
-        if (!sameConnection(RegistryObject->handle()) || cache.Store != RegistryObject ||
-            cache.User != CurrentUser || cache.Watched.isEmpty()) {
+        if (cache.Store != OpenStoreIdentity() || cache.User != CurrentUser ||
+            cache.Watched.isEmpty()) {
             cache = DayTotalsCache{};
-            cache.Store = RegistryObject;
+            cache.Store = OpenStoreIdentity();
             cache.User = CurrentUser;
             cache.Watched = {path};
         }
@@ -425,8 +386,7 @@ DayTotalsCache* currentDays(qint64 Days) {
             if (cache.DaysWalked <= DaysWorthWalking)
                 return nullptr;
             cache.ByDay.clear();
-            if (!loadDays(*RegistryObject, path, cache.ByKey))
-                return nullptr;
+            loadDays(*RegistryObject, path, cache.ByKey);
             cache.Changes = RegistryObject->changesUnder(cache.Watched);
             if (cache.Changes != changes)
                 return nullptr; // changed while read: walk this time
@@ -456,9 +416,9 @@ DayTotals cachedDay(DayTotalsCache& Cache, const QDate& Day) {
     QByteArray folded;
     DayTotals totals;
     if (asciiLower(key, folded))
-        totals = Cache.ByKey.value(QString::fromLatin1(folded));
+        totals = Cache.ByKey.value(folded);
     else
-        totals = Cache.ByKey.value(key.toCaseFolded());
+        totals = Cache.ByKey.value(key.toCaseFolded().toUtf8());
     Cache.ByDay.insert(julian, totals);
     return totals;
 }

@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "RegistryStore.h"
 
-#include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
@@ -128,8 +128,23 @@ int clampDecimals(int decimals) {
     return std::clamp(decimals, 0, 20);
 }
 
+// Digits by hand: dates are written thousands of times over a long list,
+// and QString::arg parses its pattern on every call.
 QString pad(int value, int width) {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0 || width > 10)
+        return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    char16_t digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    const int length = std::max(n, width);
+    QString out(length, QChar(u'0'));
+    QChar* d = out.data() + length;
+    for (int i = 0; i < n; ++i)
+        *--d = QChar(digits[i]);
+    return out;
 }
 
 QString twoDigitYear(int year) {
@@ -464,15 +479,16 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     fs.CurrencyFormat = 0;
     if (!symbol.isEmpty()) {
         const qsizetype at = one.indexOf(symbol);
-        const qsizetype firstDigit = one.indexOf(QRegularExpression(QStringLiteral("\\d")));
-        if (at >= 0 && firstDigit >= 0) {
+        const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+        const qsizetype firstDigit = std::find_if(one.cbegin(), one.cend(), isDigit) - one.cbegin();
+        if (at >= 0 && firstDigit < one.size()) {
             if (at < firstDigit) {
                 const QString between =
                     one.mid(at + symbol.size(), firstDigit - at - symbol.size());
                 fs.CurrencyFormat = between.trimmed().size() < between.size() ? 2 : 0;
             } else {
                 const qsizetype lastDigit =
-                    one.lastIndexOf(QRegularExpression(QStringLiteral("\\d")));
+                    one.crend() - std::find_if(one.crbegin(), one.crend(), isDigit) - 1;
                 const QString between = one.mid(lastDigit + 1, at - lastDigit - 1);
                 fs.CurrencyFormat = between.trimmed().size() < between.size() ? 3 : 1;
             }
@@ -660,25 +676,30 @@ QString FloatToStr(double value) {
     return out;
 }
 
-double SafeStrToFloat(const QString& text) {
-    const QString t = text.trimmed();
+namespace {
+
+// The text trimmed already; T is a QStringView or a QLatin1String.
+template <class T> double safeFloat(T t) {
     if (t.isEmpty())
         return 0.0;
+    const auto at = [&t](int k) { return QChar(t[k]); };
     const QChar sep = Fmt().DecimalSeparator;
-    std::string plain;
-    plain.reserve(static_cast<std::size_t>(t.size()));
+    // The number as from_chars reads it: on the stack for any number of
+    // sensible length.
+    QVarLengthArray<char, 64> plain;
+    plain.reserve(t.size() + 1);
     int i = 0;
     const int n = static_cast<int>(t.size());
-    if (t[i] == '+' || t[i] == '-') {
-        if (t[i] == '-')
+    if (at(i) == '+' || at(i) == '-') {
+        if (at(i) == '-')
             plain += '-';
         ++i;
     }
     int mantissaDigits = 0;
     bool seenSeparator = false;
     for (; i < n; ++i) {
-        const QChar c = t[i];
-        if (c >= '0' && c <= '9') {
+        const QChar c = at(i);
+        if (c >= u'0' && c <= u'9') {
             plain += static_cast<char>(c.unicode());
             ++mantissaDigits;
         } else if (c == sep && !seenSeparator) {
@@ -690,17 +711,17 @@ double SafeStrToFloat(const QString& text) {
     }
     if (mantissaDigits == 0)
         return 0.0;
-    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+    if (i < n && (at(i) == 'E' || at(i) == 'e')) {
         plain += 'e';
         ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-')) {
-            if (t[i] == '-')
+        if (i < n && (at(i) == '+' || at(i) == '-')) {
+            if (at(i) == '-')
                 plain += '-';
             ++i;
         }
         int exponentDigits = 0;
-        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
-            plain += static_cast<char>(t[i].unicode());
+        for (; i < n && at(i) >= '0' && at(i) <= '9'; ++i) {
+            plain += static_cast<char>(at(i).unicode());
             ++exponentDigits;
         }
         if (exponentDigits == 0)
@@ -715,6 +736,16 @@ double SafeStrToFloat(const QString& text) {
     if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
         return 0.0;
     return value == 0.0 ? 0.0 : value;
+}
+
+} // namespace
+
+double SafeStrToFloat(const QString& text) {
+    return safeFloat(QStringView(text).trimmed());
+}
+
+double SafeStrToFloat(QLatin1String text) {
+    return safeFloat(text.trimmed());
 }
 
 QString FormatCurrency(double value) {

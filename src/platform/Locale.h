@@ -73,6 +73,8 @@ QString FloatToStr(double value);
 // 0.0 for empty or malformed text; only the locale's decimal separator is
 // accepted; "inf", "nan", hex and exponents without digits are malformed.
 double SafeStrToFloat(const QString& text);
+// The same for text known to be Latin-1 (a number read as bytes).
+double SafeStrToFloat(QLatin1String text);
 // Money in the currency format with CurrencyDecimals decimals, rounded half
 // away from zero ("£1.25", "-£0.10").
 QString FormatCurrency(double value);

@@ -7,12 +7,14 @@
 #include <QVarLengthArray>
 #include <QtDebug>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -61,6 +63,11 @@ constexpr const char* SqlValues =
     "SELECT name, type, data FROM vals WHERE key_id = ?1 ORDER BY seq";
 constexpr const char* SqlKeyValues =
     "SELECT name, type, data, name_fold FROM vals WHERE key_id = ?1";
+// The children's values in one pass along the values' primary key, with
+// no seek per key: the keys' ids first, then the values of that id range.
+constexpr const char* SqlChildIds = "SELECT id, name_fold FROM keys WHERE parent = ?1";
+constexpr const char* SqlValuesOfIds =
+    "SELECT key_id, name_fold, type, data FROM vals WHERE key_id BETWEEN ?1 AND ?2";
 constexpr const char* SqlValueExists = "SELECT 1 FROM vals WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlWriteValue =
     "INSERT INTO vals(key_id, name, name_fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, "
@@ -96,11 +103,14 @@ constexpr const char* SqlStartRead = "PRAGMA user_version";
 // Every statement, prepared at open: a database whose tables do not fit is
 // found then, not at the first write.
 constexpr const char* AllStatements[] = {
-    SqlFindKey,      SqlInsertKey,           SqlSubKeys,           SqlReadValue,   SqlValues,
-    SqlKeyValues,    SqlValueExists,         SqlWriteValue,        SqlDeleteValue, SqlRenameValue,
-    SqlCopyValues,   SqlDeleteSubtreeValues, SqlDeleteSubtreeKeys, SqlNextKeyId,   SqlReplaceKey,
-    SqlReparentKeys, SqlReparentValues,      SqlKeyById,           SqlStartRead,   SqlRewriteValue,
-    SqlFindKeyName,
+    SqlFindKey,           SqlInsertKey,      SqlSubKeys,
+    SqlReadValue,         SqlValues,         SqlKeyValues,
+    SqlValueExists,       SqlWriteValue,     SqlDeleteValue,
+    SqlRenameValue,       SqlCopyValues,     SqlDeleteSubtreeValues,
+    SqlDeleteSubtreeKeys, SqlNextKeyId,      SqlReplaceKey,
+    SqlReparentKeys,      SqlReparentValues, SqlKeyById,
+    SqlStartRead,         SqlRewriteValue,   SqlFindKeyName,
+    SqlChildIds,          SqlValuesOfIds,
 };
 
 // Transaction control, prepared once like the rest: every tick begins and
@@ -260,6 +270,12 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
         return QByteArrayView(p, sqlite3_column_bytes(m_st, col));
     }
+    // Any column as text, as text(col) would read it.
+    QByteArrayView anyTextBytes(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
+        return p ? QByteArrayView(p, sqlite3_column_bytes(m_st, col)) : QByteArrayView();
+    }
+    sqlite3_stmt* row() const { return m_st; }
     QByteArray blob(int col) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, col));
         return p ? QByteArray(p, sqlite3_column_bytes(m_st, col)) : QByteArray();
@@ -844,7 +860,10 @@ QString setAside(const QString& path) {
 } // namespace
 
 RegistryStore::RegistryStore(sqlite3* db, QString path)
-    : m_db(db), m_path(std::move(path)), d(std::make_unique<Impl>(db)) {}
+    : m_db(db), m_path(std::move(path)), d(std::make_unique<Impl>(db)) {
+    static std::atomic<quint64> opened{0};
+    m_identity = ++opened;
+}
 
 RegistryStore::~RegistryStore() {
     d.reset(); // statements before the connection
@@ -1098,6 +1117,77 @@ QList<std::optional<RegValue>> RegistryStore::readValues(const QString& path,
         }
         return result;
     });
+}
+
+// Columns key_id, name_fold, type, data of SqlValuesOfIds.
+qint64 RegistryStore::ChildValue::type() const {
+    return sqlite3_column_int64(m_row, 2);
+}
+
+std::optional<qint64> RegistryStore::ChildValue::integer() const {
+    if (sqlite3_column_type(m_row, 3) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(m_row, 3);
+}
+
+QByteArrayView RegistryStore::ChildValue::text() const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_row, 3));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(m_row, 3)) : QByteArrayView();
+}
+
+bool RegistryStore::readChildValues(const QString& path,
+                                    const std::function<void(const ChildValue&)>& each) {
+    Transaction snapshot(*this, Transaction::Read);
+    // Nothing was written: committing keeps the key ids a rollback would
+    // forget, and a commit refused for an enclosing transaction's failed
+    // write loses nothing.
+    const auto endRead = [&snapshot] {
+        try {
+            snapshot.commit();
+        } catch (const RegistryError&) {
+        }
+    };
+    const qint64 id = d->findKey(path, false);
+    if (id == 0) {
+        endRead();
+        return false;
+    }
+    // Other keys' ids may fall between the children's: their values are
+    // passed over.
+    QHash<qint64, QByteArray> children;
+    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
+    {
+        Query q(*d, SqlChildIds);
+        q.bind(1, id);
+        while (q.next()) {
+            const qint64 child = q.int64(0);
+            children.insert(child, q.textBytes(1).value_or(QByteArrayView()).toByteArray());
+            low = std::min(low, child);
+            high = std::max(high, child);
+        }
+    }
+    if (!children.isEmpty()) {
+        Query q(*d, SqlValuesOfIds);
+        q.bind(1, low).bind(2, high);
+        ChildValue value;
+        value.m_row = q.row();
+        const QByteArray* key = nullptr;
+        while (q.next()) {
+            const qint64 keyId = q.int64(0);
+            if (keyId != value.keyId || !key) {
+                value.keyId = keyId;
+                const auto it = children.constFind(keyId);
+                key = it == children.cend() ? nullptr : &it.value();
+            }
+            if (!key)
+                continue;
+            value.key = *key;
+            value.name = q.anyTextBytes(1);
+            each(value);
+        }
+    }
+    endRead();
+    return true;
 }
 
 // ---- writing

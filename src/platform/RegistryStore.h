@@ -6,6 +6,7 @@
 // Leading, trailing and doubled backslashes are ignored.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 enum class RegType { Sz = 1, Binary = 3, Dword = 4 };
 
@@ -59,6 +61,9 @@ public:
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     QString filePath() const { return m_path; }
+    // A number no other store of this process has had: a cache of what one
+    // store holds knows a store opened later at the same address by it.
+    quint64 identity() const { return m_identity; }
 
     // Reading never creates anything. A read the database cannot carry out
     // (an I/O error, locked past the busy timeout) throws RegistryError
@@ -80,6 +85,31 @@ public:
     // (nullopt when missing, all of them when the key is). Meant for a few
     // names: every value of the key is compared with each of them.
     QList<std::optional<RegValue>> readValues(const QString& path, const QStringList& names) const;
+
+    // One value of a key right below another, as readChildValues hands it
+    // over; the views hold during the call only, and the data is read only
+    // when asked for.
+    class ChildValue {
+    public:
+        qint64 keyId = 0;    // the same for every value of one key
+        QByteArrayView key;  // the key's name, case-folded, UTF-8
+        QByteArrayView name; // the value's name, case-folded, UTF-8
+        // The type as stored: a RegType, or anything else in a damaged file.
+        qint64 type() const;
+        // The data when stored as an integer.
+        std::optional<qint64> integer() const;
+        // The data's UTF-8 bytes, as a string value's text is read.
+        QByteArrayView text() const;
+
+    private:
+        friend class RegistryStore;
+        sqlite3_stmt* m_row = nullptr;
+    };
+    // Every value of every key right below path in one pass and one
+    // snapshot, for reading thousands of small keys at once. The values of
+    // one key come together. False when the key at path is missing.
+    bool readChildValues(const QString& path,
+                         const std::function<void(const ChildValue& value)>& each);
 
     // Each write is one transaction unless a Transaction is open. Writing
     // creates the key and its parents.
@@ -138,6 +168,7 @@ private:
     struct Impl;
     sqlite3* m_db = nullptr;
     QString m_path;
+    quint64 m_identity = 0;
     std::unique_ptr<Impl> d;
     friend class Transaction;
 };

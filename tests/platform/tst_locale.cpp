@@ -306,6 +306,11 @@ private slots:
         fs.DecimalSeparator = separator.at(0);
         setFmt(fs);
         QCOMPARE(SafeStrToFloat(text), value);
+        // Bytes read straight from the store go the same way.
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+            const QByteArray bytes = text.toLatin1();
+            QCOMPARE(SafeStrToFloat(QLatin1String(bytes)), value);
+        }
     }
 
     void rounding_data() {

@@ -196,6 +196,54 @@ private slots:
         QVERIFY(store->readValues(day, {}).isEmpty());
     }
 
+    // The children's values, each with its key, whatever other keys' ids
+    // lie between theirs; the key's own values, grandchildren and other
+    // keys are not handed over.
+    void readChildValuesHandsOverTheChildrensValues() {
+        auto store = RegistryStore::openInMemory();
+        const QString info = key("User1\\Session Info");
+        store->writeDword(info + "\\01/02/2026", "NumberOfSessions", 2);
+        store->writeString(key("User2\\Session Info\\01/02/2026"), "Session1-Cost", "9");
+        store->writeString(info, "Own", "not a child's");
+        store->writeString(info + "\\01/02/2026\\Below", "Deep", "a grandchild's");
+        store->writeString(info + "\\02/02/2026", "Session1-COST", "1.50");
+        store->writeString(info + "\\01/02/2026", "Session1-Cost", QString::fromUtf8("2,5 €"));
+        store->createKey(info + "\\03/02/2026");
+
+        QStringList seen;
+        qint64 lastKey = 0;
+        QList<qint64> keysMet;
+        QVERIFY(store->readChildValues(info, [&](const RegistryStore::ChildValue& v) {
+            if (v.keyId != lastKey) {
+                QVERIFY2(!keysMet.contains(v.keyId), "a key's values came apart");
+                keysMet << (lastKey = v.keyId);
+            }
+            const QString data =
+                v.integer() ? QString::number(*v.integer()) : QString::fromUtf8(v.text());
+            seen << QString::fromUtf8(v.key) + " " + QString::fromUtf8(v.name) + " " +
+                        QString::number(v.type()) + " " + data;
+        }));
+        seen.sort();
+        QCOMPARE(seen, (QStringList{"01/02/2026 numberofsessions 4 2",
+                                    QString::fromUtf8("01/02/2026 session1-cost 1 2,5 €"),
+                                    "02/02/2026 session1-cost 1 1.50"}));
+        QVERIFY(
+            !store->readChildValues(key("User3\\Session Info"),
+                                    [](const RegistryStore::ChildValue&) { QFAIL("a value"); }));
+    }
+
+    // A store opened later is told apart from one closed before it, even
+    // at the same address.
+    void eachStoreHasItsOwnIdentity() {
+        QSet<quint64> seen;
+        for (int i = 0; i < 3; ++i) {
+            auto store = RegistryStore::openInMemory();
+            QVERIFY(store->identity() != 0);
+            QVERIFY(!seen.contains(store->identity()));
+            seen.insert(store->identity());
+        }
+    }
+
     void readingCreatesNothing() {
         auto store = RegistryStore::openInMemory();
         store->createKey(Product);
