@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(MsgDlgType)
+
 class TestQtMessageLayer : public QObject {
     Q_OBJECT
 
@@ -44,8 +46,6 @@ private slots:
         QCOMPARE(shownText, "One.\nTwo.");
     }
 };
-
-Q_DECLARE_METATYPE(MsgDlgType)
 
 QTEST_MAIN(TestQtMessageLayer)
 #include "tst_qtmessagelayer.moc"
