@@ -7,7 +7,6 @@
 #include <QVarLengthArray>
 #include <QtDebug>
 
-#include <atomic>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -1137,21 +1136,11 @@ QByteArrayView RegistryStore::ChildValue::text() const {
 
 bool RegistryStore::readChildValues(const QString& path,
                                     const std::function<void(const ChildValue&)>& each) {
-    Transaction snapshot(*this, Transaction::Read);
-    // Nothing was written: committing keeps the key ids a rollback would
-    // forget, and a commit refused for an enclosing transaction's failed
-    // write loses nothing.
-    const auto endRead = [&snapshot] {
-        try {
-            snapshot.commit();
-        } catch (const RegistryError&) {
-        }
-    };
+    // Ended unwritten, the snapshot keeps the store's key ids.
+    const Transaction snapshot(*this, Transaction::Read);
     const qint64 id = d->findKey(path, false);
-    if (id == 0) {
-        endRead();
+    if (id == 0)
         return false;
-    }
     // Other keys' ids may fall between the children's: their values are
     // passed over.
     QHash<qint64, QByteArray> children;
@@ -1186,7 +1175,6 @@ bool RegistryStore::readChildValues(const QString& path,
             each(value);
         }
     }
-    endRead();
     return true;
 }
 

@@ -184,7 +184,9 @@ private slots:
         writeDay("12/03/2025", {{"17", "0.5"}, {"18", "0.6"}});
         // Texts beyond ASCII: a no-break space trims away, other digits are none.
         writeDay("13/03/2025", {{QString::fromUtf8("\u00a019"), QString::fromUtf8("0.7\u00a0")},
-                                {"20", QString::fromUtf8("\u0663")}});
+                                {"20", QString::fromUtf8("\u0663")},
+                                {" +21\t", "1e1"},
+                                {"-3", " 2.5 "}});
 
         const auto walk = [](const QDate& start, const QDate& end) {
             DayReader reader(*RegistryObject);
