@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -318,41 +319,57 @@ struct DayFields {
     }
 };
 
-// All of the user's days as DayReader reads them, in one read.
+// The days are read in up to this many runs at once.
+constexpr int DayReadRuns = 4;
+
+// All of the user's days as DayReader reads them, in one read. A change by
+// another writer meanwhile may show in part: the caller looks for one.
 void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
               QHash<QByteArray, DayTotals>& ByKey) {
+    // Each run has its own: they may be read at once.
+    struct Run {
+        DayFields day;
+        QList<std::pair<QByteArray, DayTotals>> days;
+    };
+    std::vector<Run> runs(DayReadRuns);
+    const int used = Store.readChildValues(
+        SessionInfoPath, DayReadRuns, [&runs](int Run, const RegistryStore::ChildValue& value) {
+            DayFields& day = runs[size_t(Run)].day;
+            if (value.keyId != day.keyId) {
+                day.addTo(runs[size_t(Run)].days);
+                day.keyId = value.keyId;
+                day.key = value.key.toByteArray();
+                day.count = 0;
+                day.sessions.clear();
+            }
+            if (value.name == QByteArrayView("numberofsessions")) {
+                const std::optional<qint64> count = value.integer();
+                if (value.type() == qint64(RegType::Dword) && count && *count > 0 &&
+                    *count <= MaxSessionsPerDay)
+                    day.count = int(*count);
+                return;
+            }
+            bool isCost = false;
+            const int k = sessionField(value.name, isCost);
+            if (k == 0 || value.type() != qint64(RegType::Sz))
+                return;
+            if (isCost)
+                readCost(value.text(), day.session(k));
+            else
+                readTime(value.text(), day.session(k));
+        });
     // Listed first and hashed at once, with no growing on the way.
-    QList<std::pair<QByteArray, DayTotals>> days;
-    DayFields day;
-    Store.readChildValues(SessionInfoPath, [&](const RegistryStore::ChildValue& value) {
-        if (value.keyId != day.keyId) {
-            day.addTo(days);
-            day.keyId = value.keyId;
-            day.key = value.key.toByteArray();
-            day.count = 0;
-            day.sessions.clear();
-        }
-        if (value.name == QByteArrayView("numberofsessions")) {
-            const std::optional<qint64> count = value.integer();
-            if (value.type() == qint64(RegType::Dword) && count && *count > 0 &&
-                *count <= MaxSessionsPerDay)
-                day.count = int(*count);
-            return;
-        }
-        bool isCost = false;
-        const int k = sessionField(value.name, isCost);
-        if (k == 0 || value.type() != qint64(RegType::Sz))
-            return;
-        if (isCost)
-            readCost(value.text(), day.session(k));
-        else
-            readTime(value.text(), day.session(k));
-    });
-    day.addTo(days);
+    qsizetype count = 0;
+    for (Run& run : runs) {
+        run.day.addTo(run.days);
+        count += run.days.size();
+    }
     ByKey.clear();
-    ByKey.reserve(days.size());
-    for (const auto& [key, totals] : days)
-        ByKey.insert(key, totals);
+    ByKey.reserve(count);
+    for (int k = 0; k < used; ++k) {
+        for (const auto& [key, totals] : runs[size_t(k)].days)
+            ByKey.insert(key, totals);
+    }
 }
 
 // Reading every day costs about as much as walking a year of them one by

@@ -16,8 +16,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -876,7 +880,17 @@ RegistryStore::~RegistryStore() {
     }
 }
 
+namespace {
+// Before SQLite's first use: no count of the memory in use, which every
+// allocation of every connection would take one lock for.
+void configureSqlite() {
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(configured);
+}
+} // namespace
+
 RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
+    configureSqlite();
     // A folder, device or pipe in the file's place is no damaged database:
     // nothing to set aside, nothing SQLite should write into.
     const QFileInfo info(filePath);
@@ -935,6 +949,7 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
 }
 
 std::unique_ptr<RegistryStore> RegistryStore::openInMemory() {
+    configureSqlite();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
@@ -1130,52 +1145,155 @@ std::optional<qint64> RegistryStore::ChildValue::integer() const {
 }
 
 QByteArrayView RegistryStore::ChildValue::text() const {
+    if (sqlite3_column_int64(m_row, 2) != qint64(RegType::Sz))
+        return QByteArrayView();
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_row, 3));
     return p ? QByteArrayView(p, sqlite3_column_bytes(m_row, 3)) : QByteArrayView();
 }
 
-bool RegistryStore::readChildValues(const QString& path,
-                                    const std::function<void(const ChildValue&)>& each) {
-    // Ended unwritten, the snapshot keeps the store's key ids.
-    const Transaction snapshot(*this, Transaction::Read);
-    const qint64 id = d->findKey(path, false);
-    if (id == 0)
-        return false;
+namespace {
+
+// Below this many keys one connection reads them sooner than several.
+constexpr qsizetype KeysWorthParallelReads = 2048;
+
+using ChildIds = QHash<qint64, QByteArray>; // id: folded name
+
+// Hands over the values among Row's that belong to Children, Next
+// stepping the statement.
+void handOverRows(sqlite3_stmt* Row, const ChildIds& Children, int Run,
+                  const std::function<void(int, const RegistryStore::ChildValue&)>& Each,
+                  RegistryStore::ChildValue& Value, const std::function<bool()>& Next) {
+    const QByteArray* key = nullptr;
+    Value.keyId = 0;
+    while (Next()) {
+        const qint64 keyId = sqlite3_column_int64(Row, 0);
+        if (keyId != Value.keyId || !key) {
+            Value.keyId = keyId;
+            const auto it = Children.constFind(keyId);
+            key = it == Children.cend() ? nullptr : &it.value();
+        }
+        if (!key)
+            continue;
+        Value.key = *key;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(Row, 1));
+        Value.name = name ? QByteArrayView(name, sqlite3_column_bytes(Row, 1)) : QByteArrayView();
+        Each(Run, Value);
+    }
+}
+
+} // namespace
+
+int RegistryStore::readChildValues(const QString& path, int maxRuns,
+                                   const std::function<void(int, const ChildValue&)>& each) {
     // Other keys' ids may fall between the children's: their values are
     // passed over.
-    QHash<qint64, QByteArray> children;
-    qint64 low = std::numeric_limits<qint64>::max(), high = std::numeric_limits<qint64>::min();
-    {
+    ChildIds children;
+    std::vector<qint64> ids;
+    const auto readChildren = [&] {
+        children.clear();
+        ids.clear();
+        const qint64 id = d->findKey(path, false);
+        if (id == 0)
+            return false;
         Query q(*d, SqlChildIds);
         q.bind(1, id);
         while (q.next()) {
-            const qint64 child = q.int64(0);
-            children.insert(child, q.textBytes(1).value_or(QByteArrayView()).toByteArray());
-            low = std::min(low, child);
-            high = std::max(high, child);
+            ids.push_back(q.int64(0));
+            children.insert(ids.back(), q.textBytes(1).value_or(QByteArrayView()).toByteArray());
+        }
+        std::sort(ids.begin(), ids.end());
+        return true;
+    };
+
+    // Several runs only outside a transaction, whose writes the other
+    // connections would not see.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    if (d->depth == 0 && !m_path.isEmpty() && std::min(maxRuns, cores) > 1) {
+        {
+            const Transaction snapshot(*this, Transaction::Read);
+            if (!readChildren())
+                return 0;
+        }
+        if (qsizetype(ids.size()) >= KeysWorthParallelReads)
+            return readChildRuns(ids, children, std::min(maxRuns, cores), each);
+    }
+
+    // Ended unwritten, the snapshot keeps the store's key ids.
+    const Transaction snapshot(*this, Transaction::Read);
+    if (!readChildren())
+        return 0;
+    if (ids.empty())
+        return 1;
+    Query q(*d, SqlValuesOfIds);
+    q.bind(1, ids.front()).bind(2, ids.back());
+    ChildValue value;
+    value.m_row = q.row();
+    handOverRows(q.row(), children, 0, each, value, [&q] { return q.next(); });
+    return 1;
+}
+
+int RegistryStore::readChildRuns(const std::vector<qint64>& ids,
+                                 const QHash<qint64, QByteArray>& children, int runs,
+                                 const std::function<void(int, const ChildValue&)>& each) {
+    const size_t share = (ids.size() + size_t(runs) - 1) / size_t(runs);
+    runs = int((ids.size() + share - 1) / share);
+    const QByteArray file = QFile::encodeName(m_path);
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(runs));
+    // One run on a read-only connection of its own; a failure is kept for
+    // the caller's thread.
+    const auto readRun = [&](int run) {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* st = nullptr;
+        try {
+            const qint64 low = ids[size_t(run) * share];
+            const qint64 high = ids[std::min(ids.size(), size_t(run + 1) * share) - 1];
+            const auto check = [&db](int rc) {
+                if (rc != SQLITE_OK)
+                    fail(db, "be read");
+            };
+            const int opened = sqlite3_open_v2(file.constData(), &db,
+                                               SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (!db)
+                throw std::bad_alloc();
+            check(opened);
+            check(sqlite3_busy_timeout(db, 5000));
+            check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+            check(sqlite3_prepare_v2(db, SqlValuesOfIds, -1, &st, nullptr));
+            sqlite3_bind_int64(st, 1, low);
+            sqlite3_bind_int64(st, 2, high);
+            ChildValue value;
+            value.m_row = st;
+            handOverRows(st, children, run, each, value, [&] {
+                const int rc = sqlite3_step(st);
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    fail(db, "be read");
+                return rc == SQLITE_ROW;
+            });
+        } catch (...) {
+            failures[size_t(run)] = std::current_exception();
+        }
+        sqlite3_finalize(st);
+        sqlite3_close_v2(db); // ends the read
+    };
+    std::vector<std::thread> readers;
+    std::vector<int> here; // runs no thread could be had for
+    for (int run = 1; run < runs; ++run) {
+        try {
+            readers.emplace_back(readRun, run);
+        } catch (const std::system_error&) {
+            here.push_back(run);
         }
     }
-    if (!children.isEmpty()) {
-        Query q(*d, SqlValuesOfIds);
-        q.bind(1, low).bind(2, high);
-        ChildValue value;
-        value.m_row = q.row();
-        const QByteArray* key = nullptr;
-        while (q.next()) {
-            const qint64 keyId = q.int64(0);
-            if (keyId != value.keyId || !key) {
-                value.keyId = keyId;
-                const auto it = children.constFind(keyId);
-                key = it == children.cend() ? nullptr : &it.value();
-            }
-            if (!key)
-                continue;
-            value.key = *key;
-            value.name = q.anyTextBytes(1);
-            each(value);
-        }
+    readRun(0);
+    for (std::thread& reader : readers)
+        reader.join();
+    for (const int run : here)
+        readRun(run);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
-    return true;
+    return runs;
 }
 
 // ---- writing

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -98,18 +100,27 @@ public:
         qint64 type() const;
         // The data when stored as an integer.
         std::optional<qint64> integer() const;
-        // The data's UTF-8 bytes, as a string value's text is read.
+        // The data's UTF-8 bytes, as a string value's text is read (empty
+        // for a value of another type).
         QByteArrayView text() const;
 
     private:
         friend class RegistryStore;
         sqlite3_stmt* m_row = nullptr;
     };
-    // Every value of every key right below path in one pass and one
-    // snapshot, for reading thousands of small keys at once. The values of
-    // one key come together. False when the key at path is missing.
-    bool readChildValues(const QString& path,
-                         const std::function<void(const ChildValue& value)>& each);
+    // Every value of every key right below path, for reading thousands of
+    // small keys at once. The keys are split into runs of ids; within a run
+    // the values of one key come together. Many keys of a database file,
+    // with no transaction open, are split into up to maxRuns runs read at
+    // once on connections of their own: each is then called from as many
+    // threads, with the run's number, and each run is a snapshot of its
+    // own, so a caller that must not see another process's write in part
+    // checks changesUnder around the read. Otherwise there is one run, read
+    // here in one snapshot. Returns the number of runs, 0 when the key at
+    // path is missing. Throws RegistryError when the values cannot be read
+    // (some may have been handed over by then).
+    int readChildValues(const QString& path, int maxRuns,
+                        const std::function<void(int run, const ChildValue& value)>& each);
 
     // Each write is one transaction unless a Transaction is open. Writing
     // creates the key and its parents.
@@ -165,6 +176,8 @@ public:
 
 private:
     RegistryStore(sqlite3* db, QString path);
+    int readChildRuns(const std::vector<qint64>& ids, const QHash<qint64, QByteArray>& children,
+                      int runs, const std::function<void(int, const ChildValue&)>& each);
     struct Impl;
     sqlite3* m_db = nullptr;
     QString m_path;

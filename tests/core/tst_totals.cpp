@@ -218,6 +218,36 @@ private slots:
         }
     }
 
+    // Years of days are read in runs at once: every day counts once, in
+    // whichever run it falls.
+    void keptTotalsOfManyDaysMatchTheDayWalk() {
+        const QDate first(2017, 1, 1), end(2025, 1, 1);
+        {
+            RegistryStore::Transaction transaction(db->store());
+            for (QDate day = first; day < end; day = day.addDays(1)) {
+                const int n = int(day.toJulianDay() % 3);
+                QList<QPair<QString, QString>> sessions;
+                for (int k = 0; k < n; ++k)
+                    sessions.append({QString::number(60 * (k + 1)), QString::number(day.day())});
+                writeDay(DateToStr(day), sessions);
+            }
+            transaction.commit();
+        }
+        DayReader reader(*RegistryObject);
+        DayTotals walked;
+        for (QDate day = first; day < end; day = day.addDays(1)) {
+            const DayTotals d = reader.read(DateToStr(day));
+            walked.sessions += d.sessions;
+            walked.seconds += d.seconds;
+            walked.cost += d.cost;
+        }
+        QVERIFY(walked.sessions > 2048);
+        CalculateAccountTotals(DateToStr(first), DateToStr(end));
+        QCOMPARE(AccountSessions, walked.sessions);
+        QCOMPARE(AccountTimeOnline, walked.seconds);
+        QCOMPARE(AccountCost, walked.cost);
+    }
+
     // A record written after the totals were read, by this program or by
     // another, counts at the next call; another user's records never do.
     void keptTotalsFollowChanges() {

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -50,6 +53,39 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 Q_DECLARE_METATYPE(RegValue)
+
+namespace {
+// What readChildValues hands over, a line a value, sorted; the runs it used
+// in Runs. Each key's values must come together within their run.
+QStringList childValues(RegistryStore& store, const QString& path, int maxRuns,
+                        int* Runs = nullptr) {
+    QMutex lock;
+    QStringList seen;
+    QHash<int, qint64> lastKey;
+    QSet<qint64> keysMet;
+    bool apart = false;
+    const int runs =
+        store.readChildValues(path, maxRuns, [&](int run, const RegistryStore::ChildValue& v) {
+            const QString data =
+                v.integer() ? QString::number(*v.integer()) : QString::fromUtf8(v.text());
+            const QString line = QString::fromUtf8(v.key) + " " + QString::fromUtf8(v.name) + " " +
+                                 QString::number(v.type()) + " " + data;
+            const QMutexLocker locked(&lock);
+            if (lastKey.value(run) != v.keyId) {
+                apart = apart || keysMet.contains(v.keyId);
+                keysMet.insert(v.keyId);
+                lastKey[run] = v.keyId;
+            }
+            seen << line;
+        });
+    if (Runs)
+        *Runs = runs;
+    if (apart)
+        seen << "a key's values came apart";
+    seen.sort();
+    return seen;
+}
+} // namespace
 
 namespace {
 // The open's failure text, or empty when it opened.
@@ -210,26 +246,51 @@ private slots:
         store->writeString(info + "\\01/02/2026", "Session1-Cost", QString::fromUtf8("2,5 €"));
         store->createKey(info + "\\03/02/2026");
 
-        QStringList seen;
-        qint64 lastKey = 0;
-        QList<qint64> keysMet;
-        QVERIFY(store->readChildValues(info, [&](const RegistryStore::ChildValue& v) {
-            if (v.keyId != lastKey) {
-                QVERIFY2(!keysMet.contains(v.keyId), "a key's values came apart");
-                keysMet << (lastKey = v.keyId);
+        QCOMPARE(childValues(*store, info, 4),
+                 (QStringList{"01/02/2026 numberofsessions 4 2",
+                              QString::fromUtf8("01/02/2026 session1-cost 1 2,5 €"),
+                              "02/02/2026 session1-cost 1 1.50"}));
+        QCOMPARE(
+            store->readChildValues(key("User3\\Session Info"), 4,
+                                   [](int, const RegistryStore::ChildValue&) { QFAIL("a value"); }),
+            0);
+    }
+
+    // Thousands of keys of a file are read in runs at once; the values are
+    // those read key by key. In a transaction one run sees its writes.
+    void manyChildrenAreReadInRuns() {
+        TempHome home;
+        auto store = RegistryStore::open(home.file("wendrel.db")).store;
+        const QString info = key("User1\\Session Info");
+        constexpr int Days = 3000;
+        {
+            RegistryStore::Transaction transaction(*store);
+            for (int day = 0; day < Days; ++day) {
+                const QString dayKey = info + QStringLiteral("\\%1").arg(day);
+                store->writeDword(dayKey, "NumberOfSessions", day % 3);
+                store->writeString(dayKey, "Session1-Cost", QString::number(day));
+                if (day % 100 == 0) // keys of others among the days'
+                    store->writeString(key("User2\\Info\\%1").arg(day), "Other", "x");
             }
-            const QString data =
-                v.integer() ? QString::number(*v.integer()) : QString::fromUtf8(v.text());
-            seen << QString::fromUtf8(v.key) + " " + QString::fromUtf8(v.name) + " " +
-                        QString::number(v.type()) + " " + data;
-        }));
-        seen.sort();
-        QCOMPARE(seen, (QStringList{"01/02/2026 numberofsessions 4 2",
-                                    QString::fromUtf8("01/02/2026 session1-cost 1 2,5 €"),
-                                    "02/02/2026 session1-cost 1 1.50"}));
-        QVERIFY(
-            !store->readChildValues(key("User3\\Session Info"),
-                                    [](const RegistryStore::ChildValue&) { QFAIL("a value"); }));
+            transaction.commit();
+        }
+        QStringList expected;
+        for (int day = 0; day < Days; ++day) {
+            expected << QStringLiteral("%1 numberofsessions 4 %2").arg(day).arg(day % 3)
+                     << QStringLiteral("%1 session1-cost 1 %1").arg(day);
+        }
+        expected.sort();
+        int runs = 0;
+        QCOMPARE(childValues(*store, info, 4, &runs), expected);
+        QVERIFY(runs >= 1 && runs <= 4);
+        if (QThread::idealThreadCount() > 1)
+            QVERIFY(runs > 1);
+
+        RegistryStore::Transaction transaction(*store);
+        store->writeString(info + "\\0", "Session1-Cost", "changed");
+        const QStringList inside = childValues(*store, info, 4, &runs);
+        QCOMPARE(runs, 1);
+        QVERIFY(inside.contains("0 session1-cost 1 changed"));
     }
 
     // A store opened later is told apart from one closed before it, even
