@@ -1,19 +1,16 @@
 #include "AppIcon.h"
 
-#include <QImageReader>
+#include "controls/Pictures.h"
 
 // The pictures live in the windows' static library: register them before use.
 static void initPictureResources() {
     Q_INIT_RESOURCE(gui);
 }
 
-// A reader left to guess the format first asks every image plugin, which
-// loads them all for the rest of the run; PNG is built into Qt.
+// PNG is built into Qt: no image plugin at all.
 QPixmap ResourcePng(const QString& path) {
     initPictureResources();
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return ReadPixmap(path, "png");
 }
 
 // Drawn beforehand at the sizes it is shown at: rendering SVG at run time

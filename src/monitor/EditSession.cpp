@@ -1,5 +1,6 @@
 #include "EditSession.h"
 
+#include "AppIcon.h"
 #include "DialogShow.h"
 #include "controls/MoneyEdit.h"
 #include "core/Registry.h"
@@ -84,7 +85,7 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
     auto* intro = new QHBoxLayout;
     Image1 = new QLabel(GroupBox1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/wendrel-32.png")));
+    Image1->setPixmap(ResourcePng(QStringLiteral(":/icons/wendrel-32.png")));
     Image1->setAlignment(Qt::AlignTop);
     intro->addWidget(Image1);
     Label8 = new QLabel(QStringLiteral("To change the online time for this session edit the start "

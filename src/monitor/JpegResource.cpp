@@ -1,6 +1,7 @@
 #include "JpegResource.h"
 
-#include <QImageReader>
+#include "controls/Pictures.h"
+
 #include <QLabel>
 #include <QPixmap>
 
@@ -12,9 +13,7 @@ static void initJpegResources() {
 // Named, so that only the JPEG plugin is loaded, not every image plugin.
 QImage JpegResource(int ResourceId) {
     initJpegResources();
-    QImageReader reader(QStringLiteral(":/jpeg/%1.jpg").arg(ResourceId), "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return ReadPicture(QStringLiteral(":/jpeg/%1.jpg").arg(ResourceId), "jpeg");
 }
 
 void LoadJpegResource(int ResourceId, QLabel* Image) {

@@ -1,5 +1,6 @@
 #include "PhoneChargesPage.h"
 
+#include "AppIcon.h"
 #include "controls/MoneyEdit.h"
 #include "controls/Named.h"
 #include "core/Dialogs.h"
@@ -131,7 +132,7 @@ TPhoneChargesPage::TPhoneChargesPage(QWidget* parent) : QWidget(parent) {
     CurrentTimezoneLabel->setAlignment(Qt::AlignCenter);
     ClockImage = named(new QLabel(GroupBox4), "ClockImage");
     ClockImage->setFixedSize(185, 183);
-    ClockImage->setPixmap(QPixmap(QStringLiteral(":/charges/clockface.png")));
+    ClockImage->setPixmap(ResourcePng(QStringLiteral(":/charges/clockface.png")));
     PieImage = new TPieImage(ClockImage);
     PieImage->move(23, 22);
     PieImage->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,6 +1,7 @@
 #include "Properties.h"
 
 #include "AlarmsPage.h"
+#include "AppIcon.h"
 #include "DialogShow.h"
 #include "MainApp.h"
 #include "OtherChargesPage.h"
@@ -229,8 +230,8 @@ void TMainForm::BuildToolBar() {
     m_disabledImages->setObjectName(QStringLiteral("DisabledImageList"));
     for (const char* image : toolbarImages) {
         const QString base = QStringLiteral(":/toolbar/") + QLatin1String(image);
-        m_images->Add(QPixmap(base + QStringLiteral(".png")));
-        m_disabledImages->Add(QPixmap(base + QStringLiteral("-disabled.png")));
+        m_images->Add(ResourcePng(base + QStringLiteral(".png")));
+        m_disabledImages->Add(ResourcePng(base + QStringLiteral("-disabled.png")));
     }
 
     m_toolBar = new QToolBar(this);

@@ -7,6 +7,7 @@
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Totals.h"
+#include "monitor/AppIcon.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -62,7 +63,7 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     auto* top = new QHBoxLayout;
     Image3 = new QLabel(this);
     Image3->setObjectName(QStringLiteral("Image3"));
-    Image3->setPixmap(QPixmap(QStringLiteral(":/icons/wendrel-32.png")));
+    Image3->setPixmap(ResourcePng(QStringLiteral(":/icons/wendrel-32.png")));
     Image3->setAlignment(Qt::AlignTop);
     top->addWidget(Image3);
     auto* texts = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "controls/ImageList.h"
 #include "controls/Named.h"
+#include "controls/Pictures.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -107,7 +108,7 @@ TWizardForm::TWizardForm(QWidget* parent)
     // FormCreate: the background picture, the currency symbol and the
     // security options.
     BackgroundImage = named(new QLabel(this), "BackgroundImage");
-    BackgroundImage->setPixmap(QPixmap(QStringLiteral(":/wizard/background.jpg")));
+    BackgroundImage->setPixmap(ReadPixmap(QStringLiteral(":/wizard/background.jpg"), "jpeg"));
     BackgroundImage->setScaledContents(true);
     BackgroundImage->setGeometry(rect());
     BackgroundImage->lower();
@@ -116,7 +117,7 @@ TWizardForm::TWizardForm(QWidget* parent)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setFixedWidth(108);
     Image1 = named(new QLabel(Panel1), "Image1");
-    Image1->setPixmap(QPixmap(QStringLiteral(":/wizard/side.png")));
+    Image1->setPixmap(ReadPixmap(QStringLiteral(":/wizard/side.png"), "png"));
     Image1->setScaledContents(true);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(1, 1, 1, 1);
