@@ -61,6 +61,18 @@ private slots:
         program.reset();
     }
 
+    // The windows made at start-up read their pictures by format: a picture
+    // left to guess it loads every image plugin for the whole run. First
+    // here, before any other window of this process has read a picture.
+    void theStartUpWindowsLoadNoImagePlugin() {
+        ProgramWindows windows;
+        windows.CreatePermanentWindows();
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY2(!mapped.contains("/imageformats/"), "an image plugin was loaded");
+    }
+
     void theTitlesAreTheCaptionsAsWritten() {
         ProgramLayers layers(*static_cast<WendrelApplication*>(qApp), messages);
         // A closed session titles the application again.
@@ -133,7 +145,7 @@ private slots:
         qInfo("%s", qPrintable(output));
         QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  qPrintable(output));
-        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), qPrintable(output));
+        QVERIFY2(output.contains("Totals: 5 passed, 0 failed"), qPrintable(output));
     }
 };
 
