@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 QList<TAccountPeriod> AccountPeriods;
 
 const int DaysInMonth[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -209,6 +211,9 @@ QString CalculateEndAccountDate(const QString& StartDate) {
     return DateToStr(AccountPeriodEnd(AccountType, billDate, start));
 }
 
+// The periods listed reach back this many years at the most.
+constexpr int MostYearsListed = 100;
+
 QStringList AccountPeriodItems() {
     TRACK("Global Unit", "FillAccountComboBox");
     if (!LoggedIn)
@@ -223,6 +228,9 @@ QStringList AccountPeriodItems() {
         creation = StrToDate(AccountStartDate);
     if (!creation.isValid())
         creation = today;
+    // A creation date centuries back is damage: it would list tens of
+    // thousands of periods and make every total walk them.
+    creation = std::max(creation, today.addYears(-MostYearsListed));
     QDate until = StrToDate(AccountEndDate);
     if (!until.isValid())
         until = AccountPeriodEnd(AccountType, billDate,

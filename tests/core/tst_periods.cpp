@@ -288,6 +288,20 @@ private slots:
                  QStringList({"All Months", "Month 1 : 01 Mar 26 - 01 Apr 26"}));
     }
 
+    // With a four-digit year a damaged creation date may lie centuries
+    // back: the list reaches back a hundred years at the most.
+    void aCreationDateCenturiesBackListsAHundredYears() {
+        FormatSettings fs = FormatSettings::defaults();
+        fs.ShortDateFormat = "dd/MM/yyyy";
+        setFmt(fs);
+        addUser("Yearly", "18/03/1998", QDate(2020, 3, 18));
+        UserCreationDate = "18/03/0100";
+        const QStringList items = AccountPeriodItems();
+        QCOMPARE(items.size(), 102);
+        QCOMPARE(AccountPeriods[1].StartDate, QDate(1926, 3, 18));
+        QCOMPARE(AccountPeriods.last().StartDate, QDate(2026, 3, 18));
+    }
+
     void endOfPeriodShowsTheBillOnceAndMovesOn_data() {
         QTest::addColumn<bool>("display");
         QTest::addColumn<bool>("billWindow");
