@@ -61,6 +61,8 @@ QString sessionCostText(double Cost) {
 // The texts of the open session's record at End, and the fields they go to.
 constexpr int RecordFields[] = {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost};
 constexpr int RecordFieldCount = int(std::size(RecordFields));
+constexpr int EndTimeField = 1;
+static_assert(RecordFields[EndTimeField] == sfEndTime);
 using RecordTexts = std::array<QString, RecordFieldCount>;
 
 RecordTexts recordTexts(const QDateTime& End) {
@@ -105,21 +107,43 @@ bool writtenRecordHolds(const QString& DateText) {
            Written.DateText == DateText && Written.Changes == recordKeyChanges(DateText);
 }
 
+// Whether the last tick left a moved end time unwritten.
+bool EndTimeWaiting = false;
+
 // Writes the open session's record (the number of its date key's last
 // session), each text only where the stored record is not known to hold it
 // already. The whole record is written in one transaction, so a crash
 // leaves the record of one moment and never a mix of two; a record that
 // already holds every text commits nothing.
-void writeSessionRecord(const QDateTime& End) {
+//
+// The end time moves at the clock's whole second, the time online half a
+// second or so later, at the session's: written apart they would cost two
+// syncs a second. With EndMayWait a moved end time alone waits for the next
+// tick (never longer), which writes it with the new second.
+void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     if (!RegistryObject)
         throw RegistryError("The Wendrel database is not open.");
     const QString dateText = DateToStr(SessionDate);
     const RecordTexts texts = recordTexts(End);
     const bool known = writtenRecordHolds(dateText);
-    if (known && Written.Texts == texts) {
+    const auto sameBut = [&](int Skipped) {
+        for (int i = 0; i < RecordFieldCount; ++i) {
+            if (i != Skipped && Written.Texts[i] != texts[i])
+                return false;
+        }
+        return true;
+    };
+    if (known && sameBut(-1)) {
         SessionCount = Written.Count;
+        EndTimeWaiting = false;
         return;
     }
+    if (known && EndMayWait && !EndTimeWaiting && sameBut(EndTimeField)) {
+        SessionCount = Written.Count;
+        EndTimeWaiting = true;
+        return;
+    }
+    EndTimeWaiting = false;
     Written.Valid = false;
     RegistryStore::Transaction transaction(*RegistryObject);
     if (known) {
@@ -352,7 +376,7 @@ void updateSession() {
         window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
     }
 
-    writeSessionRecord(now);
+    writeSessionRecord(now, true);
 
     if (SessionsPageView* page = SessionsPage()) {
         const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),
@@ -425,7 +449,7 @@ void CloseSession() {
     // that can't be written keeps its last tick; the rest of the closing
     // still runs, so the line's end and every exit path go on.
     try {
-        writeSessionRecord(now);
+        writeSessionRecord(now, false);
         StoreWriteSucceeded();
     } catch (const RegistryError&) {
         TellUnwritableStore();

@@ -184,6 +184,41 @@ private slots:
         QCOMPARE(cost, FloatToStr(SessionCost));
         QCOMPARE(start, QStringLiteral("12:00:00"));
     }
+
+    // A session that opened in the middle of a second: the end time moves
+    // at the clock's second, the time online at the session's, yet a second
+    // of ticks commits once; the end time is never more than a tick behind,
+    // and the closing writes the last one.
+    void aSecondOfTicksCommitsOnce() {
+        clock->advanceMs(600);
+        OpenSession();
+        tick();
+        sqlite3* watcher = other->handle();
+        const QString day = DateToStr(Day);
+        int commits = 0;
+        for (int k = 0; k < 20; ++k) {
+            other->keyExists(path("User1"));
+            const unsigned version = fileVersion(watcher);
+            clock->advanceMs(500);
+            tick();
+            other->keyExists(path("User1"));
+            commits += fileVersion(watcher) != version ? 1 : 0;
+            QString end, online;
+            GetFromDataFile(1, day, 1, end, sfEndTime);
+            GetFromDataFile(1, day, 1, online, sfTimeOnline);
+            const QTime now = TheClock().Now().time();
+            QVERIFY2(QTime::fromString(end, "hh:mm:ss").secsTo(now) <= 1, qPrintable(end));
+            QCOMPARE(online, QString::number(SessionSeconds));
+        }
+        QCOMPARE(commits, 10);
+
+        clock->advanceMs(500);
+        tick(); // the end time alone moves, and waits
+        CloseSession();
+        QString end;
+        GetFromDataFile(1, day, 1, end, sfEndTime);
+        QCOMPARE(end, TheClock().Now().time().toString("hh:mm:ss"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTickReads)
