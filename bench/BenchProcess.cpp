@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 qint64 MonotonicNs() {
     timespec now{};
@@ -128,39 +131,52 @@ void WindowMeasurement::end() {
     m_finished(true);
 }
 
+QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, int timeoutMs) {
+    QList<QMap<QString, QString>> results(commands.size());
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const ChildCommand& command : commands) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->setProcessEnvironment(command.environment);
+        children.back()->start(command.program, command.arguments);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QProcess& child = *children[size_t(i)];
+        QMap<QString, QString>& values = results[i];
+        if (!child.waitForStarted()) {
+            values["error"] = QStringLiteral("%1 did not start").arg(commands[i].program);
+            continue;
+        }
+        if (!child.waitForFinished(int(std::max<qint64>(1, timeoutMs - waited.elapsed())))) {
+            child.kill();
+            child.waitForFinished();
+            values["error"] = QStringLiteral("no end within %1 ms").arg(timeoutMs);
+        }
+        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
+        for (const QString& line : lines) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq <= 0)
+                continue;
+            const QString key = line.left(eq);
+            const QString value = line.mid(eq + 1);
+            // Message boxes are collected, not overwritten.
+            if (key == "message" && values.contains(key))
+                values[key] += " | " + value;
+            else
+                values[key] = value;
+        }
+        values["stderr"] = QString::fromLocal8Bit(child.readAllStandardError());
+        if (!values.contains("error") &&
+            (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0))
+            values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
+    }
+    return results;
+}
+
 QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,
                                 const QProcessEnvironment& environment, int timeoutMs) {
-    QMap<QString, QString> values;
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(program, arguments);
-    if (!child.waitForStarted()) {
-        values["error"] = QStringLiteral("%1 did not start").arg(program);
-        return values;
-    }
-    if (!child.waitForFinished(timeoutMs)) {
-        child.kill();
-        child.waitForFinished();
-        values["error"] = QStringLiteral("no end within %1 ms").arg(timeoutMs);
-    }
-    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq <= 0)
-            continue;
-        const QString key = line.left(eq);
-        const QString value = line.mid(eq + 1);
-        // Message boxes are collected, not overwritten.
-        if (key == "message" && values.contains(key))
-            values[key] += " | " + value;
-        else
-            values[key] = value;
-    }
-    values["stderr"] = QString::fromLocal8Bit(child.readAllStandardError());
-    if (!values.contains("error") &&
-        (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0))
-        values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
-    return values;
+    return RunChildren({{program, arguments, environment}}, timeoutMs).constFirst();
 }
 
 QString ChosenPlatform(const QStringList& arguments, QString* error) {

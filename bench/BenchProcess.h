@@ -57,6 +57,15 @@ private:
 QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,
                                 const QProcessEnvironment& environment, int timeoutMs);
 
+// The same for several children run at once, so that what the machine does
+// meanwhile touches each of them alike; the values in the commands' order.
+struct ChildCommand {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+};
+QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, int timeoutMs);
+
 // The platform plugin for children: "offscreen", or what "-platform NAME"
 // among the arguments names (xcb only when a display is set).
 QString ChosenPlatform(const QStringList& arguments, QString* error);

@@ -1,8 +1,9 @@
 // bench_resources [data folder] [--warmup S] [--window S] [--idle-window S]
 //                 [--short] [-platform offscreen|xcb]
-// Resident memory and CPU of Wendrel's own windows on a copy of the ten-year
+// Resident memory and CPU of Wendrel's own windows on a copy of the benchmark
 // database, against empty Qt programs, all in one run. Each figure comes
-// from its own child process:
+// from its own child process, each Wendrel run at the same time as the
+// programs it is compared with:
 //   Wendrel, session open: a line that is up, so the tick opens a session
 //     and the floating window shows; measured once both hold and the warm-up
 //     has passed;
@@ -208,23 +209,34 @@ int main(int argc, char** argv) {
                 "idle ones (platform %s)...\n",
                 warmupS, windowS, idleWindowS, qPrintable(platform));
     std::fflush(stdout);
-    for (int i = 0; i < 5; ++i) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        env.insert(QStringLiteral("WENDREL_HOME"), i == 1 ? idleHome : sessionHome);
-        QStringList arguments = commands[i];
-        const QString program = arguments.takeFirst();
-        rows[i].values = RunChild(program, arguments, env, timeoutMs);
-        const auto& values = rows[i].values;
-        if (values.contains("error") || !values.contains("cpu_ns")) {
-            std::fprintf(stderr, "%s: %s\n%s\n", rows[i].name,
-                         qPrintable(values.value("error", "no figures")),
-                         qPrintable(values.value("stderr")));
-            return 1;
+    // Each Wendrel at the same time as its peers, so that the machine's
+    // drift touches them alike; one Wendrel at a time (it runs once).
+    const QList<QList<int>> together = {{0, 2, 4}, {1, 3}};
+    for (const QList<int>& group : together) {
+        QList<ChildCommand> started;
+        for (const int i : group) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+            env.insert(QStringLiteral("WENDREL_HOME"), i == 1 ? idleHome : sessionHome);
+            QStringList arguments = commands[i];
+            const QString program = arguments.takeFirst();
+            started.append({program, arguments, env});
         }
-        if (values.contains("message"))
-            std::printf("note: %s showed a message box: %s\n", rows[i].name,
-                        qPrintable(values.value("message")));
+        const QList<QMap<QString, QString>> results = RunChildren(started, timeoutMs);
+        for (qsizetype k = 0; k < group.size(); ++k) {
+            const int i = group[k];
+            rows[i].values = results[k];
+            const auto& values = rows[i].values;
+            if (values.contains("error") || !values.contains("cpu_ns")) {
+                std::fprintf(stderr, "%s: %s\n%s\n", rows[i].name,
+                             qPrintable(values.value("error", "no figures")),
+                             qPrintable(values.value("stderr")));
+                return 1;
+            }
+            if (values.contains("message"))
+                std::printf("note: %s showed a message box: %s\n", rows[i].name,
+                            qPrintable(values.value("message")));
+        }
     }
     if (platform == "xcb" && rows[0].values.value("tray_available") != "1.000")
         std::printf("note: no system tray on the display: the icon was not docked\n");
