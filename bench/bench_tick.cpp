@@ -43,7 +43,9 @@ namespace {
 constexpr double BarRatio = 1.2;
 constexpr int TickMs = 500; // the program's tick timer
 
-// Today at noon, moved on by hand; never set.
+// Today 600 ms past noon, moved on by hand; never set. The session opens in
+// the middle of a second, as a real line comes up: its seconds turn half a
+// second after the clock's.
 class SteppingClock final : public Clock {
 public:
     qint64 nowUtcMs() const override { return m_now; }
@@ -54,7 +56,7 @@ public:
 
 private:
     SystemClock m_system;
-    qint64 m_now = QDateTime(QDate::currentDate(), QTime(12, 0)).toMSecsSinceEpoch();
+    qint64 m_now = QDateTime(QDate::currentDate(), QTime(12, 0, 0, 600)).toMSecsSinceEpoch();
 };
 
 class ConnectedLine final : public DialupLine {
@@ -261,8 +263,8 @@ int main(int argc, char** argv) {
     for (sqlite3* db : {RegistryObject->handle(), plain.handle()})
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     QStringList record = sessionRecord();
-    // Ticks at .500 and at .000 of each second apart: only the second
-    // tick prices a new second.
+    // The two ticks of each second apart: at .100 of the clock the end
+    // time moves, at .600 the session's second.
     std::vector<double> tickNs[2], secondNs, plainNs, ratios;
     qint64 tickCpuNs = 0; // user + system time of the ticks alone
     for (int s = 0; s < seconds; ++s) {
@@ -310,8 +312,8 @@ int main(int argc, char** argv) {
     printLine("tick / plain SQLite commit, min .. max", 0,
               fixed(*low, 2) + " .. " + fixed(*high, 2));
     printLine("one second of ticks us (median)", 0, fixed(median(secondNs) / 1e3, 1));
-    printLine("tick at .5 s us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
-    printLine("tick on a new second us (median)", 0, fixed(median(tickNs[1]) / 1e3, 1));
+    printLine("tick on the clock's second us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
+    printLine("tick on the session's second us (median)", 0, fixed(median(tickNs[1]) / 1e3, 1));
     printLine("plain SQLite commit of a second us (median)", 0, fixed(median(plainNs) / 1e3, 1));
     // Comparable with the CPU a minute of a running program with a session.
     printLine("CPU of the ticks ms/min of session", 0, fixed(tickCpuNs / 1e6 / seconds * 60, 1));
