@@ -25,6 +25,19 @@ void writeDay(const QString& date, const QList<QPair<QString, QString>>& session
     }
 }
 
+// The totals of the days from start up to end, read day by day.
+DayTotals walk(const QDate& start, const QDate& end) {
+    DayReader reader(*RegistryObject);
+    DayTotals sum;
+    for (QDate day = start; day < end; day = day.addDays(1)) {
+        const DayTotals d = reader.read(DateToStr(day));
+        sum.sessions += d.sessions;
+        sum.seconds += d.seconds;
+        sum.cost += d.cost;
+    }
+    return sum;
+}
+
 } // namespace
 
 class TestTotals : public QObject {
@@ -188,17 +201,6 @@ private slots:
                                 {" +21\t", "1e1"},
                                 {"-3", " 2.5 "}});
 
-        const auto walk = [](const QDate& start, const QDate& end) {
-            DayReader reader(*RegistryObject);
-            DayTotals sum;
-            for (QDate day = start; day < end; day = day.addDays(1)) {
-                const DayTotals d = reader.read(DateToStr(day));
-                sum.sessions += d.sessions;
-                sum.seconds += d.seconds;
-                sum.cost += d.cost;
-            }
-            return sum;
-        };
         // Years of days are read at once; later calls use what was read.
         CalculateAccountTotals("01/01/2024", "01/01/2026");
         const DayTotals all = walk(QDate(2024, 1, 1), QDate(2026, 1, 1));
@@ -233,14 +235,7 @@ private slots:
             }
             transaction.commit();
         }
-        DayReader reader(*RegistryObject);
-        DayTotals walked;
-        for (QDate day = first; day < end; day = day.addDays(1)) {
-            const DayTotals d = reader.read(DateToStr(day));
-            walked.sessions += d.sessions;
-            walked.seconds += d.seconds;
-            walked.cost += d.cost;
-        }
+        const DayTotals walked = walk(first, end);
         QVERIFY(walked.sessions > 2048);
         CalculateAccountTotals(DateToStr(first), DateToStr(end));
         QCOMPARE(AccountSessions, walked.sessions);
