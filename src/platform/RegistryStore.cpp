@@ -273,11 +273,6 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
         return QByteArrayView(p, sqlite3_column_bytes(m_st, col));
     }
-    // Any column as text, as text(col) would read it.
-    QByteArrayView anyTextBytes(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
-        return p ? QByteArrayView(p, sqlite3_column_bytes(m_st, col)) : QByteArrayView();
-    }
     sqlite3_stmt* row() const { return m_st; }
     QByteArray blob(int col) const {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(m_st, col));
