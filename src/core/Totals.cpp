@@ -349,9 +349,11 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
                     day.count = int(*count);
                 return;
             }
+            // The count comes first ("numberofsessions" sorts before
+            // "session..."): sessions beyond it count nothing and take no room.
             bool isCost = false;
             const int k = sessionField(value.name, isCost);
-            if (k == 0 || value.type() != qint64(RegType::Sz))
+            if (k == 0 || k > day.count || value.type() != qint64(RegType::Sz))
                 return;
             if (isCost)
                 readCost(value.text(), day.session(k));

@@ -68,9 +68,11 @@ constexpr const char* SqlKeyValues =
     "SELECT name, type, data, name_fold FROM vals WHERE key_id = ?1";
 // The children's values in one pass along the values' primary key, with
 // no seek per key: the keys' ids first, then the values of that id range.
+// The order is the key's own (nothing is sorted), and it is said, so that a
+// key's values come together and by name whatever the planner does.
 constexpr const char* SqlChildIds = "SELECT id, name_fold FROM keys WHERE parent = ?1";
-constexpr const char* SqlValuesOfIds =
-    "SELECT key_id, name_fold, type, data FROM vals WHERE key_id BETWEEN ?1 AND ?2";
+constexpr const char* SqlValuesOfIds = "SELECT key_id, name_fold, type, data FROM vals WHERE "
+                                       "key_id BETWEEN ?1 AND ?2 ORDER BY key_id, name_fold";
 constexpr const char* SqlValueExists = "SELECT 1 FROM vals WHERE key_id = ?1 AND name_fold = ?2";
 constexpr const char* SqlWriteValue =
     "INSERT INTO vals(key_id, name, name_fold, type, data, seq) VALUES(?1, ?2, ?3, ?4, ?5, "

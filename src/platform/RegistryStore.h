@@ -110,7 +110,8 @@ public:
     };
     // Every value of every key right below path, for reading thousands of
     // small keys at once. The keys are split into runs of ids; within a run
-    // the values of one key come together. Many keys of a database file,
+    // the values of one key come together, in the order of their folded
+    // names. Many keys of a database file,
     // with no transaction open, are split into up to maxRuns runs read at
     // once on connections of their own: each is then called from as many
     // threads, with the run's number, and each run is a snapshot of its
