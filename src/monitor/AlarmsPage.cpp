@@ -1,6 +1,7 @@
 #include "AlarmsPage.h"
 
 #include "DialogShow.h"
+#include "controls/ColumnWidths.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
 #include "core/Registry.h"
@@ -36,9 +37,7 @@ TAlarmsPage::TAlarmsPage(QWidget* parent) : QWidget(parent) {
     AlarmListView->setHeaderLabels({QStringLiteral("Description"), QStringLiteral("Limit"),
                                     QStringLiteral("Hang Up"), QStringLiteral("Start"),
                                     QStringLiteral("End"), QStringLiteral("Days")});
-    const int widths[] = {150, 68, 54, 50, 50, 180};
-    for (int column = 0; column < 6; ++column)
-        AlarmListView->setColumnWidth(column, widths[column]);
+    SetColumnWidths(AlarmListView, {150, 68, 54, 50, 50, 180});
     AlarmListView->setRootIsDecorated(false);
     AlarmListView->setItemsExpandable(false);
     AlarmListView->setAllColumnsShowFocus(true);

@@ -1,5 +1,6 @@
 #include "ProgramsPage.h"
 
+#include "controls/ColumnWidths.h"
 #include "core/Extended.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
@@ -39,8 +40,7 @@ TProgramsPage::TProgramsPage(QWidget* parent) : QWidget(parent) {
     ProgramsListView = new QTreeWidget(this);
     ProgramsListView->setObjectName(QStringLiteral("ProgramsListView"));
     ProgramsListView->setHeaderLabels({QStringLiteral("Auto Close"), QStringLiteral("File name")});
-    ProgramsListView->setColumnWidth(0, 65);
-    ProgramsListView->setColumnWidth(1, 428);
+    SetColumnWidths(ProgramsListView, {65, 428});
     ProgramsListView->setRootIsDecorated(false);
     ProgramsListView->setItemsExpandable(false);
     ProgramsListView->setAllColumnsShowFocus(true);

@@ -1,6 +1,7 @@
 #include "UsersPage.h"
 
 #include "DialogShow.h"
+#include "controls/ColumnWidths.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
@@ -49,9 +50,7 @@ TUsersPage::TUsersPage(QWidget* parent) : QWidget(parent) {
     UsersListView->setHeaderLabels({QStringLiteral("User login name"), QStringLiteral("Real name"),
                                     QStringLiteral("Account type"),
                                     QStringLiteral("Creation Date")});
-    const int widths[] = {145, 190, 110, 106};
-    for (int column = 0; column < 4; ++column)
-        UsersListView->setColumnWidth(column, widths[column]);
+    SetColumnWidths(UsersListView, {145, 190, 110, 106});
     UsersListView->setRootIsDecorated(false);
     UsersListView->setItemsExpandable(false);
     UsersListView->setAllColumnsShowFocus(true);

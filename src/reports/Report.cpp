@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -314,6 +315,29 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
 
 TReportForm::~TReportForm() = default;
 
+// The left column widens for the longest period text (a long date format, a
+// locale's long month names), and the window with it, so the chart keeps
+// its room.
+void TReportForm::FitAccountPeriods() {
+    QWidget* column = AccountComboBox->parentWidget();
+    const QFontMetrics metrics = AccountComboBox->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < AccountComboBox->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(AccountComboBox->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(AccountComboBox);
+    const int needed = AccountComboBox->style()
+                           ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                              QSize(widest, metrics.height()), AccountComboBox)
+                           .width();
+    const int grow = needed - column->width();
+    if (grow <= 0)
+        return;
+    column->setFixedWidth(column->width() + grow);
+    setMinimumWidth(minimumWidth() + grow);
+    resize(width() + grow, height());
+}
+
 QTreeWidgetItem* TReportForm::NodeAt(QTreeWidget* Tree, int Index) {
     int at = 0;
     for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
@@ -359,6 +383,7 @@ void TReportForm::FormShow() {
     AccountComboBox->addItems(periods);
     AccountComboBox->setCurrentIndex(int(periods.size()) - 1);
     AccountComboBox->view()->setMinimumWidth(AccountComboBox->view()->sizeHintForColumn(0) + 24);
+    FitAccountPeriods();
     applyChartSettings();
     if (AccountType == 2 || AccountType == 3) {
         GraphTotalsMode = 1;

@@ -105,6 +105,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Widens the period column to its longest text.
+    void FitAccountPeriods();
     void exportAs(ChartPictureFormat Format, const QString& DefaultExt, const QString& DefaultName);
     void drawGraph(int Field);
 };

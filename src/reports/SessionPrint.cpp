@@ -9,6 +9,8 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -128,6 +130,12 @@ TSessionPrintForm::TSessionPrintForm(QWidget* parent) : QDialog(parent) {
         (*d.button)->setAutoDefault(false);
         buttons->addWidget(*d.button);
     }
+    // One width for the column, with room either side of the longest label.
+    int widest = 0;
+    for (const auto& d : defs)
+        widest = std::max(widest, (*d.button)->sizeHint().width());
+    for (const auto& d : defs)
+        (*d.button)->setMinimumWidth(widest + 2 * fontMetrics().averageCharWidth());
     Button3->setDefault(true);
     layout->addLayout(buttons);
 

@@ -185,9 +185,11 @@ private slots:
             headings << list()->headerItem()->text(c);
         QCOMPARE(headings,
                  (QStringList{"Description", "Limit", "Hang Up", "Start", "End", "Days"}));
-        QCOMPARE((QList<int>{list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(2),
-                             list()->columnWidth(5)}),
-                 (QList<int>{150, 68, 54, 180}));
+        // The design widths, or what the heading needs ("Hang Up" may).
+        QCOMPARE(
+            (QList<int>{list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(5)}),
+            (QList<int>{150, 68, 180}));
+        QVERIFY(list()->columnWidth(2) >= 54 && list()->columnWidth(2) <= 54 + 20);
         QCOMPARE(page()->Label4->text(),
                  "An alarm can be used to give reminders or set limts for online time, online cost "
                  "etc. To add a new alarm press the add button.");

@@ -132,7 +132,9 @@ private slots:
         QCOMPARE(list()->currentItem(), list()->topLevelItem(0));
         QCOMPARE(list()->headerItem()->text(0), "Auto Close");
         QCOMPARE(list()->headerItem()->text(1), "File name");
-        QCOMPARE(list()->columnWidth(0), 65);
+        // The design widths, or what the heading needs ("Auto Close" does).
+        QVERIFY(list()->columnWidth(0) >= 65);
+        QVERIFY(list()->columnWidth(0) <= 65 + 20);
         QCOMPARE(list()->columnWidth(1), 428);
         QCOMPARE(page()->findChild<QLabel*>("Label5")->text(),
                  "Below is a list of programs that will be executed when you open a session, ie "
