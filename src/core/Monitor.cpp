@@ -24,20 +24,32 @@ namespace {
 
 // An error of the tick has been reported and no tick has run cleanly since:
 // a fault that lasts (a store that refuses writes) gives one box, not one
-// every half second.
+// every half second. While its box is open, the ticks that run behind it
+// report nothing more.
 bool TickErrorReported = false;
+bool TickErrorBoxOpen = false;
+
+// How many ticks are running, nested ones included.
+int TickDepth = 0;
 
 void setTickTimer(bool Enabled) {
     if (MainWindowView* main = MainWindow())
         main->SetTickTimerEnabled(Enabled);
 }
 
-// A box shown from the tick runs with the tick timer on, so the session
-// goes on being watched while it is open.
 void tickMessage(const QString& Text) {
-    setTickTimer(true);
+    const TickBehindBox behind;
     MessageDlg(Text, MsgDlgType::Information, mbOK);
-    setTickTimer(false);
+}
+
+void reportTickError(const QString& Message) {
+    if (TickErrorReported || TickErrorBoxOpen)
+        return;
+    TickErrorReported = true;
+    TickErrorBoxOpen = true;
+    const auto closed = qScopeGuard([] { TickErrorBoxOpen = false; });
+    const TickBehindBox behind;
+    MessageDlg(InternalErrorText(QStringLiteral("TTimer"), Message), MsgDlgType::Error, mbOK);
 }
 
 void checkIdleLine() {
@@ -75,7 +87,10 @@ void tickSteps() {
         }
         if (CurrentTimeZone != -1) {
             UpdateSessionInformation();
-            CheckAlarms();
+            // A tick that ran behind a box the update showed may have
+            // closed the session meanwhile.
+            if (SessionOpen)
+                CheckAlarms();
         }
         if (!RasOnline && !ManualSessionOpen && OnlineDetection)
             CloseSession();
@@ -100,28 +115,36 @@ void tickSteps() {
 
 } // namespace
 
+TickBehindBox::TickBehindBox() {
+    MainWindowView* main = MainWindow();
+    m_resumed = TickDepth > 0 && main && !main->TickTimerEnabled();
+    if (m_resumed)
+        main->SetTickTimerEnabled(true);
+}
+
+TickBehindBox::~TickBehindBox() {
+    if (m_resumed)
+        setTickTimer(false);
+}
+
 void SessionTick() {
     TRACK("MainApp", "Timer1Timer");
     setTickTimer(false);
+    ++TickDepth;
     // Whatever happens below, the tick runs again: an error must not stop
     // the monitoring for the rest of the run.
-    const auto restart = qScopeGuard([] { setTickTimer(true); });
+    const auto restart = qScopeGuard([] {
+        --TickDepth;
+        setTickTimer(true);
+    });
     try {
         tickSteps();
-        TickErrorReported = false;
+        if (!TickErrorBoxOpen)
+            TickErrorReported = false;
     } catch (const std::exception& e) {
-        if (!TickErrorReported) {
-            TickErrorReported = true;
-            MessageDlg(
-                InternalErrorText(QStringLiteral("TTimer"), QString::fromLocal8Bit(e.what())),
-                MsgDlgType::Error, mbOK);
-        }
+        reportTickError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        if (!TickErrorReported) {
-            TickErrorReported = true;
-            MessageDlg(InternalErrorText(QStringLiteral("TTimer"), QStringLiteral("Unknown error")),
-                       MsgDlgType::Error, mbOK);
-        }
+        reportTickError(QStringLiteral("Unknown error"));
     }
 }
 
@@ -179,6 +202,10 @@ void CloseSessionByHand() {
 
 void ToggleOnlineDetection() {
     OnlineDetection = !OnlineDetection;
+    ShowOnlineDetectionMark();
+}
+
+void ShowOnlineDetectionMark() {
     if (TrayMenuView* tray = TrayMenu())
         tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, OnlineDetection);
     if (AccountWindowView* window = AccountWindow())

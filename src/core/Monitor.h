@@ -12,6 +12,23 @@
 // every tick while it lasts.
 void SessionTick();
 
+// Held while a box is open that may have been shown from inside a session
+// tick (which keeps its timer off while it runs, so that no tick starts in
+// the middle of another): the timer runs for as long as the box is open, so
+// ticks run nested inside the box's loop and the session goes on being
+// timed, priced and recorded behind it; it is off again when the box
+// closes. Outside a tick, or with the timer already on, it changes nothing.
+class TickBehindBox {
+public:
+    TickBehindBox();
+    ~TickBehindBox();
+    TickBehindBox(const TickBehindBox&) = delete;
+    TickBehindBox& operator=(const TickBehindBox&) = delete;
+
+private:
+    bool m_resumed = false;
+};
+
 // Reads the line into RasOnline, RasConnected and RasDialing and, while a
 // session is open, samples the transfer counters.
 void ConnectionPoll();
@@ -39,3 +56,7 @@ void CloseSessionByHand();
 // Turns automatic online detection on or off and ticks the menu items that
 // show it.
 void ToggleOnlineDetection();
+// Marks both "Automatic Online Detection" items (the tray menu's and the
+// account window's) as OnlineDetection is: opening and closing a session
+// leave detection as it was, and its mark with it.
+void ShowOnlineDetectionMark();

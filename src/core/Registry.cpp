@@ -1,8 +1,10 @@
 #include "Registry.h"
 
+#include "Monitor.h"
 #include "platform/MessageLayer.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -257,14 +259,23 @@ void RemoveNumberedValue(const QString& SubKey, const QString& Prefix, const QSt
 
 namespace {
 bool UnwritableStoreTold = false;
+// The box is open: the ticks that run behind it, which may find the store
+// writable for a while and then refused again, tell nothing more.
+bool UnwritableStoreBoxOpen = false;
 // Under this much free space a refused write is taken for a full disk.
 constexpr qint64 FullDiskBytes = 64 * 1024;
 } // namespace
 
 void TellUnwritableStore() {
-    if (UnwritableStoreTold)
+    if (UnwritableStoreTold || UnwritableStoreBoxOpen)
         return;
     UnwritableStoreTold = true;
+    UnwritableStoreBoxOpen = true;
+    const auto closed = qScopeGuard([] { UnwritableStoreBoxOpen = false; });
+    // Told from inside a session tick, the session goes on being timed and
+    // recorded behind the box; its record catches up at the first tick the
+    // store accepts.
+    const TickBehindBox behind;
     const QString file = RegistryObject ? RegistryObject->filePath() : QString();
     const QStorageInfo disk(QFileInfo(file).absolutePath());
     const bool full = disk.isValid() && disk.bytesAvailable() < FullDiskBytes;

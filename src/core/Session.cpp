@@ -3,6 +3,7 @@
 #include "Alarms.h"
 #include "Dialup.h"
 #include "Extended.h"
+#include "Monitor.h"
 #include "Periods.h"
 #include "Programs.h"
 #include "Registry.h"
@@ -216,6 +217,7 @@ void OpenSession() {
     if (CurrentTimeZone == -1) {
         if (!NoTimeZoneWarned) {
             NoTimeZoneWarned = true;
+            const TickBehindBox behind;
             MessageDlg(QStringLiteral("There is no timezone defined for the current time. "
                                       "Session cannot be opened."),
                        MsgDlgType::Information, mbOK);
@@ -288,10 +290,8 @@ void OpenSession() {
     }
 
     UpdateSessionCommands();
-    if (TrayMenuView* tray = TrayMenu())
-        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
-    if (AccountWindowView* window = AccountWindow()) {
-        window->SetControlChecked(AccountControl::Disableautosessionopenclose2, true);
+    ShowOnlineDetectionMark();
+    if (AccountWindow()) {
         if (SessionStartDayType == DisplayedDayType)
             SelectTimeZone(SessionStartTimeZone);
         UpdateSessionInfoList();
@@ -447,21 +447,21 @@ void CloseSession() {
     SessionEndDate = now.date();
     // The figures of the last update: closing prices nothing more. A record
     // that can't be written keeps its last tick; the rest of the closing
-    // still runs, so the line's end and every exit path go on.
+    // still runs, so the line's end and every exit path go on, and the user
+    // is told once it has: ticks run behind the box and may open the next
+    // session, which the rest of this closing must not touch.
+    bool recorded = true;
     try {
         writeSessionRecord(now, false);
         StoreWriteSucceeded();
     } catch (const RegistryError&) {
-        TellUnwritableStore();
+        recorded = false;
     }
 
     UpdateSessionCommands();
-    if (TrayMenuView* tray = TrayMenu())
-        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, true);
-    if (AccountWindowView* window = AccountWindow()) {
-        window->SetControlChecked(AccountControl::Disableautosessionopenclose2, true);
+    ShowOnlineDetectionMark();
+    if (AccountWindow())
         UpdateSessionInfoList();
-    }
     if (FloatingWindowView* floating = FloatingWindow())
         floating->HideMonitor();
     if (MainWindowView* main = MainWindow())
@@ -471,6 +471,8 @@ void CloseSession() {
     if (PlaySoundOnDisconnect)
         Sounds().playAsync(DisconnectionSound);
     CheckEndOfAccountPeriod();
+    if (!recorded)
+        TellUnwritableStore();
 }
 
 void UpdateSessionCommands() {

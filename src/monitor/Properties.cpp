@@ -435,9 +435,7 @@ void TMainForm::FormShow() {
                       OnlineDetectionCommandAllowed());
     UpdateSessionCommands();
     SetControlEnabled(AccountControl::Logout2, true);
-    SetControlChecked(AccountControl::Disableautosessionopenclose2, OnlineDetection);
-    if (TrayMenuView* tray = TrayMenu())
-        tray->SetTrayItemChecked(TrayItem::AutomaticOnlineDetection, OnlineDetection);
+    ShowOnlineDetectionMark();
 
     const bool offerTip = !AccountWindowShownOnce && ShowTipForm;
     AccountWindowShownOnce = true;

@@ -382,6 +382,102 @@ private slots:
         QCOMPARE(sessionField(QDate(2026, 3, 16), 1, sfEndTime), "12:00:06");
     }
 
+    // The box that says the store refuses writes stays open while the
+    // session goes on: the ticks run behind it (in the box's loop, which
+    // runs the tick only while its timer is on), and once the store takes
+    // writes again the record catches up with the session while the box is
+    // still up. The line then drops behind the box: the session closes with
+    // its true time and cost recorded.
+    void theRecordCatchesUpBehindTheUnwritableBox() {
+        const QDate day(2026, 3, 16);
+        line->setState(DialupConnected);
+        pollAndTick();
+        run(8);
+        QCOMPARE(sessionField(day, 1, sfTimeOnline), "9");
+
+        auto refused = std::make_unique<RefusedWrites>(db->store());
+        int nestedTicks = 0;
+        int secondsInBox = 0;
+        QString onlineInBox, costInBox;
+        const auto boxLoop = [&](int halfSecondsToRun) {
+            for (int i = 0; i < halfSecondsToRun; ++i) {
+                clock->advanceMs(500);
+                if (++halfSeconds % 4 == 0)
+                    ConnectionPoll();
+                if (mainWindow->timerOn) {
+                    ++nestedTicks;
+                    SessionTick();
+                }
+            }
+        };
+        messages->whileOpen = [&](const RecordingMessages::Box&) {
+            boxLoop(40); // 20 s refused
+            refused.reset();
+            boxLoop(28); // to 12:00:43
+            secondsInBox = SessionSeconds;
+            onlineInBox = sessionField(day, 1, sfTimeOnline);
+            costInBox = sessionField(day, 1, sfCost);
+            line->drop();
+            boxLoop(4);
+        };
+        clock->advanceSecs(1); // a new second: this tick has texts to write
+        SessionTick();
+
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(messages->boxes[0].text.startsWith("Wendrel can't write to its database, "));
+        QVERIFY(nestedTicks >= 70);
+        QCOMPARE(secondsInBox, 44);
+        QCOMPARE(onlineInBox, "44");
+        QCOMPARE(SafeStrToFloat(costInBox), 0.44);
+        QVERIFY(!SessionOpen);
+        QVERIFY(mainWindow->timerOn);
+        QCOMPARE(sessionsOn(day), 1);
+        QCOMPARE(sessionField(day, 1, sfTimeOnline), QString::number(SessionSeconds));
+        QCOMPARE(sessionField(day, 1, sfCost), FloatToStr(SessionCost));
+        QVERIFY(SessionSeconds >= 44);
+        QCOMPARE(sessionField(day, 1, sfEndTime), "12:00:45");
+    }
+
+    // A closing whose record the store refuses (here one from outside the
+    // tick, as an alarm's or the account window's, with the tick timer
+    // running) finishes before it says so: behind that box the store takes
+    // writes again, the line is still up, and the session that opens there
+    // keeps its floating window and its programs when the box closes.
+    void aClosingToldOfARefusedRecordLeavesTheNextSessionAlone() {
+        RecordingFloating floating;
+        RecordingLauncher launcher;
+        ShowFloatingWindow = true;
+        ProgramRunOnFullConnect = false;
+        WriteRegInteger("NumberOfPrograms", "User1", 1);
+        WriteRegString("Filename", "User1\\Programs1", "/opt/mail/fetch");
+        WriteRegBool("AutoProgramClose", "User1\\Programs1", true);
+        line->setState(DialupConnected);
+        pollAndTick();
+        run(3);
+        QVERIFY(SessionOpen && floating.shown);
+
+        auto refused = std::make_unique<RefusedWrites>(db->store());
+        bool hiddenAtBox = false;
+        bool openedBehind = false;
+        messages->whileOpen = [&](const RecordingMessages::Box&) {
+            hiddenAtBox = !SessionOpen && !floating.shown;
+            refused.reset();
+            run(4);
+            openedBehind = SessionOpen;
+        };
+        clock->advanceSecs(1);
+        CloseSession();
+
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(hiddenAtBox); // the closing had finished
+        QVERIFY(openedBehind);
+        QVERIFY(SessionOpen);
+        QVERIFY(floating.shown);
+        QCOMPARE(launcher.started, QStringList({"/opt/mail/fetch", "/opt/mail/fetch"}));
+        QVERIFY(ProgramsRunning);
+        QCOMPARE(sessionsOn(QDate(2026, 3, 16)), 2);
+    }
+
     // With "ProgramRunOnFullConnect" (the default) the session's programs
     // start once the line is fully up, and once a session; without it, at
     // the opening while the line still dials.

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
@@ -381,8 +382,7 @@ private slots:
             QVERIFY(!SessionOpen);
             QCOMPARE(messages->texts(), QStringList(round + 1, warning));
             QVERIFY(!OnlineDetection);
-            if (round == 0)
-                QVERIFY(!detection->isChecked());
+            QVERIFY(!detection->isChecked());
             QVERIFY(ManualSessionOpen);
         }
         messages->boxes.clear();
@@ -394,6 +394,106 @@ private slots:
         // Nothing happens without a session.
         window->findChild<QAction*>("CloseSession1")->trigger();
         QVERIFY(messages->boxes.isEmpty());
+    }
+
+    // The mark of both "Automatic Online Detection" items, the tray menu's
+    // and the account window's, shows OnlineDetection after every step of
+    // the session's life: opening and closing by hand (a close with the line
+    // up turns detection off), the line coming and going under the tick,
+    // either item clicked, a log-out and a log-in (which closes and reopens
+    // the window). A user whose restriction bit 0 denies the item finds
+    // both disabled throughout.
+    void theDetectionMarkFollowsDetection_data() {
+        QTest::addColumn<int>("restrictions");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("closed with the line up, opened and closed again")
+            << 0 << QStringList{"line up", "tick", "close", "open", "close", "open", "close"};
+        QTest::newRow("each item clicked around a session")
+            << 0 << QStringList{"toggle window", "line up",       "open", "toggle tray",
+                                "close",         "toggle tray",   "tick", "line down",
+                                "tick",          "toggle window", "open", "close"};
+        QTest::newRow("tray commands with the line up")
+            << 0 << QStringList{"line up", "tick", "tray close", "tray open", "tray close"};
+        QTest::newRow("log out and in")
+            << 0 << QStringList{"line up", "open",  "close",   "log out", "log in", "toggle window",
+                                "open",    "close", "log out", "log in",  "open",   "close"};
+        QTest::newRow("denied the item")
+            << 1
+            << QStringList{"line up", "tick",    "close",  "toggle window", "toggle tray", "open",
+                           "close",   "log out", "log in", "open",          "close"};
+    }
+    void theDetectionMarkFollowsDetection() {
+        QFETCH(int, restrictions);
+        QFETCH(QStringList, steps);
+        addUsers({"Admin:0", QString("ann:%1").arg(restrictions)});
+        for (int day = 1; day <= PublicHoliday; ++day) {
+            WriteTimeZone(2, day, 1, TimeZoneValues{0, 1439, "0.0100", "0.0000", 0});
+            WriteTimeZoneCount(2, day, 1);
+        }
+        const auto lineFlags = qScopeGuard([] { RasOnline = RasConnected = RasDialing = false; });
+        TMainAppForm tray;
+        // The test runs the tick and the poll itself.
+        tray.Timer1()->stop();
+        tray.RASCheckTimer()->stop();
+        auto trayItem = [&](const char* name) { return tray.findChild<QAction*>(name); };
+        auto windowItem = [](const char* name) {
+            return MainForm ? MainForm->findChild<QAction*>(name) : nullptr;
+        };
+        logIn(2);
+        openWindow();
+
+        QString done = "logged in";
+        auto check = [&] {
+            const QByteArray when = done.toUtf8();
+            QAction* mark = trayItem("Disableautosessionopenclose1");
+            QVERIFY2(mark->isChecked() == OnlineDetection, when);
+            QVERIFY2(mark->isEnabled() == (LoggedIn && restrictions == 0), when);
+            if (QAction* item = windowItem("Disableautosessionopenclose2")) {
+                QVERIFY2(item->isChecked() == OnlineDetection, when);
+                QVERIFY2(item->isEnabled() == (restrictions == 0), when);
+            }
+        };
+        check();
+        for (const QString& step : steps) {
+            if (step == "line up") {
+                line->setState(DialupConnected);
+            } else if (step == "line down") {
+                line->drop();
+            } else if (step == "tick") {
+                ConnectionPoll();
+                SessionTick();
+            } else if (step == "open") {
+                windowItem("Opensession1")->trigger();
+                QVERIFY(SessionOpen);
+            } else if (step == "close") {
+                QVERIFY(SessionOpen);
+                windowItem("CloseSession1")->trigger();
+            } else if (step == "tray open") {
+                trayItem("Opennewsession1")->trigger();
+                QVERIFY(SessionOpen);
+            } else if (step == "tray close") {
+                QVERIFY(SessionOpen);
+                trayItem("Closethissession1")->trigger();
+            } else if (step == "toggle tray") {
+                trayItem("Disableautosessionopenclose1")->trigger();
+            } else if (step == "toggle window") {
+                windowItem("Disableautosessionopenclose2")->trigger();
+            } else if (step == "log out") {
+                trayItem("LogOut1")->trigger();
+                QVERIFY(!LoggedIn);
+                QVERIFY(!MainForm);
+                releaseDeferred();
+            } else if (step == "log in") {
+                logIn(2);
+                openWindow();
+            } else {
+                QFAIL(qPrintable("no step " + step));
+            }
+            done += ", " + step;
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 
     // An "Open Session" that opens nothing leaves automatic detection in

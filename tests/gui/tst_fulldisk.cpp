@@ -50,6 +50,29 @@ QString recorded(const QString& field) {
     return value;
 }
 
+// A user who logs on at start, a tariff for the whole day, and nothing that
+// would open a window or start a program; in the database of WENDREL_HOME.
+bool seedDatabase() {
+    if (!OpenDatabase())
+        return false;
+    writeTariffedUser();
+    WriteRegInteger("NumberOfUsers", "General", 1);
+    WriteRegInteger("PreviousUser", "General", 1);
+    WriteRegString("Account Type", "User1", "Monthly");
+    WriteRegString("Bill Date", "User1", DateToStr(QDate::currentDate().addDays(-3)));
+    for (const char* off : {"ShowSplashForm", "ShowTipForm", "AutoClockCorrect", "CheckClockTamper",
+                            "PlaySoundOnConnect", "PlaySoundOnDisconnect", "LoadAtStartUp",
+                            "ProgramRunOnFullConnect", "PromptOnExit"})
+        WriteRegBool(off, "Properties", false);
+    WriteRegBool("DontBackupDatabase", "Properties", true);
+    WriteRegBool("AllowToBeExited", "Properties", true);
+    WriteRegInteger("ModemCorrectionFactor", "Properties", 0);
+    CloseDatabase();
+    LoggedIn = false;
+    CurrentUser = 0;
+    return true;
+}
+
 } // namespace
 
 // ---- inside the mount namespace ----
@@ -71,24 +94,7 @@ private slots:
             qScopeGuard([&] { ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH); });
         qputenv("WENDREL_HOME", data.path().toUtf8());
 
-        // A user who logs on at start, a tariff for the whole day, and
-        // nothing that would open a window or start a program.
-        QVERIFY(OpenDatabase());
-        writeTariffedUser();
-        WriteRegInteger("NumberOfUsers", "General", 1);
-        WriteRegInteger("PreviousUser", "General", 1);
-        WriteRegString("Account Type", "User1", "Monthly");
-        WriteRegString("Bill Date", "User1", DateToStr(QDate::currentDate().addDays(-3)));
-        for (const char* off : {"ShowSplashForm", "ShowTipForm", "AutoClockCorrect",
-                                "CheckClockTamper", "PlaySoundOnConnect", "PlaySoundOnDisconnect",
-                                "LoadAtStartUp", "ProgramRunOnFullConnect", "PromptOnExit"})
-            WriteRegBool(off, "Properties", false);
-        WriteRegBool("DontBackupDatabase", "Properties", true);
-        WriteRegBool("AllowToBeExited", "Properties", true);
-        WriteRegInteger("ModemCorrectionFactor", "Properties", 0);
-        CloseDatabase();
-        LoggedIn = false;
-        CurrentUser = 0;
+        QVERIFY(seedDatabase());
 
         FakeLine line;
         line.setState(DialupConnected);
@@ -133,6 +139,79 @@ private slots:
         QVERIFY(onlineBeforeFull.toInt() >= 2);
         QCOMPARE(recorded("Start Time").size(), 8);
     }
+
+    // The box that says the disk is full stays open while the session goes
+    // on: the tick runs behind it, and once space is freed the record
+    // catches up with the session while the box is still up. A close
+    // request then ends the program from inside the box, and the record
+    // holds the session's true time online and cost.
+    void theRecordCatchesUpBehindTheOpenBox() {
+        TempHome home;
+        QTemporaryDir data(testTempTemplate("fulldisk-data"));
+        QVERIFY(data.isValid());
+        QVERIFY2(::mount("tmpfs", QFile::encodeName(data.path()).constData(), "tmpfs", 0,
+                         "size=2m,mode=0700") == 0,
+                 strerror(errno));
+        const auto unmount =
+            qScopeGuard([&] { ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH); });
+        qputenv("WENDREL_HOME", data.path().toUtf8());
+        QVERIFY(seedDatabase());
+
+        FakeLine line;
+        line.setState(DialupConnected);
+        int secondsAtBox = -1;
+        bool caughtUp = false;
+        int finalSeconds = -1;
+        double finalCost = -1;
+        messages->whileOpen = [&](const RecordingMessages::Box&) {
+            // Whatever fails here, the program ends.
+            const auto end = qScopeGuard([] {
+                if (SessionOpen)
+                    ::kill(::getpid(), SIGTERM);
+            });
+            secondsAtBox = SessionSeconds;
+            QTRY_VERIFY_WITH_TIMEOUT(SessionSeconds >= secondsAtBox + 2, 10000);
+            QVERIFY(QFile::remove(data.filePath("filler")));
+            QTRY_VERIFY_WITH_TIMEOUT(recorded("Time Online").toInt() >= secondsAtBox + 3, 10000);
+            caughtUp = true;
+            ::kill(::getpid(), SIGTERM);
+            QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 10000);
+            finalSeconds = SessionSeconds;
+            finalCost = SessionCost;
+        };
+        const auto noBox = qScopeGuard([&] { messages->whileOpen = nullptr; });
+        LoopHookWindows windows;
+        windows.inLoop = [&] {
+            const auto end = qScopeGuard([] {
+                if (SessionOpen)
+                    ::kill(::getpid(), SIGTERM);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(SessionOpen, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(recorded("Time Online").toInt() >= 2, 10000);
+            QVERIFY(fillDisk(data.filePath("filler")) >= 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!messages->boxes.isEmpty(), 10000);
+        };
+        setAppWindows(&windows);
+        const auto unset = qScopeGuard([] { setAppWindows(nullptr); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { qFatal("the program did not end"); });
+        watchdog.start(60'000);
+        const int code = RunProgram({});
+        watchdog.stop();
+        QCOMPARE(code, 0);
+        QVERIFY(!SessionOpen);
+        QCOMPARE(messages->boxes.size(), 1);
+        QVERIFY(caughtUp);
+        QVERIFY(finalSeconds >= secondsAtBox + 3);
+
+        auto opened = RegistryStore::open(DataFolder::databaseFile());
+        QCOMPARE(opened.setAsideName, QString());
+        RegistryObject = opened.store.get();
+        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
+        QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
+        QCOMPARE(recorded("Cost"), FloatToStr(finalCost));
+    }
 };
 
 // ---- outside: the mount namespace ----
@@ -140,7 +219,13 @@ private slots:
 class TestFullDisk : public QObject {
     Q_OBJECT
 private slots:
+    void theDiskFillsInTheMiddleOfASession_data() {
+        QTest::addColumn<QString>("run");
+        QTest::newRow("box answered") << "theDiskFillsInTheMiddleOfASession";
+        QTest::newRow("box held open") << "theRecordCatchesUpBehindTheOpenBox";
+    }
     void theDiskFillsInTheMiddleOfASession() {
+        QFETCH(QString, run);
         if (::geteuid() != 0)
             QSKIP("a tmpfs in a private mount namespace needs root");
         const QString unshare = QStandardPaths::findExecutable("unshare");
@@ -152,7 +237,7 @@ private slots:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.start(unshare, {"--mount", "--propagation", "private",
-                              QCoreApplication::applicationFilePath()});
+                              QCoreApplication::applicationFilePath(), run});
         QVERIFY(child.waitForStarted());
         const bool finished = child.waitForFinished(90'000);
         if (!finished)
@@ -162,7 +247,7 @@ private slots:
         if (output.contains("unshare failed"))
             QSKIP(qPrintable("no private mount namespace here: " + output.trimmed()));
         QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                     output.contains("PASS   : TestFullDiskRun::theDiskFillsInTheMiddleOfASession"),
+                     output.contains("PASS   : TestFullDiskRun::" + run),
                  qPrintable(output));
     }
 };
