@@ -1,3 +1,4 @@
+#include "ExportTargets.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -15,6 +16,8 @@
 #include "reports/SessionPrint.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -22,6 +25,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -380,7 +384,12 @@ private slots:
         form.show();
         QCOMPARE(SessionPrinter().outputFormat(), QPrinter::PdfFormat);
         form.Button3->click();
-        QVERIFY(messages->boxes.isEmpty());
+        QCOMPARE(messages->texts(),
+                 QStringList{"The session information was written to " + pdf + "."});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Information);
+        // The owner's alone, as every export.
+        QCOMPARE(QFile::permissions(pdf) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
         QCOMPARE(form.MemoLines().size(), 310);
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
@@ -404,10 +413,64 @@ private slots:
         }
         QVERIFY(text.contains("£17.05"));
         // A file that cannot be written says so.
+        messages->boxes.clear();
         messages->fileNames = {db->home().file("no/such/folder/list.pdf")};
         form.Button3->click();
-        QCOMPARE(messages->texts(), QStringList{"Cannot print to " +
-                                                db->home().file("no/such/folder/list.pdf") + "."});
+        QCOMPARE(messages->texts(),
+                 QStringList{"Cannot write " + db->home().file("no/such/folder/list.pdf") +
+                             ": No such file or directory"});
+    }
+
+    // A PDF that cannot be written is told, naming the file, and what was
+    // there stays: on a full disk the file printed before, byte for byte; a
+    // pipe is refused at once and never opened (that waits for a reader).
+    void aPdfThatCannotBeWritten_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("full disk") << true;
+        QTest::newRow("pipe") << false;
+    }
+    void aPdfThatCannotBeWritten() {
+        QFETCH(bool, fullDisk);
+        const QString folder = db->home().file("out");
+        QVERIFY(QDir().mkdir(folder));
+        const QString pdf = folder + "/list.pdf";
+        const QByteArray before("%PDF-1.4 the list printed before\n");
+        std::unique_ptr<PipeTarget> pipe;
+        auto unmount = qScopeGuard([folder] { unmountPrivateTmpfs(folder); });
+        if (fullDisk) {
+            if (const QString why = mountPrivateTmpfs(folder, "size=256k"); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+            file.close();
+            QVERIFY(fillDisk(folder + "/filler") > 0);
+        } else {
+            unmount.dismiss();
+            pipe = std::make_unique<PipeTarget>(pdf);
+            QVERIFY2(pipe->error().isEmpty(), qPrintable(pipe->error()));
+        }
+        messages->fileNames = {pdf};
+        TSessionPrintForm form;
+        form.show();
+        QElapsedTimer timer;
+        timer.start();
+        form.Button3->click();
+        const qint64 took = timer.elapsed();
+        QCOMPARE(messages->texts(),
+                 QStringList{"Cannot write " + pdf + ": " +
+                             (fullDisk ? "No space left on device" : "Not a regular file")});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+        if (pipe) {
+            QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+            QCOMPARE(pipe->finish(), 0);
+            QVERIFY(pipe->stillAPipe());
+        } else {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{"filler", "list.pdf"}));
+        }
     }
 };
 
