@@ -10,6 +10,7 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -285,10 +286,28 @@ bool TSessionPrintForm::WritePdf(const QPrinter& Printer, const QString& FileNam
 
 void TSessionPrintForm::Button4Click() {
     BuildSessionPrintMemo();
-    QPrintPreviewDialog preview(&SessionPrinter(), this);
+    QPrinter& printer = SessionPrinter();
+    QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PaintReport(*printer); });
+    // Where printing makes a PDF file, the preview's own Print would write
+    // straight into the file: it does what the Print button does instead.
+    bool print = false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview.findChildren<QAction*>()) {
+            if (action->text() != caption)
+                continue;
+            action->disconnect(&preview);
+            connect(action, &QAction::triggered, &preview, [&] {
+                print = true;
+                preview.accept();
+            });
+        }
+    }
     preview.exec();
+    if (print)
+        Button3Click();
 }
 
 void TSessionPrintForm::Button2Click() {

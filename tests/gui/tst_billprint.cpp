@@ -15,6 +15,7 @@
 #include "reports/Bill.h"
 #include "reports/SessionPrint.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -369,6 +370,45 @@ private slots:
         });
         form.Button2->click();
         QCOMPARE(shown, &SessionPrinter());
+    }
+
+    // With no printer, the preview's Print does what the Print button does:
+    // the file's name asked for, the PDF written for the owner alone, and
+    // where it went said; no print dialog writes into the file itself.
+    void printFromThePreview() {
+        const QString pdf = db->home().file("preview.pdf");
+        messages->fileNames = {pdf};
+        TSessionPrintForm form;
+        form.show();
+        QCOMPARE(SessionPrinter().outputFormat(), QPrinter::PdfFormat);
+        bool printDialog = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                printDialog = true;
+                dialog->reject();
+            }
+        });
+        WhenModal preview([&](QDialog* dialog) {
+            poll.start(10);
+            for (QAction* action : dialog->findChildren<QAction*>()) {
+                if (action->text() == "Print") {
+                    action->trigger();
+                    break;
+                }
+            }
+            poll.stop();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        form.Button4->click();
+        QVERIFY(!printDialog);
+        QCOMPARE(messages->fileDialogFilters, QStringList{"*.pdf"});
+        QCOMPARE(messages->texts(),
+                 QStringList{"The session information was written to " + pdf + "."});
+        QVERIFY(pdfText(pdf).contains("Wendrel Session Information for User : ann"));
+        QCOMPARE(QFile::permissions(pdf) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
     }
 
     // About 300 sessions printed to PDF: the heading on every page, and
