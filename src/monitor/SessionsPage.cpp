@@ -1,5 +1,6 @@
 #include "SessionsPage.h"
 
+#include "controls/ExportFile.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/SessionRecords.h"
@@ -18,13 +19,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -382,22 +378,9 @@ void TSessionsPage::Savesessioninfoas1Click() {
     AccountPeriodRange(SelectedAccountPeriod(), AccountPeriodCount(), start, end);
     const QByteArray text = SessionInfoExportText(AccountComboBox->currentText(), start, end);
     // Written aside and put in place only when whole: a failed write leaves
-    // any file of that name as it was. A write the disk cuts short (full, or
-    // over the size limit) is not always an error to the file itself, so
-    // the size written is checked too.
-    QSaveFile file(fileName);
-    // The user's sessions are the owner's alone, whatever the umask or the
-    // rights of the file it replaces.
-    const bool whole = file.open(QIODevice::WriteOnly) && ::fchmod(file.handle(), 0600) == 0 &&
-                       file.write(text) == text.size() && file.flush() &&
-                       file.size() == text.size();
-    const int error = errno;
-    if (whole && file.commit())
-        return;
-    const QString reason = file.error() != QFileDevice::NoError
-                               ? file.errorString()
-                               : QString::fromLocal8Bit(std::strerror(error));
-    file.cancelWriting();
-    MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, reason), MsgDlgType::Error,
-               mbOK);
+    // any file of that name as it was.
+    QString reason;
+    if (!WriteExportFile(fileName, text, &reason))
+        MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, reason), MsgDlgType::Error,
+                   mbOK);
 }

@@ -1,10 +1,9 @@
 #include "ChartExport.h"
 
 #include "Chart.h"
+#include "controls/ExportFile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
@@ -12,7 +11,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <cmath>
@@ -778,21 +776,5 @@ bool SaveChartPicture(const TChart& Chart, const QString& FileName, ChartPicture
     const QByteArray bytes = ChartPictureBytes(Chart, Format);
     if (bytes.isEmpty())
         return fail(QStringLiteral("The picture could not be made."));
-    if (QFileInfo(FileName).isDir())
-        return fail(QStringLiteral("A folder of that name is in the way."));
-    // QSaveFile writes beside the name and renames only on a complete
-    // commit; a failed write removes its temporary file.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    // Exports are the user's own: readable by nobody else.
-    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return WriteExportFile(FileName, bytes, Error);
 }

@@ -15,8 +15,8 @@ enum class ChartPictureFormat { Bitmap, Wmf, Emf };
 // Empty when the metafile could not be built.
 QByteArray ChartPictureBytes(const TChart& Chart, ChartPictureFormat Format, QSize Size = QSize());
 
-// Writes the picture to FileName whatever its extension: to a temporary file
-// beside it, renamed over the name only when complete, so a failed write
-// leaves nothing half-written there. False with a reason in Error.
+// Writes the picture to FileName whatever its extension, as every export
+// is written (WriteExportFile): a failed write leaves nothing half-written
+// and a file of that name as it was. False with a reason in Error.
 bool SaveChartPicture(const TChart& Chart, const QString& FileName, ChartPictureFormat Format,
                       QString* Error = nullptr);

@@ -654,9 +654,17 @@ void TReportForm::exportAs(ChartPictureFormat Format, const QString& DefaultExt,
     QString name = Messages().saveFileName(SaveTitle, DefaultName, SaveFilter);
     if (name.isEmpty())
         return;
-    // A name typed without an extension gets the default one.
-    if (QFileInfo(name).suffix().isEmpty())
+    // A name typed without an extension gets the default one. The dialog
+    // asked about the name as typed, so the question about replacing a file
+    // is asked here for the name written.
+    if (QFileInfo(name).suffix().isEmpty()) {
         name += '.' + DefaultExt;
+        if (QFileInfo(name).isFile() &&
+            MessageDlg(QFileInfo(name).fileName() +
+                           QStringLiteral(" already exists.\rDo you want to replace it?"),
+                       MsgDlgType::Warning, mbYes | mbNo) != mbYes)
+            return;
+    }
     QString error;
     if (!SaveChartPicture(*Chart1, name, Format, &error))
         MessageDlg(QStringLiteral("The report graph could not be saved as ") + name +

@@ -1,6 +1,7 @@
 #include "SessionPrint.h"
 
 #include "Bill.h"
+#include "controls/ExportFile.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
 #include "core/State.h"
@@ -9,9 +10,9 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
-#include <algorithm>
-
+#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -27,6 +29,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <cmath>
 #include <memory>
@@ -237,23 +241,81 @@ void TSessionPrintForm::Button3Click() {
             return;
         printer.setOutputFileName(fileName);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = PaintReport(printer);
-    QApplication::restoreOverrideCursor();
-    if (!printed) {
-        const QString where = printer.outputFormat() == QPrinter::PdfFormat
-                                  ? printer.outputFileName()
-                                  : printer.printerName();
-        MessageDlg(QStringLiteral("Cannot print to %1.").arg(where), MsgDlgType::Error, mbOK);
+    // A file: no printer here, or printing to a file chosen in the set-up.
+    const QString fileName = printer.outputFileName();
+    if (fileName.isEmpty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool printed = PaintReport(printer);
+        QApplication::restoreOverrideCursor();
+        if (!printed)
+            MessageDlg(QStringLiteral("Cannot print to %1.").arg(printer.printerName()),
+                       MsgDlgType::Error, mbOK);
+        return;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString reason;
+    const bool written = WritePdf(printer, fileName, &reason);
+    QApplication::restoreOverrideCursor();
+    if (written)
+        MessageDlg(QStringLiteral("The session information was written to %1.").arg(fileName),
+                   MsgDlgType::Information, mbOK);
+    else
+        MessageDlg(QStringLiteral("Cannot write %1: %2").arg(fileName, reason), MsgDlgType::Error,
+                   mbOK);
+}
+
+bool TSessionPrintForm::WritePdf(const QPrinter& Printer, const QString& FileName,
+                                 QString* Reason) const {
+    // Refused before anything is made: a pipe or a device is no place for it.
+    if (const QString problem = ExportTargetProblem(FileName); !problem.isEmpty()) {
+        if (Reason)
+            *Reason = problem;
+        return false;
+    }
+    // Made whole in memory, on the printer's paper and resolution, then
+    // written as every export is: a full disk leaves no cut-off PDF.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(Printer.resolution());
+        writer.setPageLayout(Printer.pageLayout());
+        writer.setTitle(Printer.docName());
+        writer.setCreator(Printer.creator());
+        if (!PaintReport(writer)) {
+            if (Reason)
+                *Reason = QStringLiteral("The PDF could not be made.");
+            return false;
+        }
+    }
+    return WriteExportFile(FileName, pdf, Reason);
 }
 
 void TSessionPrintForm::Button4Click() {
     BuildSessionPrintMemo();
-    QPrintPreviewDialog preview(&SessionPrinter(), this);
+    QPrinter& printer = SessionPrinter();
+    QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PaintReport(*printer); });
+    // Where printing makes a PDF file, the preview's own Print would write
+    // straight into the file: it does what the Print button does instead.
+    bool print = false;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString caption = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QAction* action : preview.findChildren<QAction*>()) {
+            if (action->text() != caption)
+                continue;
+            action->disconnect(&preview);
+            connect(action, &QAction::triggered, &preview, [&] {
+                print = true;
+                preview.accept();
+            });
+        }
+    }
     preview.exec();
+    if (print)
+        Button3Click();
 }
 
 void TSessionPrintForm::Button2Click() {

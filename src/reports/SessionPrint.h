@@ -34,6 +34,9 @@ public:
     // Paints the report on Device, page after page. False when the device
     // could not be painted on (a file that cannot be written).
     bool PaintReport(QPagedPaintDevice& Device) const;
+    // The report as a PDF file on Printer's paper, written as every export
+    // is (WriteExportFile). False with the reason in Reason.
+    bool WritePdf(const QPrinter& Printer, const QString& FileName, QString* Reason) const;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label2 = nullptr;

@@ -1,3 +1,4 @@
+#include "ExportTargets.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -14,7 +15,10 @@
 #include "reports/Bill.h"
 #include "reports/SessionPrint.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -22,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -367,6 +372,45 @@ private slots:
         QCOMPARE(shown, &SessionPrinter());
     }
 
+    // With no printer, the preview's Print does what the Print button does:
+    // the file's name asked for, the PDF written for the owner alone, and
+    // where it went said; no print dialog writes into the file itself.
+    void printFromThePreview() {
+        const QString pdf = db->home().file("preview.pdf");
+        messages->fileNames = {pdf};
+        TSessionPrintForm form;
+        form.show();
+        QCOMPARE(SessionPrinter().outputFormat(), QPrinter::PdfFormat);
+        bool printDialog = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                printDialog = true;
+                dialog->reject();
+            }
+        });
+        WhenModal preview([&](QDialog* dialog) {
+            poll.start(10);
+            for (QAction* action : dialog->findChildren<QAction*>()) {
+                if (action->text() == "Print") {
+                    action->trigger();
+                    break;
+                }
+            }
+            poll.stop();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        form.Button4->click();
+        QVERIFY(!printDialog);
+        QCOMPARE(messages->fileDialogFilters, QStringList{"*.pdf"});
+        QCOMPARE(messages->texts(),
+                 QStringList{"The session information was written to " + pdf + "."});
+        QVERIFY(pdfText(pdf).contains("Wendrel Session Information for User : ann"));
+        QCOMPARE(QFile::permissions(pdf) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+    }
+
     // About 300 sessions printed to PDF: the heading on every page, and
     // every session in order over the pages.
     void aLongListPrintsOnSeveralPages() {
@@ -380,7 +424,12 @@ private slots:
         form.show();
         QCOMPARE(SessionPrinter().outputFormat(), QPrinter::PdfFormat);
         form.Button3->click();
-        QVERIFY(messages->boxes.isEmpty());
+        QCOMPARE(messages->texts(),
+                 QStringList{"The session information was written to " + pdf + "."});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Information);
+        // The owner's alone, as every export.
+        QCOMPARE(QFile::permissions(pdf) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
         QCOMPARE(form.MemoLines().size(), 310);
         const QString text = pdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
@@ -404,10 +453,64 @@ private slots:
         }
         QVERIFY(text.contains("£17.05"));
         // A file that cannot be written says so.
+        messages->boxes.clear();
         messages->fileNames = {db->home().file("no/such/folder/list.pdf")};
         form.Button3->click();
-        QCOMPARE(messages->texts(), QStringList{"Cannot print to " +
-                                                db->home().file("no/such/folder/list.pdf") + "."});
+        QCOMPARE(messages->texts(),
+                 QStringList{"Cannot write " + db->home().file("no/such/folder/list.pdf") +
+                             ": No such file or directory"});
+    }
+
+    // A PDF that cannot be written is told, naming the file, and what was
+    // there stays: on a full disk the file printed before, byte for byte; a
+    // pipe is refused at once and never opened (that waits for a reader).
+    void aPdfThatCannotBeWritten_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("full disk") << true;
+        QTest::newRow("pipe") << false;
+    }
+    void aPdfThatCannotBeWritten() {
+        QFETCH(bool, fullDisk);
+        const QString folder = db->home().file("out");
+        QVERIFY(QDir().mkdir(folder));
+        const QString pdf = folder + "/list.pdf";
+        const QByteArray before("%PDF-1.4 the list printed before\n");
+        std::unique_ptr<PipeTarget> pipe;
+        auto unmount = qScopeGuard([folder] { unmountPrivateTmpfs(folder); });
+        if (fullDisk) {
+            if (const QString why = mountPrivateTmpfs(folder, "size=256k"); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+            file.close();
+            QVERIFY(fillDisk(folder + "/filler") > 0);
+        } else {
+            unmount.dismiss();
+            pipe = std::make_unique<PipeTarget>(pdf);
+            QVERIFY2(pipe->error().isEmpty(), qPrintable(pipe->error()));
+        }
+        messages->fileNames = {pdf};
+        TSessionPrintForm form;
+        form.show();
+        QElapsedTimer timer;
+        timer.start();
+        form.Button3->click();
+        const qint64 took = timer.elapsed();
+        QCOMPARE(messages->texts(),
+                 QStringList{"Cannot write " + pdf + ": " +
+                             (fullDisk ? "No space left on device" : "Not a regular file")});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
+        if (pipe) {
+            QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+            QCOMPARE(pipe->finish(), 0);
+            QVERIFY(pipe->stillAPipe());
+        } else {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{"filler", "list.pdf"}));
+        }
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ExportTargets.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -341,6 +343,24 @@ private slots:
         messages->fileNames = {};
         window->Savesessioninfoas1Click(); // cancelled: nothing
         QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    // A pipe of the export's name is refused at once, never opened (that
+    // waits for a reader) and left as it was.
+    void savingToAPipeIsRefused() {
+        const QString name = db->home().file("out.txt");
+        PipeTarget pipe(name);
+        QVERIFY2(pipe.error().isEmpty(), qPrintable(pipe.error()));
+        messages->fileNames = {name};
+        QElapsedTimer timer;
+        timer.start();
+        window->Savesessioninfoas1Click();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(messages->texts(), QStringList{"Cannot write " + name + ": Not a regular file"});
+        QCOMPARE(pipe.finish(), 0);
+        QVERIFY(pipe.stillAPipe());
+        QCOMPARE(QDir(db->home().path()).entryList({"out.txt*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"out.txt"});
     }
 
     // The editor on the selected session: its texts, the time online from

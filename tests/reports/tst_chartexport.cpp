@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QProcess>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <uemf.h>
@@ -61,6 +64,18 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
 QByteArray readAll(const QString& name) {
     QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The texts an SVG shows, in document order.
+QStringList svgTexts(const QByteArray& svg) {
+    QStringList texts;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return texts;
 }
 
 struct EmfRecords {
@@ -262,6 +277,53 @@ private slots:
             for (const QPoint& p : probes(chart)) {
                 const QColor want = bitmap.pixelColor(p);
                 const QColor got = drawn.pixelColor(qRound(p.x() * sx), qRound(p.y() * sy));
+                QVERIFY2(near(got, want, 8), qPrintable(QStringLiteral("(%1,%2): %3 not %4")
+                                                            .arg(p.x())
+                                                            .arg(p.y())
+                                                            .arg(got.name(), want.name())));
+            }
+        }
+    }
+
+    // The enhanced metafile, drawn by an independent reader (emf2svg, then
+    // Qt's SVG renderer): the same texts, a picture of the chart's size, and
+    // the same colours at the same places as the bitmap.
+    void enhancedMetafileReadBack() {
+        const QString tool = findTool(QStringLiteral("emf2svg-conv"));
+        QVERIFY2(!tool.isEmpty(), "emf2svg-conv (emf2svg) is needed to read the metafile back");
+        for (const bool threeD : {false, true}) {
+            TChart chart;
+            fill(chart, threeD);
+            const QString name = home->file(QStringLiteral("graph%1.emf").arg(threeD));
+            QVERIFY(SaveChartPicture(chart, name, ChartPictureFormat::Emf));
+            const QString svg = home->file(QStringLiteral("graph%1.svg").arg(threeD));
+            QProcess reader;
+            reader.start(tool, {"-i", name, "-o", svg});
+            QVERIFY(reader.waitForFinished(30000));
+            QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+
+            const QStringList texts = svgTexts(readAll(svg));
+            for (const QString& text :
+                 chart.Title + QStringList{chart.LeftAxisTitle, chart.BottomAxisTitle, "52"})
+                QVERIFY2(texts.contains(text), qPrintable(text + " in " + texts.join('|')));
+
+            QSvgRenderer renderer(svg);
+            QVERIFY(renderer.isValid());
+            // The reader takes the header's inclusive bounds as right - left.
+            const QSize box = renderer.viewBox().size();
+            QVERIFY2(qAbs(box.width() - Size.width()) <= 1 &&
+                         qAbs(box.height() - Size.height()) <= 1,
+                     qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+            QImage drawn(box, QImage::Format_RGB32);
+            drawn.fill(Qt::white);
+            {
+                QPainter painter(&drawn);
+                renderer.render(&painter);
+            }
+            const QImage bitmap = chart.ToImage();
+            for (const QPoint& p : probes(chart)) {
+                const QColor want = bitmap.pixelColor(p);
+                const QColor got = drawn.pixelColor(p);
                 QVERIFY2(near(got, want, 8), qPrintable(QStringLiteral("(%1,%2): %3 not %4")
                                                             .arg(p.x())
                                                             .arg(p.y())

@@ -1,3 +1,4 @@
+#include "ExportTargets.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "core/Periods.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -389,6 +391,52 @@ private slots:
                                                    name + ".\r"));
         QCOMPARE(messages->boxes[0].type, MsgDlgType::Error);
         QVERIFY(!QFileInfo::exists(name));
+
+        // A pipe of that name: refused at once, never opened (that waits
+        // for a reader) and left as it was.
+        const QString pipeName = db->home().file("graph.bmp");
+        PipeTarget pipe(pipeName);
+        QVERIFY2(pipe.error().isEmpty(), qPrintable(pipe.error()));
+        messages->fileNames = {pipeName};
+        QElapsedTimer timer;
+        timer.start();
+        form->Bitmap1->trigger();
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(messages->boxes.size(), 2);
+        QCOMPARE(messages->boxes[1].text,
+                 "The report graph could not be saved as " + pipeName + ".\rNot a regular file");
+        QCOMPARE(pipe.finish(), 0);
+        QVERIFY(pipe.stillAPipe());
+    }
+
+    // A name typed without an extension is written with one, and the
+    // question about replacing a file is asked for that name: No leaves the
+    // file as it was, Yes replaces it.
+    void theExtensionAddedIsAskedAbout() {
+        logIn("Monthly", "1", QDate(2023, 1, 1));
+        auto form = open();
+        const QString typed = db->home().file("picture");
+        const QString written = typed + ".EMF";
+        auto contents = [](const QString& name) {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        {
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("before") == 6);
+        }
+        messages->fileNames = {typed, typed};
+        messages->answers = {mbNo, mbYes};
+        form->EnhancedMetaFileEMF1->trigger();
+        QCOMPARE(messages->texts(),
+                 QStringList{"picture.EMF already exists.\rDo you want to replace it?"});
+        QCOMPARE(messages->boxes[0].type, MsgDlgType::Warning);
+        QCOMPARE(messages->boxes[0].buttons, mbYes | mbNo);
+        QCOMPARE(contents(written), QByteArray("before"));
+        form->EnhancedMetaFileEMF1->trigger();
+        QCOMPARE(messages->boxes.size(), 2);
+        QCOMPARE(contents(written).mid(40, 4), QByteArray(" EMF"));
+        QVERIFY(!QFileInfo::exists(typed));
     }
 
     // Opened by ShowReportForm, modally, with its form variable set while
