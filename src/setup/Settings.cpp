@@ -233,6 +233,15 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     }
     connect(SettingsTreeView, &QTreeWidget::currentItemChanged, this,
             &TSettingsForm::SettingsTreeViewChange);
+    // A click makes the group current before it selects it, so the move to
+    // its first child is made again once the group is selected; otherwise
+    // the group stays highlighted over its child's page.
+    connect(SettingsTreeView, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (const auto& [group, child] :
+             {std::pair{OnlineNode, OnlineGeneralNode}, std::pair{ReportNode, ReportGeneralNode}})
+            if (m_nodes[group]->isSelected())
+                SettingsTreeView->setCurrentItem(m_nodes[child]);
+    });
 
     PageControl1 = named(new TPageExControl(this), "PageControl1");
     BuildGeneralSheet();

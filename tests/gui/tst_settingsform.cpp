@@ -598,7 +598,8 @@ private slots:
         QCOMPARE(DisconnectionSound, db->home().file("Ringout.wav"));
     }
 
-    // The group nodes hand on to their first page; help follows the page.
+    // The group nodes hand on to their first page, which is then the one
+    // shown selected; help follows the page.
     void treeChoosesThePageAndItsHelp() {
         RecordingHelp help;
         QStringList pages;
@@ -628,8 +629,12 @@ private slots:
         };
         for (const auto& c : cases) {
             help.topics.clear();
-            form.SettingsTreeView->setCurrentItem(form.Node(c.node));
-            QCOMPARE(form.SettingsTreeView->currentItem(), form.Node(c.landsOn));
+            QTreeWidget* tree = form.SettingsTreeView;
+            tree->scrollToItem(form.Node(c.node));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(form.Node(c.node)).center());
+            QCOMPARE(tree->currentItem(), form.Node(c.landsOn));
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{form.Node(c.landsOn)});
             QCOMPARE(form.PageControl1->ActivePage(), form.*c.sheet);
             QVERIFY((form.*c.sheet)->isVisible());
             for (int i = 0; i < form.PageControl1->GetPageCount(); ++i)
