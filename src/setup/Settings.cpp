@@ -18,7 +18,6 @@
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "platform/Sound.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
 
@@ -720,8 +719,6 @@ void TSettingsForm::browseSound(QString& path, QLineEdit* shown) {
         return;
     path = chosen;
     shown->setText(fileNamePart(chosen));
-    // The user hears what was picked.
-    Sounds().playAsync(chosen);
 }
 
 void TSettingsForm::Button4Click() {

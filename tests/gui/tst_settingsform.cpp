@@ -323,6 +323,7 @@ private slots:
              [wave](F& f, RecordingMessages& m) {
                  m.fileNames = {wave};
                  QTest::mouseClick(f.Button4, Qt::LeftButton);
+                 QCOMPARE(f.ConnectionSoundString->text(), QString("bell.wav"));
              },
              var(&ConnectionSound),
              {}},
@@ -331,6 +332,7 @@ private slots:
              [wave](F& f, RecordingMessages& m) {
                  m.fileNames = {wave};
                  QTest::mouseClick(f.Button5, Qt::LeftButton);
+                 QCOMPARE(f.DisconnectionSoundString->text(), QString("bell.wav"));
              },
              var(&DisconnectionSound),
              {}},
@@ -431,8 +433,8 @@ private slots:
                 QVERIFY2(c.windowFollows(), c.name);
         }
         QVERIFY(messages->boxes.isEmpty());
-        // What the browse buttons picked was heard.
-        QCOMPARE(sound->played, (QStringList{wave, wave}));
+        // Browsing chooses a sound; it does not play it.
+        QVERIFY(sound->played.isEmpty());
     }
 
     // OK gives the online detection command back only to those who may use it.
