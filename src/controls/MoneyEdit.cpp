@@ -41,7 +41,14 @@ double TMoneyEdit::value() const {
 }
 
 void TMoneyEdit::reformat() {
-    setText(FormatFixed(value(), 4, 5));
+    const QString text = FormatFixed(value(), 4, 5);
+    if (m_keepWhole && text.size() > m_limit)
+        return;
+    setText(text);
+}
+
+bool TMoneyEdit::valueFits() const {
+    return FormatFixed(value(), 4, 5).size() <= m_limit;
 }
 
 void TMoneyEdit::focusOutEvent(QFocusEvent* event) {

@@ -25,6 +25,11 @@ public:
     // Writes the text back as "%5.4f" (and cut like typing), without
     // signalling.
     void reformat();
+    // Whether the value's "%5.4f" text fits within the limit.
+    bool valueFits() const;
+    // Set: a value whose text would not fit is left as typed by reformat(),
+    // for the dialog to refuse, instead of being cut to another number.
+    void setKeepsValuesWhole(bool keep) { m_keepWhole = keep; }
 
 signals:
     // The edit was left and its text reformatted.
@@ -39,4 +44,5 @@ private:
 
     int m_limit;
     int m_cutTo;
+    bool m_keepWhole = false;
 };

@@ -249,10 +249,14 @@ void ReadSettingsFromDatabase() {
         PreviousUser = previous;
     for (const Setting& s : properties) {
         readSetting(s, Properties);
-        if (s.target == Target(&OverrideCurrencyString))
+        if (s.target == Target(&OverrideCurrencyString)) {
+            // A symbol is plain text of a few characters; anything else
+            // (markup, a page of text) reads as missing.
+            if (!IsCurrencySymbol(OverrideCurrencyString))
+                OverrideCurrencyString.clear();
             Fmt().CurrencyString =
                 OverrideCurrency ? OverrideCurrencyString : OriginalCurrencyString;
-        else if (s.target == Target(&NTPClockServer) && NTPClockServer.isEmpty())
+        } else if (s.target == Target(&NTPClockServer) && NTPClockServer.isEmpty())
             NTPClockServer = PresetTimeServers.first();
         else if (s.target == Target(&DisconnectionSound)) {
             if (ConnectionSound.isEmpty())

@@ -127,13 +127,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BuildPages();
     BuildStatusBar();
 
-    // The client area (toolbar, pages, user switch and status bar) has the
-    // window's fixed size; the menu bar stands above it.
-    // The window widens by as much as a large font widened the panels.
-    int grown = 0;
-    for (int i = 0; i < 5; ++i)
-        grown += m_panels[i]->width() - panelSpecs[i].width;
-    setFixedSize(ClientWidth + grown, ClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -351,8 +344,25 @@ void TMainForm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    // The widths suit a small desktop font; a larger one widens a panel to
-    // its widest usual text, so no text is cut off.
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(QLatin1String(panelSpecs[i].text), bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // Login names and currency symbols are the users' text, not markup.
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setContentsMargins(2, 0, 2, 0);
+        if (i == 4)
+            panel->setAlignment(Qt::AlignCenter);
+        bar->addWidget(panel);
+        m_panels[i] = panel;
+    }
+    fitStatusPanels();
+}
+
+void TMainForm::fitStatusPanels() {
+    // The widths suit a small desktop font; a larger one, or a longer
+    // currency symbol, widens a panel to its widest usual text, so no text
+    // is cut off.
     const QString samples[5] = {
         QString::fromLatin1(panelSpecs[0].text),
         QStringLiteral("Time online : 000:00:00"),
@@ -362,19 +372,19 @@ void TMainForm::BuildStatusBar() {
         TimeToStr(QTime(23, 59, 59)),
     };
     for (int i = 0; i < 5; ++i) {
-        auto* panel = new QLabel(QLatin1String(panelSpecs[i].text), bar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setContentsMargins(2, 0, 2, 0);
+        QLabel* panel = m_panels[i];
         const int room = panel->fontMetrics().horizontalAdvance(samples[i]) +
                          2 * panel->frameWidth() + panel->contentsMargins().left() +
                          panel->contentsMargins().right() + 4;
         panel->setFixedWidth(std::max(panelSpecs[i].width, room));
-        if (i == 4)
-            panel->setAlignment(Qt::AlignCenter);
-        bar->addWidget(panel);
-        m_panels[i] = panel;
     }
+    // The client area (toolbar, pages, user switch and status bar) has the
+    // window's fixed size; the menu bar stands above it.
+    // The window widens by as much as a large font widened the panels.
+    int grown = 0;
+    for (int i = 0; i < 5; ++i)
+        grown += m_panels[i]->width() - panelSpecs[i].width;
+    setFixedSize(ClientWidth + grown, ClientHeight + menuBar()->sizeHint().height());
 }
 
 // --- creation, showing and closing -----------------------------------------
@@ -384,12 +394,26 @@ void TMainForm::FormCreate() {
     DrawPieChart();
     ApplyToolbarStyle();
     ApplyExitItem();
-    // The charges are entered in the currency in force after the settings
-    // were read.
-    for (const char* name : {"Label9", "Label8"}) {
-        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
-            label->setText(label->text() + QLatin1Char(' ') + Fmt().CurrencyString);
+    ApplyCurrency();
+}
+
+void TMainForm::ApplyCurrency() {
+    // The charges are entered in the currency in force.
+    const std::pair<const char*, const char*> captions[] = {{"Label9", "Cost per minute :"},
+                                                            {"Label8", "Connection fee :"}};
+    for (const auto& [name, caption] : captions) {
+        if (auto* label = findChild<QLabel*>(QLatin1String(name))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setText(QLatin1String(caption) + QLatin1Char(' ') + Fmt().CurrencyString);
+        }
     }
+    // The costs shown stay as they are; only their symbol changes. A panel
+    // that shows no cost (nobody logged in, no session yet) is left alone.
+    if (m_panels[2]->text() != QLatin1String("Session Cost : NA"))
+        SetStatusPanel(2, QStringLiteral("Session Cost : ") + SessionCostText(SessionCost));
+    if (LoggedIn)
+        SetStatusPanel(3, QStringLiteral("Account Cost : ") + FormatCurrency(AccountCost));
+    fitStatusPanels();
 }
 
 void TMainForm::ApplyToolbarStyle() {

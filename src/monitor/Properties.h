@@ -64,6 +64,10 @@ public:
     // "Close And Exit Wendrel" can be chosen only while the program may be
     // left. Also for the settings dialog after OK.
     void ApplyExitItem();
+    // The texts that carry the currency symbol, in the symbol in force: the
+    // charges' captions and the costs of the status bar. Also for the
+    // settings dialog after OK.
+    void ApplyCurrency();
 
     // SaveDialog1: asks for the text file the session list is saved to
     // (empty: cancelled).
@@ -108,6 +112,7 @@ private:
     void BuildMenu();
     void BuildToolBar();
     void BuildStatusBar();
+    void fitStatusPanels();
     void BuildPages();
     QToolButton* addToolButton(const char* name, const char* hint, int image,
                                void (TMainForm::*handler)());

@@ -1,6 +1,7 @@
 #include "TaskBarWindow.h"
 
 #include "core/GlobalUnit.h"
+#include "platform/Locale.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,15 +10,20 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 TTaskBarWindowForm* TaskBarWindowForm = nullptr;
 
 namespace {
 // Each text keeps the size of its sample, so the window does not jump about
-// as the figures change. The pound sign stands whatever the currency.
-const QString TimerSample = QStringLiteral("Cost £0000.0000 Time 00:00:00");
-const QString AccountSample = QStringLiteral("Account £0000.0000");
-const QString DailySample = QStringLiteral("Daily £0000.0000");
+// as the figures change. The currency symbol in force, a pound sign at the
+// least, goes between the two halves of the money samples.
+const std::pair<QString, QString> TimerSample = {QStringLiteral("Cost "),
+                                                 QStringLiteral("0000.0000 Time 00:00:00")};
+const std::pair<QString, QString> AccountSample = {QStringLiteral("Account "),
+                                                   QStringLiteral("0000.0000")};
+const std::pair<QString, QString> DailySample = {QStringLiteral("Daily "),
+                                                 QStringLiteral("0000.0000")};
 const QString ReceivedSample = QStringLiteral("Rec 000.00K/s");
 const QString TransmittedSample = QStringLiteral("Tran 000.00K/s");
 
@@ -63,6 +69,8 @@ TTaskBarWindowForm::~TTaskBarWindowForm() {
 QLabel* TTaskBarWindowForm::addText(const char* name) {
     auto* text = new QLabel(this);
     text->setObjectName(QString::fromLatin1(name));
+    // The currency symbol is the user's text, not markup.
+    text->setTextFormat(Qt::PlainText);
     text->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     text->setLineWidth(1);
     text->setAlignment(Qt::AlignCenter);
@@ -81,16 +89,19 @@ void TTaskBarWindowForm::ArrangeTaskBarWindow() {
     font.setPointSize(std::max(1, SessionMonitorFontSize));
     font.setBold(SessionMonitorFontBold);
 
-    const std::pair<QLabel*, const QString*> samples[] = {
-        {TimerFloatingText, &TimerSample},
-        {AccountText, &AccountSample},
-        {DailyText, &DailySample},
-        {ReceivedText, &ReceivedSample},
-        {TransmittedText, &TransmittedSample},
+    const QString symbol =
+        Fmt().CurrencyString.size() > 1 ? Fmt().CurrencyString : QStringLiteral("£");
+    const auto money = [&symbol](const std::pair<QString, QString>& sample) {
+        return sample.first + symbol + sample.second;
+    };
+    const std::pair<QLabel*, QString> samples[] = {
+        {TimerFloatingText, money(TimerSample)}, {AccountText, money(AccountSample)},
+        {DailyText, money(DailySample)},         {ReceivedText, ReceivedSample},
+        {TransmittedText, TransmittedSample},
     };
     for (const auto& [text, sample] : samples) {
         text->setFont(font);
-        text->setText(*sample);
+        text->setText(sample);
         text->resize(text->sizeHint());
         text->move(text->x(), 0);
     }

@@ -432,13 +432,26 @@ std::optional<QString> readText(const std::optional<RegValue>& v) {
     return v->text;
 }
 
+// No picture or locale name of any desktop comes near this; a longer one is
+// damage, and would be walked through for every date shown.
+constexpr int MaxPictureLength = 80;
+
+bool hasControl(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const auto category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line ||
+               category == QChar::Separator_Paragraph;
+    });
+}
+
 void readPicture(const std::optional<RegValue>& v, QString& field) {
-    if (const auto t = readText(v); t && !t->trimmed().isEmpty())
+    if (const auto t = readText(v);
+        t && !t->trimmed().isEmpty() && t->size() <= MaxPictureLength && !hasControl(*t))
         field = *t;
 }
 
 void readChar(const std::optional<RegValue>& v, QChar& field) {
-    if (const auto t = readText(v); t && t->size() == 1)
+    if (const auto t = readText(v); t && IsSeparator(*t))
         field = t->at(0);
 }
 
@@ -500,12 +513,39 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     return fs;
 }
 
-// All texts are kept as REG_SZ and the three numbers (iCurrency, iNegCurr,
-// iCurrDigits) as REG_DWORD. A value of another type, missing or out of range
-// leaves that field at its en_GB default.
+bool IsCurrencySymbol(const QString& symbol) {
+    if (hasControl(symbol))
+        return false;
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < symbol.size(); ++i) {
+        const QChar c = symbol[i];
+        if (c.isLowSurrogate())
+            return false; // without its high half
+        if (c.isHighSurrogate()) {
+            if (i + 1 == symbol.size() || !symbol[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        }
+        if (++characters > MaxCurrencySymbolLength)
+            return false;
+    }
+    return true;
+}
+
+bool IsSeparator(const QString& text) {
+    return text.size() == 1 && !text[0].isNumber() && !text[0].isSurrogate() && !hasControl(text);
+}
+
 FormatSettings FormatSettings::loadOrCreate(RegistryStore& store) {
+    return loadOrCreate(store, fromLocale(QLocale::system()));
+}
+
+// All texts are kept as REG_SZ and the three numbers (iCurrency, iNegCurr,
+// iCurrDigits) as REG_DWORD. A value of another type, missing, out of range
+// or no sane format leaves that field at the system locale's value.
+FormatSettings FormatSettings::loadOrCreate(RegistryStore& store, const FormatSettings& system) {
     if (!store.keyExists(StoreKey)) {
-        const FormatSettings fs = fromLocale(QLocale::system());
+        const FormatSettings fs = system;
         try {
             RegistryStore::Transaction tx(store);
             store.writeString(StoreKey, keyShortDate, fs.ShortDateFormat);
@@ -534,16 +574,21 @@ FormatSettings FormatSettings::loadOrCreate(RegistryStore& store) {
     const auto value = [&](const char* name) -> const std::optional<RegValue>& {
         return stored[names.indexOf(QString::fromLatin1(name))];
     };
-    FormatSettings fs = defaults();
+    FormatSettings fs = system;
     readPicture(value(keyShortDate), fs.ShortDateFormat);
     if (fieldOrder(fs.ShortDateFormat).isEmpty())
-        fs.ShortDateFormat = defaults().ShortDateFormat;
+        fs.ShortDateFormat = system.ShortDateFormat;
     readChar(value(keyDate), fs.DateSeparator);
     readPicture(value(keyTimeFormat), fs.TimeFormat);
     readChar(value(keyTime), fs.TimeSeparator);
     readChar(value(keyDecimal), fs.DecimalSeparator);
     readChar(value(keyThousand), fs.ThousandSeparator);
-    if (const auto t = readText(value(keyCurrency)))
+    // A thousands separator that is also the decimal one makes every amount
+    // over a thousand unreadable; without one the digits stand ungrouped.
+    if (fs.ThousandSeparator == fs.DecimalSeparator)
+        fs.ThousandSeparator =
+            system.ThousandSeparator != fs.DecimalSeparator ? system.ThousandSeparator : QChar();
+    if (const auto t = readText(value(keyCurrency)); t && IsCurrencySymbol(*t))
         fs.CurrencyString = *t;
     readInt(value(keyCurrencyFormat), 0, 3, fs.CurrencyFormat);
     readInt(value(keyNegCurr), 0, 15, fs.NegCurrFormat);

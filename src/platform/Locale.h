@@ -38,15 +38,30 @@ struct FormatSettings {
     static FormatSettings fromLocale(const QLocale& locale);
     // Reads the formats from the store; when the key is missing, takes them
     // from the system locale and writes them there first. Texts are kept as
-    // REG_SZ and the i* numbers as REG_DWORD; a value of another type or out
-    // of range gives that field's default.
+    // REG_SZ and the i* numbers as REG_DWORD. Each value is checked as it is
+    // read: one of another type, out of range or not a sane format (see
+    // IsSeparator, IsCurrencySymbol) reads as missing, and the system
+    // locale's value stands in for it.
     static FormatSettings loadOrCreate(RegistryStore& store);
+    // The same with the system locale's formats given.
+    static FormatSettings loadOrCreate(RegistryStore& store, const FormatSettings& system);
     static constexpr const char* StoreKey = "HKEY_CURRENT_USER\\Control Panel\\International";
 
     QString shortMonthName(int month) const; // 1..12, in LocaleName
     QString longMonthName(int month) const;
     QString shortDayName(int dayOfWeek) const; // 1 = Monday .. 7 = Sunday
 };
+
+// A currency symbol is plain text of at most this many characters: the
+// longest symbol of any locale is four or five characters ("FCFA", "ج.م."
+// with its direction mark), and a longer one would only crowd the money
+// texts and widen the windows that show them.
+constexpr int MaxCurrencySymbolLength = 5;
+// Empty, or up to MaxCurrencySymbolLength characters (not UTF-16 units)
+// with no control characters or line breaks.
+bool IsCurrencySymbol(const QString& symbol);
+// One character that is no digit, no control character and no line break.
+bool IsSeparator(const QString& text);
 
 // The formats in use (defaults() until the program or a test sets them).
 FormatSettings& Fmt();

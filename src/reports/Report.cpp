@@ -224,6 +224,7 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(designTexts[i], StatusBar1);
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanels[i]->setTextFormat(Qt::PlainText); // the cost carries the currency symbol
         // The last panel takes the rest of the bar, as a status bar's last
         // panel does.
         if (i < 2)

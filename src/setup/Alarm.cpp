@@ -35,9 +35,13 @@ namespace {
 const QString AddCaption = QStringLiteral("Add new alarm");
 const QString NoSound = QStringLiteral("None");
 
-// Long enough for any limit with its four decimals, so a limit is never cut
-// as text.
+// Room for a limit below ten thousand million with its four decimals; a
+// larger one is refused at OK rather than cut to another number.
 constexpr int CostEditLength = 15;
+
+bool isCostType(int type) {
+    return type == atSessionCost || type == atAccountCost || type == atDailyCost;
+}
 
 } // namespace
 
@@ -162,19 +166,18 @@ QWidget* TAlarmForm::BuildGeneralPage() {
     auto* settings = new QGroupBox(QStringLiteral("Alarm Settings"), sheet);
     auto* grid = new QGridLayout(settings);
     AllowanceLabel = named(new QLabel(settings), "AllowanceLabel");
+    AllowanceLabel->setTextFormat(Qt::PlainText); // it carries the currency symbol
     grid->addWidget(AllowanceLabel, 0, 0);
     auto* limit = new QHBoxLayout;
     Image5 = TimePair("AllowanceTime%1", AllowanceTimeHours, AllowanceTimeMinutes, settings);
     Image5->setObjectName(QStringLiteral("Image5"));
-    // The Part's names: AllowanceTimeHours, AllowanceTimeMinutes.
-    AllowanceTimeHours->setObjectName(QStringLiteral("AllowanceTimeHours"));
-    AllowanceTimeMinutes->setObjectName(QStringLiteral("AllowanceTimeMinutes"));
     limit->addWidget(Image5);
     Label8 = named(new QLabel(QStringLiteral("(hrs : mins)"), settings), "Label8");
     limit->addWidget(Label8);
     AllowanceEdit =
         named(new TMoneyEdit(CostEditLength, CostEditLength, settings), "AllowanceEdit");
     AllowanceEdit->setFixedWidth(90);
+    AllowanceEdit->setKeepsValuesWhole(true);
     limit->addWidget(AllowanceEdit);
     limit->addStretch();
     grid->addLayout(limit, 0, 1);
@@ -393,6 +396,11 @@ void TAlarmForm::Button1Click() {
     if (allowance == 0 && type == 0) {
         MessageDlg(QStringLiteral("00:00 is not a valid time online limit."),
                    MsgDlgType::Information, mbOK);
+        return;
+    }
+    if (isCostType(type) && !AllowanceEdit->valueFits()) {
+        MessageDlg(QStringLiteral("Cost limit entered is too large."), MsgDlgType::Information,
+                   mbOK);
         return;
     }
     const bool adding = windowTitle() == AddCaption;

@@ -5,8 +5,10 @@
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
 #include "controls/linklabel.h"
+#include "core/Alarms.h"
 #include "core/GlobalUnit.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/State.h"
@@ -18,7 +20,6 @@
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "platform/Sound.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
 
@@ -41,11 +42,13 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <limits>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 QString ConnectionSoundPath;
 QString DisconnectionSoundPath;
@@ -136,6 +139,15 @@ int editNumber(const QString& text) {
     return int(std::clamp<qlonglong>(value, std::numeric_limits<int>::min(),
                                      std::numeric_limits<int>::max()));
 }
+
+// Refuses any text that is no currency symbol, typed or pasted.
+class CurrencySymbolValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return IsCurrencySymbol(input) ? Acceptable : Invalid;
+    }
+};
 
 QColor asQColor(int value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -233,6 +245,15 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     }
     connect(SettingsTreeView, &QTreeWidget::currentItemChanged, this,
             &TSettingsForm::SettingsTreeViewChange);
+    // A click makes the group current before it selects it, so the move to
+    // its first child is made again once the group is selected; otherwise
+    // the group stays highlighted over its child's page.
+    connect(SettingsTreeView, &QTreeWidget::itemSelectionChanged, this, [this] {
+        for (const auto& [group, child] :
+             {std::pair{OnlineNode, OnlineGeneralNode}, std::pair{ReportNode, ReportGeneralNode}})
+            if (m_nodes[group]->isSelected())
+                SettingsTreeView->setCurrentItem(m_nodes[child]);
+    });
 
     PageControl1 = named(new TPageExControl(this), "PageControl1");
     BuildGeneralSheet();
@@ -299,6 +320,10 @@ void TSettingsForm::BuildGeneralSheet() {
               "CheckBox3");
     Edit3 = named(new QLineEdit(box), "Edit3");
     Edit3->setFixedWidth(60);
+    // A symbol of a few characters, as the money texts and the windows
+    // that show them have room for; a character beyond 16 bits takes two.
+    Edit3->setMaxLength(2 * MaxCurrencySymbolLength);
+    Edit3->setValidator(new CurrencySymbolValidator(Edit3));
     connect(CheckBox3, &QCheckBox::toggled, this, &TSettingsForm::CheckBox3Click);
 
     // The symbol under the check box's text, so no font cuts the text off.
@@ -711,8 +736,6 @@ void TSettingsForm::browseSound(QString& path, QLineEdit* shown) {
         return;
     path = chosen;
     shown->setText(fileNamePart(chosen));
-    // The user hears what was picked.
-    Sounds().playAsync(chosen);
 }
 
 void TSettingsForm::Button4Click() {
@@ -762,6 +785,7 @@ void applySettings(TSettingsForm& form) {
 
     OverrideCurrency = form.CheckBox3->isChecked();
     OverrideCurrencyString = form.Edit3->text();
+    const QString symbolBefore = Fmt().CurrencyString;
     Fmt().CurrencyString = OverrideCurrency ? OverrideCurrencyString : OriginalCurrencyString;
 
     saveList(form.SecurityListView, SecurityOptions);
@@ -809,14 +833,27 @@ void applySettings(TSettingsForm& form) {
         tray->SetTrayItemEnabled(TrayItem::AutomaticOnlineDetection, detection);
         tray->SetTrayItemEnabled(TrayItem::Exit, AllowToBeExited);
     }
+    const bool symbolChanged = Fmt().CurrencyString != symbolBefore;
     if (auto* window = qobject_cast<TMainForm*>(MainForm.data())) {
         window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, detection);
         window->ApplyToolbarStyle();
         UpdateSessionInfoList();
         window->ApplyExitItem();
+        // Every text that shows money takes the new symbol at once.
+        if (symbolChanged) {
+            window->ApplyCurrency();
+            UpdateAlarmsList();
+        }
     }
-    if (TaskBarWindowForm)
+    if (symbolChanged)
+        if (auto* report = qobject_cast<TReportForm*>(ReportForm.data()))
+            report->RefreshReportGraph();
+    if (TaskBarWindowForm) {
         TaskBarWindowForm->ArrangeTaskBarWindow();
+        // Laid out with its samples: the session's own figures go back in.
+        if (SessionOpen)
+            UpdateSessionMonitor();
+    }
 }
 
 } // namespace

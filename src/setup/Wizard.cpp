@@ -301,6 +301,7 @@ QWidget* TWizardForm::BuildAlarmPage() {
     SessionCostCheck =
         named(new QCheckBox(QStringLiteral("Session cost reminder"), sheet), "SessionCostCheck");
     Label26 = named(new QLabel(sheet), "Label26");
+    Label26->setTextFormat(Qt::PlainText); // the currency symbol
     // A text longer than 5 characters keeps its first 5, so the stored
     // limit is at most 5 characters long.
     AllowanceEdit = named(new TMoneyEdit(5, 5, sheet), "AllowanceEdit");

@@ -292,6 +292,28 @@ private slots:
         QCOMPARE(Fmt().CurrencyString, QString());
     }
 
+    // The override is plain text of at most five characters; a longer one,
+    // or one with a line break, reads as missing.
+    void theStoredOverrideIsAFewCharacters_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("five") << "EURO$"
+                              << "EURO$";
+        QTest::newRow("markup") << "<b>DM</b>" << QString();
+        QTest::newRow("forty") << QString(40, 'W') << QString();
+        QTest::newRow("1 MB") << QString(1 << 20, 'W') << QString();
+        QTest::newRow("line break") << "D\nM" << QString();
+    }
+    void theStoredOverrideIsAFewCharacters() {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        WriteRegBool("OverrideCurrency", "Properties", true);
+        WriteRegString("OverrideCurrencyString", "Properties", stored);
+        ReadSettingsFromDatabase();
+        QCOMPARE(OverrideCurrencyString, read);
+        QCOMPARE(Fmt().CurrencyString, read);
+    }
+
     // A damaged or hostile database: a count is bounded by the keys that
     // exist, and a number outside its sane range reads as missing.
     void storedNumbersAreBounded_data() {

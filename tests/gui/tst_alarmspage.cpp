@@ -413,6 +413,10 @@ private slots:
                                 << "0.0000";
         QTest::newRow("no minus") << "-5"
                                   << "5.0000";
+        QTest::newRow("largest") << "9999999999.9999"
+                                 << "9999999999.9999";
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "1500.0000";
     }
     void costLimitsAreRoundedToFourDecimals() {
         QFETCH(QString, typed);
@@ -427,6 +431,35 @@ private slots:
                                form->Button1->click();
                            }));
         QCOMPARE(storedValue(1, "TotalCost"), QVariant(stored));
+    }
+
+    // A cost limit too large for the edit to hold with its decimals is
+    // refused, not cut to another number; the editor stays open with it.
+    void costLimitsTooLargeAreRefused_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("1e20") << 1 << "1e20";
+        QTest::newRow("1e10, account") << 2 << "1e10";
+        QTest::newRow("eleven digits, daily") << 5 << "10000000000";
+    }
+    void costLimitsTooLargeAreRefused() {
+        QFETCH(int, type);
+        QFETCH(QString, typed);
+        logIn();
+        QVERIFY(withEditor([&] { page()->Button12->click(); },
+                           [&](TAlarmForm* form) {
+                               form->AlarmTypeComboBox->setCurrentIndex(type);
+                               form->AllowanceEdit->clear();
+                               form->AllowanceEdit->setFocus();
+                               QTest::keyClicks(form->AllowanceEdit, typed);
+                               form->Button1->click();
+                               QVERIFY(form->isVisible());
+                               QCOMPARE(form->AllowanceEdit->text(), typed);
+                           }));
+        QCOMPARE(messages->texts(), QStringList{"Cost limit entered is too large."});
+        QCOMPARE(messages->boxes.value(0).type, MsgDlgType::Information);
+        QCOMPARE(storedCount(), 0);
+        QVERIFY(!storedValue(1, "TotalCost").isValid());
     }
 
     // Active all the time stores no window and every day, whatever the

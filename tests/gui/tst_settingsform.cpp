@@ -3,11 +3,14 @@
 #include "WhenModal.h"
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
+#include "core/Alarms.h"
 #include "core/Extended.h"
 #include "core/Registry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "gui/HelpWindow.h"
+#include "monitor/AlarmsPage.h"
 #include "monitor/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "monitor/Properties.h"
@@ -323,6 +326,7 @@ private slots:
              [wave](F& f, RecordingMessages& m) {
                  m.fileNames = {wave};
                  QTest::mouseClick(f.Button4, Qt::LeftButton);
+                 QCOMPARE(f.ConnectionSoundString->text(), QString("bell.wav"));
              },
              var(&ConnectionSound),
              {}},
@@ -331,6 +335,7 @@ private slots:
              [wave](F& f, RecordingMessages& m) {
                  m.fileNames = {wave};
                  QTest::mouseClick(f.Button5, Qt::LeftButton);
+                 QCOMPARE(f.DisconnectionSoundString->text(), QString("bell.wav"));
              },
              var(&DisconnectionSound),
              {}},
@@ -431,8 +436,8 @@ private slots:
                 QVERIFY2(c.windowFollows(), c.name);
         }
         QVERIFY(messages->boxes.isEmpty());
-        // What the browse buttons picked was heard.
-        QCOMPARE(sound->played, (QStringList{wave, wave}));
+        // Browsing chooses a sound; it does not play it.
+        QVERIFY(sound->played.isEmpty());
     }
 
     // OK gives the online detection command back only to those who may use it.
@@ -582,6 +587,55 @@ private slots:
         QCOMPARE(Fmt().CurrencyString, QString("£"));
     }
 
+    // The override takes a few characters of plain text, and OK puts it
+    // into every text that shows money at once, as text, never as markup.
+    void aNewCurrencySymbolReachesEveryMoneyText() {
+        TTaskBarWindowForm floating;
+        TMainForm account;
+        MainForm = &account;
+        const auto forget = qScopeGuard([] {
+            MainForm = nullptr;
+            SessionOpen = false;
+            SessionCost = AccountCost = DailyCost = 0;
+        });
+        AlarmValues alarm;
+        alarm.AlarmType = atSessionCost;
+        alarm.TotalCost = "2.5";
+        AppendAlarm(CurrentUser, alarm);
+        UpdateAlarmsList();
+        SessionOpen = true;
+        SessionCost = 0.25;
+        AccountCost = 12.5;
+        account.SetStatusPanel(2, "Session Cost : " + FormatCurrency(SessionCost, 3));
+        account.SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
+        UpdateSessionMonitor();
+        QCOMPARE(account.StatusPanelText(3), QString("Account Cost : £12.50"));
+
+        TSettingsForm form;
+        form.show();
+        tick(form.CheckBox3);
+        type(&TSettingsForm::Edit3, "<b>xyz" + QString(40, 'W'))(form, *messages);
+        QCOMPARE(form.Edit3->text(), QString("<b>xy"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QCOMPARE(Fmt().CurrencyString, QString("<b>xy"));
+
+        const QString s = "<b>xy";
+        QCOMPARE(account.StatusPanelText(2), "Session Cost : " + s + "0.250");
+        QCOMPARE(account.StatusPanelText(3), "Account Cost : " + s + "12.50");
+        QCOMPARE(account.findChild<QLabel*>("Label9")->text(), "Cost per minute : " + s);
+        QCOMPARE(account.findChild<QLabel*>("Label8")->text(), "Connection fee : " + s);
+        QCOMPARE(account.findChild<TAlarmsPage*>()->AlarmListView->topLevelItem(0)->text(1),
+                 s + " 2.5");
+        QCOMPARE(floating.findChild<QLabel*>("AccountText")->text(), "Account " + s + "12.50");
+        QCOMPARE(floating.findChild<QLabel*>("DailyText")->text(),
+                 "Daily " + FormatCurrency(DailyCost));
+        // Every label that shows the symbol shows it as it is.
+        for (QWidget* window : std::initializer_list<QWidget*>{&account, &floating})
+            for (const QLabel* label : window->findChildren<QLabel*>())
+                if (label->text().contains(s))
+                    QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+    }
+
     // The sound edits show the file's name; a cancelled browse keeps it.
     void soundsShowTheirFileNames() {
         ConnectionSound = QStringLiteral("C:\\Windows\\Media\\ding.wav");
@@ -598,7 +652,8 @@ private slots:
         QCOMPARE(DisconnectionSound, db->home().file("Ringout.wav"));
     }
 
-    // The group nodes hand on to their first page; help follows the page.
+    // The group nodes hand on to their first page, which is then the one
+    // shown selected; help follows the page.
     void treeChoosesThePageAndItsHelp() {
         RecordingHelp help;
         QStringList pages;
@@ -628,8 +683,12 @@ private slots:
         };
         for (const auto& c : cases) {
             help.topics.clear();
-            form.SettingsTreeView->setCurrentItem(form.Node(c.node));
-            QCOMPARE(form.SettingsTreeView->currentItem(), form.Node(c.landsOn));
+            QTreeWidget* tree = form.SettingsTreeView;
+            tree->scrollToItem(form.Node(c.node));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(form.Node(c.node)).center());
+            QCOMPARE(tree->currentItem(), form.Node(c.landsOn));
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{form.Node(c.landsOn)});
             QCOMPARE(form.PageControl1->ActivePage(), form.*c.sheet);
             QVERIFY((form.*c.sheet)->isVisible());
             for (int i = 0; i < form.PageControl1->GetPageCount(); ++i)

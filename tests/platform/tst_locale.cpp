@@ -41,6 +41,23 @@ FormatSettings monthNames() {
     return fs;
 }
 
+// A system locale unlike both the stored formats and en_GB in every field.
+FormatSettings otherSystem() {
+    FormatSettings fs = FormatSettings::defaults();
+    fs.ShortDateFormat = "yyyy-MM-dd";
+    fs.DateSeparator = '-';
+    fs.TimeFormat = "H.mm.ss";
+    fs.TimeSeparator = '.';
+    fs.DecimalSeparator = QChar(0x066B);
+    fs.ThousandSeparator = QChar(0x066C);
+    fs.CurrencyString = "kr";
+    fs.CurrencyFormat = 2;
+    fs.NegCurrFormat = 9;
+    fs.CurrencyDecimals = 3;
+    fs.LocaleName = "sv_SE";
+    return fs;
+}
+
 FormatSettings profile(const QString& name) {
     if (name == "en_US")
         return enUS();
@@ -484,31 +501,78 @@ private slots:
         QCOMPARE(asStored(FormatSettings::loadOrCreate(*reg)), asStored(german()));
     }
 
+    // Each stored value is checked as it is read; one that is no sane
+    // format reads as missing and the system locale's value stands.
     void loadOrCreateFallsBackPerField_data() {
         QTest::addColumn<RegValue>("bad");
-        QTest::newRow("picture as number") << dword("sShortDate", 1);
-        QTest::newRow("empty picture") << sz("sShortDate", "");
-        QTest::newRow("picture without year") << sz("sShortDate", "dd.MM");
-        QTest::newRow("long date separator") << sz("sDate", "--");
-        QTest::newRow("empty time picture") << sz("sTimeFormat", " ");
-        QTest::newRow("decimal as number") << dword("sDecimal", 44);
-        QTest::newRow("empty thousands") << sz("sThousand", "");
-        QTest::newRow("symbol as number") << dword("sCurrency", 1);
-        QTest::newRow("format as text") << sz("iCurrency", "3");
-        QTest::newRow("format 4") << dword("iCurrency", 4);
-        QTest::newRow("negative form 16") << dword("iNegCurr", 16);
-        QTest::newRow("negative form -1") << dword("iNegCurr", -1);
-        QTest::newRow("10 decimals") << dword("iCurrDigits", 10);
-        QTest::newRow("empty locale name") << sz("LocaleName", "");
+        QTest::addColumn<bool>("kept");
+        const auto bad = [](const char* name, const RegValue& value) {
+            QTest::newRow(name) << value << false;
+        };
+        const auto good = [](const char* name, const RegValue& value) {
+            QTest::newRow(name) << value << true;
+        };
+        bad("digit as decimal", sz("sDecimal", "5"));
+        bad("arabic digit as decimal", sz("sDecimal", QString(QChar(0x0665))));
+        bad("digit as thousands", sz("sThousand", "0"));
+        bad("digit as date separator", sz("sDate", "1"));
+        bad("digit as time separator", sz("sTime", "9"));
+        bad("empty decimal", sz("sDecimal", ""));
+        bad("two-character decimal", sz("sDecimal", ",,"));
+        bad("tab as thousands", sz("sThousand", "\t"));
+        bad("line break as date separator", sz("sDate", "\n"));
+        bad("thousands same as decimal", sz("sThousand", ","));
+        bad("1 MB symbol", sz("sCurrency", QString(1 << 20, '$')));
+        bad("six-character symbol", sz("sCurrency", "ABCDEF"));
+        bad("symbol with a line break", sz("sCurrency", "E\nU"));
+        bad("symbol with a control character", sz("sCurrency", QString("E") + QChar(0x1B)));
+        bad("1 MB date picture", sz("sShortDate", "dd/MM/yyyy" + QString(1 << 20, ' ')));
+        bad("time picture with a line break", sz("sTimeFormat", "HH:mm\nss"));
+        bad("1 MB locale name", sz("LocaleName", QString(1 << 20, 'x')));
+        good("no-break space as thousands", sz("sThousand", QString(QChar(0x00A0))));
+        good("empty symbol", sz("sCurrency", ""));
+        good("five characters with a direction mark",
+             sz("sCurrency", QString::fromUtf8("ج.م.\u200F")));
+        good("four characters beyond 16 bits",
+             sz("sCurrency", QString::fromUtf8("𞤊𞤅𞤊𞤀")));
+        bad("picture as number", dword("sShortDate", 1));
+        bad("empty picture", sz("sShortDate", ""));
+        bad("picture without year", sz("sShortDate", "dd.MM"));
+        bad("long date separator", sz("sDate", "--"));
+        bad("empty time picture", sz("sTimeFormat", " "));
+        bad("decimal as number", dword("sDecimal", 44));
+        bad("empty thousands", sz("sThousand", ""));
+        bad("symbol as number", dword("sCurrency", 1));
+        bad("format as text", sz("iCurrency", "3"));
+        bad("format 4", dword("iCurrency", 4));
+        bad("negative form 16", dword("iNegCurr", 16));
+        bad("negative form -1", dword("iNegCurr", -1));
+        bad("10 decimals", dword("iCurrDigits", 10));
+        bad("empty locale name", sz("LocaleName", ""));
     }
     void loadOrCreateFallsBackPerField() {
         QFETCH(RegValue, bad);
+        QFETCH(bool, kept);
         auto reg = RegistryStore::openInMemory();
         store(*reg, german());
         reg->writeValue(FormatSettings::StoreKey, bad);
         QMap<QString, QString> expected = asStored(german());
-        expected[bad.name] = asStored(FormatSettings::defaults()).value(bad.name);
-        QCOMPARE(asStored(FormatSettings::loadOrCreate(*reg)), expected);
+        expected[bad.name] = kept ? bad.text : asStored(otherSystem()).value(bad.name);
+        QCOMPARE(asStored(FormatSettings::loadOrCreate(*reg, otherSystem())), expected);
+    }
+
+    // Every locale's own formats pass the checks, so the limits refuse only
+    // damage.
+    void everyLocalePassesTheChecks() {
+        const QList<QLocale> all = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        QVERIFY(all.size() > 100);
+        for (const QLocale& locale : all) {
+            const FormatSettings fs = FormatSettings::fromLocale(locale);
+            QVERIFY2(IsCurrencySymbol(fs.CurrencyString), qPrintable(locale.name()));
+            for (QChar c : {fs.DateSeparator, fs.TimeSeparator, fs.DecimalSeparator})
+                QVERIFY2(IsSeparator(c), qPrintable(locale.name()));
+        }
     }
 };
 
