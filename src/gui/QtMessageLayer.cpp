@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
 
 namespace {
@@ -51,6 +53,66 @@ QMessageBox::Icon iconFor(MsgDlgType type) {
     return QMessageBox::NoIcon;
 }
 
+// Icons and types from the name and the directory entry alone. The usual
+// provider reads a file's first bytes to learn its type, and that open and
+// close of the database's files would release every lock SQLite holds on
+// them: record locks belong to the whole process.
+class EntryIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QList<QMimeType> types = m_mimeTypes.mimeTypesForFileName(info.fileName());
+        if (!types.isEmpty()) {
+            const QIcon themed = QIcon::fromTheme(
+                types.first().iconName(), QIcon::fromTheme(types.first().genericIconName()));
+            if (!themed.isNull())
+                return themed;
+        }
+        return icon(File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QStringLiteral("Drive");
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        if (!info.isFile())
+            return info.isSymLink() ? QStringLiteral("Shortcut") : QStringLiteral("Unknown");
+        const QList<QMimeType> types = m_mimeTypes.mimeTypesForFileName(info.fileName());
+        if (types.isEmpty())
+            return QStringLiteral("File");
+        return types.first().comment().isEmpty() ? types.first().name() : types.first().comment();
+    }
+
+private:
+    QMimeDatabase m_mimeTypes;
+};
+
+// Qt's own dialog with the provider above. A desktop's native dialog runs in
+// this process too and learns types by reading the files, so none is made:
+// not even one left unshown, which would list the folder all the same.
+QString runFileDialog(QFileDialog::AcceptMode mode, const QString& caption, const QString& folder,
+                      const QString& filter) {
+    EntryIconProvider provider; // outlives the dialog's model
+    const bool noNative = QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QFileDialog dialog(nullptr, caption, folder, filter);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, noNative);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Before the event loop runs: the folder's entries reach the model only
+    // through it.
+    dialog.setIconProvider(&provider);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 } // namespace
 
 int QtMessageLayer::messageDlg(const QString& text, MsgDlgType type, int buttons, int) {
@@ -73,12 +135,12 @@ int QtMessageLayer::messageDlg(const QString& text, MsgDlgType type, int buttons
 
 QString QtMessageLayer::openFileName(const QString& caption, const QString& folder,
                                      const QString& filter) {
-    return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    return runFileDialog(QFileDialog::AcceptOpen, caption, folder, filter);
 }
 
 QString QtMessageLayer::saveFileName(const QString& caption, const QString& folder,
                                      const QString& filter) {
-    return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+    return runFileDialog(QFileDialog::AcceptSave, caption, folder, filter);
 }
 
 bool QtMessageLayer::chooseColour(int& colour) {

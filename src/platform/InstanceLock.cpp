@@ -3,11 +3,13 @@
 #include "DataFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString InstanceLock::lockFilePath() {
@@ -52,4 +54,28 @@ void InstanceLock::release() {
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool InstanceLock::heldElsewhere() {
+    struct stat st {};
+    if (::stat(QFile::encodeName(lockFilePath()).constData(), &st) != 0)
+        return false; // no lock file: no copy has run here
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return true;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:02:131 0 EOF"; a waiter's line has
+    // "->" after the number. Only the inode is compared: the device number
+    // there need not be the one stat gives (a file system's subvolume), and
+    // a lock on some other file of the same number only errs on the safe side.
+    const QByteArray inode = QByteArray::number(quint64(st.st_ino));
+    const QByteArray ownPid = QByteArray::number(::getpid());
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] != "FLOCK")
+            continue;
+        const QList<QByteArray> file = fields[5].split(':');
+        if (file.size() == 3 && file[2] == inode && fields[4] != ownPid)
+            return true;
+    }
+    return false;
 }

@@ -26,6 +26,11 @@ public:
     void release();
 
     static QString lockFilePath();
+    // Whether another process holds the lock, that is, whether the program
+    // runs. Read from the kernel's table of locks, since trying the lock
+    // would, for that moment, keep a starting copy out. True when the table
+    // cannot be read.
+    static bool heldElsewhere();
 
 private:
     int m_fd = -1;

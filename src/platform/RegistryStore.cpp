@@ -877,6 +877,10 @@ RegistryStore::~RegistryStore() {
     }
 }
 
+void RegistryStore::keepJournalOnClose(bool keep) {
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, keep ? 1 : 0, nullptr);
+}
+
 namespace {
 // Before SQLite's first use: no count of the memory in use, which every
 // allocation of every connection would take one lock for.

@@ -63,6 +63,10 @@ public:
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     QString filePath() const { return m_path; }
+    // Whether closing leaves the journal as it is rather than play it into
+    // the file and remove it, as SQLite does when it finds no other
+    // connection: for a second program while the first may still use it.
+    void keepJournalOnClose(bool keep);
     // A number no other store of this process has had: a cache of what one
     // store holds knows a store opened later at the same address by it.
     quint64 identity() const { return m_identity; }

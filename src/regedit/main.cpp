@@ -7,6 +7,7 @@
 
 #include "gui/QtMessageLayer.h"
 #include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
 #include "platform/MessageLayer.h"
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
@@ -62,6 +63,15 @@ std::unique_ptr<RegistryStore> openStore(bool withBoxes) {
     }
 }
 
+// The program may be running (an export at its exit, a backup made by hand):
+// its journal is then left alone, never played into the file and removed
+// under it. Should the program have lost its locks on the file, SQLite would
+// find no other user and delete the journal the program still writes to.
+void closeStore(std::unique_ptr<RegistryStore> store) {
+    if (store)
+        store->keepJournalOnClose(InstanceLock::heldElsewhere());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -90,12 +100,13 @@ int main(int argc, char* argv[]) {
     if (mode != Mode::Ask) {
         // No window: runs without a display, hidden at the program's exit.
         QCoreApplication app(argc, argv);
-        const std::unique_ptr<RegistryStore> store = openStore(false);
+        std::unique_ptr<RegistryStore> store = openStore(false);
         if (!store)
             return 1;
         const RegFile::Result result = mode == Mode::Export
                                            ? RegFile::exportKey(*store, names[1], file)
                                            : RegFile::importFile(*store, file);
+        closeStore(std::move(store));
         if (!result.ok)
             printError(result.message);
         return result.ok ? 0 : 1;
@@ -104,8 +115,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QtMessageLayer messages;
     setMessageLayer(&messages);
-    const std::unique_ptr<RegistryStore> store = openStore(true);
+    std::unique_ptr<RegistryStore> store = openStore(true);
     const bool imported = store && RegFile::importAsking(*store, file);
+    closeStore(std::move(store));
     setMessageLayer(nullptr);
     return imported ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+#include "platform/InstanceLock.h"
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 
@@ -6,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 const QString Product = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel");
@@ -54,6 +57,28 @@ QString dump(const RegistryStore& store, const QString& path = Product) {
     for (const QString& sub : store.subKeys(path))
         out += dump(store, path + u'\\' + sub);
     return out;
+}
+
+// The file's inode, 0 when there is none.
+quint64 inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// Runs wendrel-regedit without a display; its exit code, -1 when it did not end.
+int runEditor(const QStringList& args, QByteArray* err = nullptr) {
+    const QString program = qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel-regedit";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return -1;
+    if (err)
+        *err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 const QByteArray Head =
@@ -345,40 +370,67 @@ private slots:
         TempHome home;
         const QString program = qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel-regedit";
         QVERIFY2(QFile::exists(program), qPrintable(program));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(name);
-        const auto run = [&](const QStringList& args, QByteArray* err = nullptr) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(program, args);
-            if (!p.waitForFinished(30000))
-                return -1;
-            if (err)
-                *err = p.readAllStandardError();
-            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        };
 
         auto source = RegistryStore::openInMemory();
         fill(*source);
         const QString backup = home.file("Wendrel Backup Database.reg");
         QVERIFY(RegFile::exportKey(*source, Product, backup).ok);
 
-        QCOMPARE(run({"/s", backup}), 0);
+        QCOMPARE(runEditor({"/s", backup}), 0);
         const QString again = home.file("again.reg");
-        QCOMPARE(run({"/E", again, Product}), 0);
+        QCOMPARE(runEditor({"/E", again, Product}), 0);
         QCOMPARE(readAll(again), readAll(backup));
 
         const QString bad = home.file("bad.reg");
         writeFile(bad, readAll(backup) + "[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n");
         QByteArray err;
-        QVERIFY(run({"/S", bad}, &err) != 0);
+        QVERIFY(runEditor({"/S", bad}, &err) != 0);
         QVERIFY2(err.contains("outside"), err.constData());
         QCOMPARE(
-            run({"/e", again, "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\Nothing"}, &err),
+            runEditor({"/e", again, "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\Nothing"},
+                      &err),
             1);
         QCOMPARE(readAll(again), readAll(backup));
-        QCOMPARE(run({"/x", bad}), 2);
+        QCOMPARE(runEditor({"/x", bad}), 2);
+    }
+
+    // The editor run while the program uses the database (the export at its
+    // exit) leaves the program's journal where it is, even when a stray open
+    // and close of the file in the program has dropped SQLite's locks: the
+    // program's later writes reach the file. Once the program has gone, the
+    // editor plays the journal into the file and leaves none behind.
+    void theEditorLeavesARunningProgramsJournalAlone() {
+        TempHome home;
+        const QString db = home.file("wendrel.db");
+        InstanceLock running;
+        QCOMPARE(running.acquire(), InstanceLock::State::Acquired);
+        std::unique_ptr<RegistryStore> store = RegistryStore::open(db).store;
+        store->writeString(key("User1"), "Login Name", "Before");
+        const quint64 journal = inodeOf(db + "-wal");
+        QVERIFY(journal != 0);
+        {
+            QFile stray(db); // closing it releases the process's record locks
+            QVERIFY(stray.open(QIODevice::ReadOnly));
+        }
+        const QString exported = home.file("backup.reg");
+        QCOMPARE(runEditor({"/E", exported, Product}), 0);
+        QVERIFY(readAll(exported).contains("\"Login Name\"=\"Before\""));
+        QCOMPARE(inodeOf(db + "-wal"), journal);
+        QVERIFY(QFile::exists(db + "-shm"));
+
+        store->writeString(key("User2"), "Login Name", "After");
+        store.reset();
+        running.release();
+        QVERIFY(!QFile::exists(db + "-wal"));
+        store = RegistryStore::open(db).store;
+        QCOMPARE(store->readValue(key("User2"), "Login Name").value_or(RegValue()).text,
+                 QString("After"));
+        store.reset();
+
+        QCOMPARE(runEditor({"/E", exported, Product}), 0);
+        QVERIFY(readAll(exported).contains("\"Login Name\"=\"After\""));
+        QVERIFY(!QFile::exists(db + "-wal"));
+        QVERIFY(!QFile::exists(db + "-shm"));
     }
 };
 

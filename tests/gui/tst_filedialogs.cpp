@@ -1,0 +1,213 @@
+// The message layer's file dialogs under a real X server, listing the data
+// folder while the program holds its database open.
+#include "ProgramHome.h"
+#include "TestSupport.h"
+#include "WhenModal.h"
+#include "core/Registry.h"
+#include "core/Startup.h"
+#include "gui/QtMessageLayer.h"
+#include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* ChildVariable = "WENDREL_FILEDIALOGS_CHILD";
+
+quint64 inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
+}
+
+// Whether this process holds a record lock on the file, as the kernel's
+// table of locks shows it ("1: POSIX  ADVISORY  READ 1234 08:02:131 ...").
+bool holdsRecordLock(const QString& path) {
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = QByteArray::number(inodeOf(path));
+    const QByteArray pid = QByteArray::number(::getpid());
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid &&
+            fields[5].split(':').value(2) == inode)
+            return true;
+    }
+    return false;
+}
+
+// Every open of the watched files, by anyone, while it lives.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QStringList& files) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const QString& file : files)
+            m_names.insert(::inotify_add_watch(m_fd, QFile::encodeName(file).constData(), IN_OPEN),
+                           QFileInfo(file).fileName());
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool watching() const { return m_fd >= 0 && !m_names.contains(-1); }
+    // The names of the files opened since the last call, once per open.
+    QStringList opened() {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                names << m_names.value(event->wd);
+                at += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    }
+
+private:
+    int m_fd;
+    QHash<int, QString> m_names;
+};
+
+} // namespace
+
+// Inside: the real dialogs under a real X server.
+class TestFileDialogsRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Learning the type of each file it lists, the dialog must not open the
+    // database's files: closing them would drop the locks SQLite holds on
+    // them for the whole process, and the registry editor, finding the
+    // database unused, would then delete the journal the program still
+    // writes to. The editor's export at exit follows, then a write, then
+    // the program's close: the write is in the file.
+    void theDatabaseKeepsItsLocksWhileADialogListsItsFolder_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("shown"); // a file the listing shows
+        QTest::newRow("open, every file") << false << "Programs (*)"
+                                          << "wendrel.db-shm";
+        QTest::newRow("save, text files") << true << "*.txt"
+                                          << "notes.txt";
+    }
+    void theDatabaseKeepsItsLocksWhileADialogListsItsFolder() {
+        QFETCH(bool, save);
+        QFETCH(QString, filter);
+        QFETCH(QString, shown);
+        ProgramHome program;
+        QVERIFY(program.opened());
+        InstanceLock running;
+        QCOMPARE(running.acquire(), InstanceLock::State::Acquired);
+        const QString folder = DataFolder::path();
+        const QString db = DataFolder::databaseFile();
+        WriteRegString("Login Name", "User1", "Before");
+        QFile notes(folder + "/notes.txt");
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        const QStringList files{db, db + "-wal", db + "-shm"};
+        const quint64 journal = inodeOf(db + "-wal");
+        QVERIFY(journal != 0 && QFile::exists(db + "-shm"));
+        QVERIFY(holdsRecordLock(db));
+        OpenWatch watch(files);
+        QVERIFY(watch.watching());
+
+        QtMessageLayer layer;
+        bool listed = false;
+        bool heldWhileOpen = false;
+        WhenModal modal([&](QDialog* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            // The type column is filled as each entry's details arrive.
+            listed = model && QTest::qWaitFor(
+                                  [&] {
+                                      const QModelIndex type =
+                                          model->index(folder + '/' + shown, 2);
+                                      return type.isValid() && !type.data().toString().isEmpty();
+                                  },
+                                  20'000);
+            heldWhileOpen = holdsRecordLock(db);
+            dialog->reject();
+        });
+        const QString chosen = save ? layer.saveFileName(QString(), folder, filter)
+                                    : layer.openFileName("Add start-up program", folder, filter);
+        QCOMPARE(chosen, QString());
+        QVERIFY(listed);
+        QVERIFY(heldWhileOpen);
+        QVERIFY(holdsRecordLock(db));
+        QCOMPARE(watch.opened(), QStringList());
+
+        const QString editorFile = qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel-regedit";
+        QVERIFY2(QFileInfo(editorFile).isExecutable(), qPrintable(editorFile));
+        QProcess editor;
+        editor.start(editorFile, {"/E", folder + "/Wendrel Backup Database.reg",
+                                  "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel"});
+        QVERIFY(editor.waitForFinished(30'000));
+        QCOMPARE(editor.exitCode(), 0);
+        QCOMPARE(inodeOf(db + "-wal"), journal);
+        QVERIFY(holdsRecordLock(db));
+
+        WriteRegString("Login Name", "User2", "After");
+        CloseDatabase();
+        QVERIFY(!QFile::exists(db + "-wal"));
+        std::unique_ptr<RegistryStore> reopened = RegistryStore::open(db).store;
+        const std::optional<RegValue> after = reopened->readValue(
+            "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\User2", "Login Name");
+        QCOMPARE(after.value_or(RegValue()).text, QString("After"));
+    }
+};
+
+// Outside: runs the above under its own X server.
+class TestFileDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void underARealXServer() {
+        const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+        if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+            QStandardPaths::findExecutable("xauth").isEmpty())
+            QSKIP("needs xvfb-run, Xvfb and xauth (packages xvfb, xauth)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(ChildVariable, "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(xvfbRun,
+                    {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath()});
+        QVERIFY(child.waitForStarted());
+        const bool finished = child.waitForFinished(120'000);
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        if (!finished)
+            child.kill();
+        qInfo("%s", qPrintable(output));
+        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 qPrintable(output));
+        QVERIFY2(output.contains("Totals: 4 passed, 0 failed"), qPrintable(output));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(ChildVariable)) {
+        qunsetenv(ChildVariable);
+        QApplication app(argc, argv);
+        TestFileDialogsRun test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    TestFileDialogs test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_filedialogs.moc"
