@@ -97,6 +97,8 @@ private slots:
         writeFile("e.Tzp", preset("0.0500"));
         open();
         QCOMPARE(rows(), (QStringList{"A", "b", "c", "D", "e"}));
+        if (qEnvironmentVariableIsSet("WENDREL_SCREENSHOTS"))
+            QVERIFY(form->grab().save("/tmp/presets-dialog.png"));
         select("D");
         form->Button1->click();
         QCOMPARE(f->messages.texts(), QStringList());
