@@ -91,6 +91,16 @@ QString PresetFileName(const QString& Name) {
     return exact;
 }
 
+// Why the preset of Name can't be saved, loaded or removed, told to the
+// user; false when it can.
+bool RefusePresetName(const QString& Name) {
+    const QString refusal = PresetNameRefusal(Name);
+    if (refusal.isEmpty())
+        return false;
+    MessageDlg(refusal, MsgDlgType::Error, mbOK);
+    return true;
+}
+
 void ShowPresetName() {
     if (PhoneChargesPageView* page = PhoneChargesPage())
         page->SetTimezonePresetLabel(CurrentTimezonePresetName);
@@ -124,13 +134,8 @@ bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
 bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
     TRACK("Global Unit", "LoadTimeZonePresets");
     const std::optional<QString> presetName = PresetNameOfFile(FileName);
-    if (presetName) {
-        const QString refusal = PresetNameRefusal(*presetName);
-        if (!refusal.isEmpty()) {
-            MessageDlg(refusal, MsgDlgType::Error, mbOK);
-            return false;
-        }
-    }
+    if (presetName && RefusePresetName(*presetName))
+        return false;
     if (!presetName || presetName->isEmpty()) {
         MessageDlg(NotReadText(FileName, ReadFailure(IniFile::Status::Missing)), MsgDlgType::Error,
                    mbOK);
@@ -208,16 +213,6 @@ bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
     return true;
 }
 
-// Why the preset of Name can't be saved, loaded or removed, told to the
-// user; false when it can.
-bool RefusePresetName(const QString& Name) {
-    const QString refusal = PresetNameRefusal(Name);
-    if (refusal.isEmpty())
-        return false;
-    MessageDlg(refusal, MsgDlgType::Error, mbOK);
-    return true;
-}
-
 bool SaveTimeZonePresets(const QString& PresetName) {
     TRACK("Global Unit", "SaveTimeZonePresets");
     if (PresetName.isEmpty() || RefusePresetName(PresetName))
@@ -279,6 +274,10 @@ bool SaveTimeZonePresets(const QString& PresetName) {
         const QString holidayKey = user + QStringLiteral("\\Holidays");
         int holidays = 0;
         ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey, holidays);
+        // No more holidays than values stored (the count is one of them).
+        if (RegistryObject)
+            holidays = int(std::min<qsizetype>(
+                holidays, RegistryObject->values(ProductPath(holidayKey)).size() - 1));
         holidays = qBound(0, holidays, MaxHolidays);
         ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
         for (int i = 1; i <= holidays; ++i) {

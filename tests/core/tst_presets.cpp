@@ -518,6 +518,7 @@ private slots:
         writeTariff();
         WriteRegInteger("NumberOfTimeZones", "User1\\Public Holiday", 3);
         WriteRegInteger("NumberOfTimeZones", "User1\\Sat", 3);
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 5);
         writeZone(6, 1, 0, 100, "0.1", "0", 0);
         WriteRegString("Cost", "User1\\Sat\\TimeZone2", "0.2"); // no minutes: no zone
         writeZone(6, 3, 200, 300, "0.3", "0", 0);
@@ -527,6 +528,8 @@ private slots:
         QVERIFY(file.contains("[Sat]\r\nNumberOfTimeZones=2\r\nStartTime1=0\r\nEndTime1=100\r\n"
                               "Cost1=0.1\r\nConnectionFee1=0\r\nConnectionFeeType1=0\r\n"
                               "StartTime2=200\r\nEndTime2=300\r\nCost2=0.3\r\n"));
+        QVERIFY(file.endsWith("NumberOfHolidays=2\r\nHoliday1=25/12/2026\r\n"
+                              "Holiday2=01/01/2027\r\n"));
         DeleteRegKey("User1");
         QVERIFY(LoadTimeZonePresets("Counted.tzp", CurrentUser));
         QCOMPARE(count("User1\\Public Holiday", "NumberOfTimeZones"), 1);
@@ -559,6 +562,25 @@ private slots:
         QStringList loaded = dump();
         loaded.sort();
         QCOMPARE(loaded, expected);
+    }
+
+    // The save keeps to the size the loader reads: a tariff whose file
+    // would be larger is not saved, and the user is told.
+    void aPresetTooLargeToLoadIsNotSaved() {
+        const QString cost = "0." + QString(60000, '1');
+        {
+            RegistryStore::Transaction transaction(db->store());
+            WriteTimeZoneCount(1, 1, 70);
+            for (int i = 1; i <= 70; ++i)
+                writeZone(1, i, i, i, cost, "0", 0);
+            transaction.commit();
+        }
+        QVERIFY(!SaveTimeZonePresets("Huge"));
+        QCOMPARE(messages->texts(),
+                 QStringList{"The time-zone preset file \"Huge.tzp\" could not be written: it "
+                             "would be larger than 4 MB.\rThe preset has not been saved."});
+        QVERIFY(!QFile::exists(AppDirectory + "Huge.tzp"));
+        QCOMPARE(CurrentTimezonePresetName, QString("Before"));
     }
 
     // One rule for preset file names, in the list, the load, the removal
