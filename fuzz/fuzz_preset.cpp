@@ -1,5 +1,5 @@
 // The preset reader on any bytes: no crash, no sanitizer report, and what it
-// accepts is a tariff within the bounds the loader stores.
+// accepts is a tariff within the bounds the loader stores, its money numbers.
 #include "core/PresetFile.h"
 #include "core/Tariff.h"
 #include "platform/IniFile.h"
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         for (const PresetZone& zone : tariff->days[day])
             if (zone.startTime < 0 || zone.startTime > 1439 || zone.endTime < 0 ||
-                zone.endTime > 1439)
+                zone.endTime > 1439 || !PresetMoneyText(zone.cost) ||
+                !PresetMoneyText(zone.connectionFee))
                 std::abort();
     }
     if (tariff->holidays.size() > MaxHolidays)

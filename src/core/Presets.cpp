@@ -15,20 +15,16 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
-const QString PresetExtension = QStringLiteral(".tzp");
 const QString& HolidaySection = PresetHolidaySection;
 
 const char* const KeepsTariff = "Your time-zones have not been changed.";
-
-QString RefusedNameText(const QString& Name) {
-    return QStringLiteral("The preset name \"%1\" cannot be used: a preset name may not contain "
-                          "\"/\", \"\\\" or \"..\".")
-        .arg(Name);
-}
 
 QString NotReadText(const QString& FileName, const QString& Reason) {
     return QStringLiteral("The time-zone preset file \"%1\" could not be read: %2.\r%3")
@@ -40,6 +36,10 @@ QString NotAPresetText(const QString& FileName, const QString& Reason) {
         .arg(FileName, Reason, QLatin1String(KeepsTariff));
 }
 
+QString LargerThanText() {
+    return QStringLiteral("larger than %1 MB").arg(MaxPresetFileSize / (1024 * 1024));
+}
+
 QString ReadFailure(IniFile::Status Status) {
     switch (Status) {
     case IniFile::Status::Missing:
@@ -47,7 +47,7 @@ QString ReadFailure(IniFile::Status Status) {
     case IniFile::Status::NotAFile:
         return QStringLiteral("it is not a regular file");
     case IniFile::Status::TooLarge:
-        return QStringLiteral("the file is larger than 1 MB");
+        return QStringLiteral("the file is ") + LargerThanText();
     case IniFile::Status::NotText:
         return QStringLiteral("it is not a text file");
     case IniFile::Status::ReadError:
@@ -57,6 +57,50 @@ QString ReadFailure(IniFile::Status Status) {
     return QStringLiteral("the file could not be opened");
 }
 
+QString LeftOutText(const QString& Name, int Count) {
+    if (Count == 1)
+        return QStringLiteral("1 public holiday in the time-zone preset \"%1\" is not a date in "
+                              "this computer's date format and has been left out.")
+            .arg(Name);
+    return QStringLiteral("%1 public holidays in the time-zone preset \"%2\" are not dates in "
+                          "this computer's date format and have been left out.")
+        .arg(Count)
+        .arg(Name);
+}
+
+// A regular file, links followed: a device or pipe named like a preset
+// could block a read or never end.
+bool IsRegularFile(const QString& Path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(Path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The file name in AppDirectory of preset Name: "<Name>.tzp" when it
+// exists, else an existing "<Name>" with ".tzp" in another case, else
+// "<Name>.tzp".
+QString PresetFileName(const QString& Name) {
+    const QString exact = Name + PresetExtension;
+    const QFileInfo info(AppDirectory + exact);
+    if (info.exists() || info.isSymLink())
+        return exact;
+    const QStringList entries =
+        QDir(AppDirectory).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (PresetNameOfFile(entry) == Name)
+            return entry;
+    return exact;
+}
+
+// Why the preset of Name can't be saved, loaded or removed, told to the
+// user; false when it can.
+bool RefusePresetName(const QString& Name) {
+    const QString refusal = PresetNameRefusal(Name);
+    if (refusal.isEmpty())
+        return false;
+    MessageDlg(refusal, MsgDlgType::Error, mbOK);
+    return true;
+}
+
 void ShowPresetName() {
     if (PhoneChargesPageView* page = PhoneChargesPage())
         page->SetTimezonePresetLabel(CurrentTimezonePresetName);
@@ -64,83 +108,88 @@ void ShowPresetName() {
 
 } // namespace
 
-bool IsValidPresetName(const QString& Name) {
-    return !Name.isEmpty() && !Name.contains('/') && !Name.contains('\\') &&
-           !Name.contains(QLatin1String("..")) && !Name.contains(QChar(0));
-}
-
 QStringList ListTimeZonePresets() {
-    // QDir::Files without QDir::System: regular files (and links to them)
-    // only, never a directory, pipe or device named like a preset.
     const QFileInfoList entries =
-        QDir(AppDirectory)
-            .entryInfoList({QStringLiteral("*.tzp")}, QDir::Files | QDir::Readable,
-                           QDir::Name | QDir::IgnoreCase);
+        QDir(AppDirectory).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     QStringList names;
     for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName().chopped(PresetExtension.size());
-        if (IsValidPresetName(name))
+        if (!IsPresetFileName(entry.fileName()) || !IsRegularFile(entry.filePath()))
+            continue;
+        const QString name = *PresetNameOfFile(entry.fileName());
+        if (!names.contains(name))
             names.append(name);
     }
+    // The core's order: without regard to case, case only between equals.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
     return names;
 }
 
 bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
+    return LoadTimeZonePresets(FileName, QList<int>{UserNumber});
+}
+
+bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
     TRACK("Global Unit", "LoadTimeZonePresets");
-    if (!IsValidPresetName(FileName)) {
-        MessageDlg(RefusedNameText(FileName), MsgDlgType::Error, mbOK);
+    const std::optional<QString> presetName = PresetNameOfFile(FileName);
+    if (presetName && RefusePresetName(*presetName))
+        return false;
+    if (!presetName || presetName->isEmpty()) {
+        MessageDlg(NotReadText(FileName, ReadFailure(IniFile::Status::Missing)), MsgDlgType::Error,
+                   mbOK);
         return false;
     }
-    if (UserNumber < 1)
-        return false;
+    for (const int user : Users)
+        if (user < 1)
+            return false;
 
     // The whole file is read and checked before the database is touched, so
     // a file that cannot be read or is damaged changes nothing.
+    const QString name = *presetName;
+    const QString fileName = PresetFileName(name);
     IniFile ini;
-    const IniFile::Status status = ini.load(AppDirectory + FileName);
+    const IniFile::Status status = ini.load(AppDirectory + fileName, MaxPresetFileSize);
     if (status == IniFile::Status::NotText) {
-        MessageDlg(NotAPresetText(FileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
+        MessageDlg(NotAPresetText(fileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
         return false;
     }
     if (status != IniFile::Status::Ok) {
-        MessageDlg(NotReadText(FileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
+        MessageDlg(NotReadText(fileName, ReadFailure(status)), MsgDlgType::Error, mbOK);
         return false;
     }
     QString whyNot;
     const std::optional<PresetTariff> preset = ReadPresetFile(ini, whyNot);
     if (!preset) {
-        MessageDlg(NotAPresetText(FileName, whyNot), MsgDlgType::Error, mbOK);
+        MessageDlg(NotAPresetText(fileName, whyNot), MsgDlgType::Error, mbOK);
         return false;
     }
 
-    // The preset's name is the file name without ".tzp", which is the
-    // caption of the preset list's row the callers load.
-    QString name = FileName;
-    if (name.endsWith(PresetExtension, Qt::CaseInsensitive))
-        name.chop(PresetExtension.size());
-
-    const QString user = UserKey(UserNumber);
     try {
         if (!RegistryObject)
             throw RegistryError("The Wendrel database is not open.");
         RegistryStore::Transaction transaction(*RegistryObject);
-        for (int d = 1; d <= PublicHoliday; ++d) {
-            const QList<PresetZone>& zones = preset->days[d];
-            WriteTimeZoneCount(UserNumber, d, int(zones.size()));
-            for (int i = 1; i <= zones.size(); ++i) {
-                const PresetZone& zone = zones[i - 1];
-                WriteTimeZone(UserNumber, d, i,
-                              {zone.startTime, zone.endTime, zone.cost, zone.connectionFee,
-                               zone.connectionFeeType});
+        for (const int userNumber : Users) {
+            const QString user = UserKey(userNumber);
+            for (int d = 1; d <= PublicHoliday; ++d) {
+                const QList<PresetZone>& zones = preset->days[d];
+                WriteTimeZoneCount(userNumber, d, int(zones.size()));
+                for (int i = 1; i <= zones.size(); ++i) {
+                    const PresetZone& zone = zones[i - 1];
+                    WriteTimeZone(userNumber, d, i,
+                                  {zone.startTime, zone.endTime, zone.cost, zone.connectionFee,
+                                   zone.connectionFeeType});
+                }
             }
+            const QString holidayKey = user + QStringLiteral("\\Holidays");
+            WriteRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey,
+                            int(preset->holidays.size()));
+            for (int i = 1; i <= preset->holidays.size(); ++i)
+                WriteRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey,
+                               preset->holidays[i - 1]);
+            WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, name);
         }
-        const QString holidayKey = user + QStringLiteral("\\Holidays");
-        WriteRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey,
-                        int(preset->holidays.size()));
-        for (int i = 1; i <= preset->holidays.size(); ++i)
-            WriteRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey,
-                           preset->holidays[i - 1]);
-        WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, name);
         transaction.commit();
     } catch (const RegistryError& error) {
         MessageDlg(QStringLiteral("The time-zone preset \"%1\" could not be loaded because the "
@@ -149,10 +198,12 @@ bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
                    MsgDlgType::Error, mbOK);
         return false;
     }
+    if (preset->holidaysLeftOut > 0)
+        MessageDlg(LeftOutText(name, preset->holidaysLeftOut), MsgDlgType::Information, mbOK);
 
     // Another user's tariff (the wizard loads the administrator's and the
     // new user's) leaves the logged-in user's name and list as they are.
-    if (UserNumber != CurrentUser)
+    if (!Users.contains(CurrentUser))
         return true;
     CurrentTimezonePresetName = name;
     if (AccountWindow()) {
@@ -164,16 +215,12 @@ bool LoadTimeZonePresets(const QString& FileName, int UserNumber) {
 
 bool SaveTimeZonePresets(const QString& PresetName) {
     TRACK("Global Unit", "SaveTimeZonePresets");
-    if (PresetName.isEmpty())
+    if (PresetName.isEmpty() || RefusePresetName(PresetName))
         return false;
-    if (!IsValidPresetName(PresetName)) {
-        MessageDlg(RefusedNameText(PresetName), MsgDlgType::Error, mbOK);
-        return false;
-    }
-    const QString fileName = PresetName + PresetExtension;
+    const QString fileName = PresetFileName(PresetName);
     const QString path = AppDirectory + fileName;
     IniFile ini;
-    const IniFile::Status status = ini.load(path);
+    const IniFile::Status status = ini.load(path, MaxPresetFileSize);
     if (status != IniFile::Status::Ok && status != IniFile::Status::Missing) {
         MessageDlg(QStringLiteral("The time-zone preset file \"%1\" exists but could not be "
                                   "read: %2.\rThe preset has not been saved.")
@@ -189,32 +236,48 @@ bool SaveTimeZonePresets(const QString& PresetName) {
             snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
         for (int d = 1; d <= PublicHoliday; ++d) {
             const QString& day = DayTypeNames[d];
-            const QString dayKey = user + '\\' + day;
-            NumberOfTimeZones = 0;
-            ReadRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, NumberOfTimeZones);
-            // Within the bounds the loader accepts, so every saved file loads.
-            const int count = qBound(0, NumberOfTimeZones, MaxZonesPerDay);
-            ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
-            for (int i = 1; i <= count; ++i) {
-                const QString n = QString::number(i);
-                const QString zoneKey = TimeZoneKey(d, i);
+            // The count bounded by the zones stored and by what the loader
+            // takes; a counted zone without its minutes is no zone (the
+            // lookup skips it), so it is left out rather than saved as a
+            // whole day. The zones that are saved keep their order.
+            NumberOfTimeZones = qBound(
+                0, ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"), user + '\\' + day),
+                MaxZonesPerDay);
+            ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), NumberOfTimeZones);
+            int count = 0;
+            for (int i = 1; i <= NumberOfTimeZones; ++i) {
+                const RegKeyValues zone(TimeZoneKey(d, i));
                 int startTime = 0, endTime = 0, feeType = 0;
                 QString cost, fee;
-                ReadRegInteger(QStringLiteral("Start Time"), zoneKey, startTime);
-                ReadRegInteger(QStringLiteral("End Time"), zoneKey, endTime);
-                ReadRegString(QStringLiteral("Cost"), zoneKey, cost);
-                ReadRegString(QStringLiteral("ConnectionFee"), zoneKey, fee);
-                ReadRegInteger(QStringLiteral("ConnectionFeeType"), zoneKey, feeType);
+                if (!zone.ReadInteger(QStringLiteral("Start Time"), startTime) ||
+                    !zone.ReadInteger(QStringLiteral("End Time"), endTime))
+                    continue;
+                zone.ReadString(QStringLiteral("Cost"), cost);
+                zone.ReadString(QStringLiteral("ConnectionFee"), fee);
+                zone.ReadInteger(QStringLiteral("ConnectionFeeType"), feeType);
+                // Money that is no number prices as 0; saved so, the file
+                // loads.
+                if (!PresetMoneyText(cost))
+                    cost = QStringLiteral("0");
+                if (!PresetMoneyText(fee))
+                    fee = QStringLiteral("0");
+                const QString n = QString::number(++count);
                 ini.writeInteger(day, "StartTime" + n, startTime);
                 ini.writeInteger(day, "EndTime" + n, endTime);
                 ini.writeString(day, "Cost" + n, cost);
                 ini.writeString(day, "ConnectionFee" + n, fee);
                 ini.writeInteger(day, "ConnectionFeeType" + n, feeType);
             }
+            if (count != NumberOfTimeZones)
+                ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
         }
         const QString holidayKey = user + QStringLiteral("\\Holidays");
         int holidays = 0;
         ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey, holidays);
+        // No more holidays than values stored (the count is one of them).
+        if (RegistryObject)
+            holidays = int(std::min<qsizetype>(
+                holidays, RegistryObject->values(ProductPath(holidayKey)).size() - 1));
         holidays = qBound(0, holidays, MaxHolidays);
         ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
         for (int i = 1; i <= holidays; ++i) {
@@ -225,6 +288,13 @@ bool SaveTimeZonePresets(const QString& PresetName) {
         }
     }
 
+    if (ini.toBytes().size() > MaxPresetFileSize) {
+        MessageDlg(QStringLiteral("The time-zone preset file \"%1\" could not be written: it "
+                                  "would be %2.\rThe preset has not been saved.")
+                       .arg(fileName, LargerThanText()),
+                   MsgDlgType::Error, mbOK);
+        return false;
+    }
     if (!ini.save(path)) {
         MessageDlg(QStringLiteral("The time-zone preset file \"%1\" could not be written.\rThe "
                                   "preset has not been saved.")
@@ -240,16 +310,14 @@ bool SaveTimeZonePresets(const QString& PresetName) {
 
 bool DeleteTimeZonePreset(const QString& Name) {
     TRACK("Global Unit", "DeleteTimeZonePreset");
-    if (!IsValidPresetName(Name)) {
-        MessageDlg(RefusedNameText(Name), MsgDlgType::Error, mbOK);
+    if (RefusePresetName(Name))
         return false;
-    }
-    const QString fileName = Name + PresetExtension;
+    const QString fileName = PresetFileName(Name);
     const QFileInfo info(AppDirectory + fileName);
     QString reason;
     if (!info.exists() && !info.isSymLink())
         reason = QStringLiteral("the file does not exist");
-    else if (!info.isFile())
+    else if (!IsRegularFile(info.filePath()))
         reason = QStringLiteral("it is not a regular file");
     else if (!QFile::remove(info.filePath()))
         reason = QStringLiteral("the file could not be removed");

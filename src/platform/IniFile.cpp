@@ -21,7 +21,17 @@ bool sameName(const QString& a, const QString& b) {
 
 } // namespace
 
-IniFile::Status IniFile::load(const QString& filePath) {
+void IniFile::Section::append(const Line& line) {
+    // Where a name occurs twice the first occurrence counts.
+    if (!line.key.isEmpty()) {
+        const QString name = line.key.toCaseFolded();
+        if (!keys.contains(name))
+            keys.insert(name, lines.size());
+    }
+    lines.append(line);
+}
+
+IniFile::Status IniFile::load(const QString& filePath, qint64 maxSize) {
     m_preamble.clear();
     m_sections.clear();
     const QFileInfo info(filePath);
@@ -30,15 +40,15 @@ IniFile::Status IniFile::load(const QString& filePath) {
     // Only a regular file: a pipe or device could block or never end.
     if (!info.isFile())
         return Status::NotAFile;
-    if (info.size() > MaxFileSize)
+    if (info.size() > maxSize)
         return Status::TooLarge;
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return Status::ReadError;
-    const QByteArray data = file.read(MaxFileSize + 1);
+    const QByteArray data = file.read(maxSize + 1);
     if (file.error() != QFileDevice::NoError)
         return Status::ReadError;
-    if (data.size() > MaxFileSize)
+    if (data.size() > maxSize)
         return Status::TooLarge;
     if (data.contains('\0'))
         return Status::NotText;
@@ -76,7 +86,7 @@ void IniFile::parse(const QByteArray& data) {
         // A header that never closes (a file cut off in it) is no section.
         if (trimmed.startsWith('[') && trimmed.contains(']')) {
             const int close = trimmed.indexOf(']');
-            m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}});
+            m_sections.append(Section{trimmed.mid(1, close - 1).trimmed(), {}, {}});
             continue;
         }
         Line line;
@@ -86,7 +96,10 @@ void IniFile::parse(const QByteArray& data) {
             line.key = trimmed.left(eq).trimmed();
             line.value = trimmed.mid(eq + 1).trimmed();
         }
-        (m_sections.isEmpty() ? m_preamble : m_sections.last().lines).append(line);
+        if (m_sections.isEmpty())
+            m_preamble.append(line);
+        else
+            m_sections.last().append(line);
     }
 }
 
@@ -139,10 +152,11 @@ QStringList IniFile::sections() const {
 }
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
-    if (const Section* s = findSection(section))
-        for (const Line& line : s->lines)
-            if (!line.key.isEmpty() && sameName(line.key, key))
-                return line.value;
+    if (const Section* s = findSection(section)) {
+        const qsizetype at = s->keys.value(key.toCaseFolded(), -1);
+        if (at >= 0)
+            return s->lines[at].value;
+    }
     return std::nullopt;
 }
 
@@ -157,20 +171,24 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString text = singleLine(value).trimmed();
     Section* target = findSection(name);
     if (!target) {
-        m_sections.append(Section{name, {}});
+        m_sections.append(Section{name, {}, {}});
         target = &m_sections.last();
     }
-    for (Line& line : target->lines)
-        if (!line.key.isEmpty() && sameName(line.key, keyName)) {
-            line.value = text;
-            return;
-        }
-    // New keys go after the section's last entry, before trailing blank lines.
-    int at = target->lines.size();
+    const QString folded = keyName.toCaseFolded();
+    const qsizetype found = target->keys.value(folded, -1);
+    if (found >= 0) {
+        target->lines[found].value = text;
+        return;
+    }
+    // New keys go after the section's last entry, before trailing blank
+    // lines; only lines without a key move, so the index stays right.
+    qsizetype at = target->lines.size();
     while (at > 0 && target->lines[at - 1].key.isEmpty() &&
            target->lines[at - 1].raw.trimmed().isEmpty())
         --at;
     target->lines.insert(at, Line{keyName, text, QString()});
+    if (!keyName.isEmpty())
+        target->keys.insert(folded, at);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

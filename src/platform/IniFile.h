@@ -9,6 +9,7 @@
 // twice the first occurrence counts.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,7 @@ public:
         Ok,
         Missing,  // no such file
         NotAFile, // a directory, device, pipe, ...
-        TooLarge, // larger than MaxFileSize
+        TooLarge, // larger than the size asked for
         NotText,  // holds NUL bytes
         ReadError // could not be opened or read
     };
@@ -30,8 +31,8 @@ public:
     IniFile() = default;
 
     // Replaces the content with the file's. On any status but Ok the content
-    // is empty.
-    Status load(const QString& filePath);
+    // is empty. A file larger than maxSize is TooLarge.
+    Status load(const QString& filePath, qint64 maxSize = MaxFileSize);
     // Replaces the content with the text (UTF-8 when valid, else Latin-1).
     void parse(const QByteArray& data);
     // The content as file text: UTF-8, CRLF line ends.
@@ -60,6 +61,10 @@ private:
     struct Section {
         QString name;
         QList<Line> lines;
+        // Case-folded key name to the line of its first occurrence: a preset
+        // of the most zones has thousands of keys in a section.
+        QHash<QString, qsizetype> keys;
+        void append(const Line& line);
     };
     QList<Line> m_preamble; // lines before the first section
     QList<Section> m_sections;

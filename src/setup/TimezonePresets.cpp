@@ -2,6 +2,7 @@
 
 #include "controls/Named.h"
 #include "controls/linklabel.h"
+#include "core/PresetFile.h"
 #include "core/Presets.h"
 #include "core/State.h"
 #include "monitor/DialogShow.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString PresetExtension = QStringLiteral(".tzp");
 // The maker's page of preset files.
 const QString PresetPage = QStringLiteral("www.ostrafel.example/presets");
 
@@ -33,8 +33,8 @@ TTimeZonePresetsForm::TTimeZonePresetsForm(QWidget* parent) : QDialog(parent) {
     PresetListView->setRootIsDecorated(false);
     PresetListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PresetListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    PresetListView->setSortingEnabled(true);
-    PresetListView->sortByColumn(0, Qt::AscendingOrder);
+    // Sorted by the core, without regard to case; the view's own sort
+    // would go by case.
     PresetListView->header()->setSectionsClickable(false);
     PresetListView->header()->setSortIndicatorShown(false);
     PresetListView->header()->setStretchLastSection(false);
@@ -96,7 +96,6 @@ void TTimeZonePresetsForm::FormShow() {
     PresetListView->clear();
     for (const QString& name : ListTimeZonePresets())
         new QTreeWidgetItem(PresetListView, {name});
-    PresetListView->sortItems(0, Qt::AscendingOrder);
     if (PresetListView->topLevelItemCount() > 6)
         PresetListView->setColumnWidth(0, 250);
     PresetListView->clearSelection();

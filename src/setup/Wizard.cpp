@@ -6,6 +6,7 @@
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
+#include "core/PresetFile.h"
 #include "core/Presets.h"
 #include "core/Tariff.h"
 #include "core/UserRecords.h"
@@ -44,7 +45,6 @@ namespace {
 const char* const PasswordsDiffer = "Passwords do not match, please re-enter.";
 const char* const BillDateInvalid = "Bill date entered is invalid.";
 const QStringList AccountTypes = {"Weekly", "Monthly", "Quarterly", "Yearly"};
-const QString PresetExtension = QStringLiteral(".tzp");
 // The address of the maker's page of preset files.
 const QString PresetPage = QStringLiteral("www.ostrafel.example/presets");
 
@@ -612,8 +612,8 @@ void TWizardForm::Finish() {
     const QList<QTreeWidgetItem*> chosen = PresetListView->selectedItems();
     if (!chosen.isEmpty()) {
         const QString fileName = chosen.first()->text(0) + PresetExtension;
-        LoadTimeZonePresets(fileName, 1);
-        LoadTimeZonePresets(fileName, newUser);
+        // Both users in one load: a file that is refused is told once.
+        LoadTimeZonePresets(fileName, {1, newUser});
     }
 
     const int timeLimit = AllowanceTimeMinutes->value() + 60 * AllowanceTimeHours->value();

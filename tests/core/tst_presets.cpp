@@ -78,7 +78,7 @@ class TestPresets : public QObject {
     void writeTariff() {
         WriteRegInteger("NumberOfTimeZones", "User1\\Mon", 2);
         writeZone(1, 1, 480, 1079, "0.0400", "0.0500", 0);
-        writeZone(1, 2, 1080, 479, "0,015", "", 3);
+        writeZone(1, 2, 1080, 479, "0.015", "0", 3);
         WriteRegInteger("NumberOfTimeZones", "User1\\Public Holiday", 1);
         writeZone(8, 1, 600, 600, "0.0100", "0.0000", 1);
         WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 2);
@@ -112,8 +112,8 @@ private slots:
         QVERIFY(
             file.startsWith("[Mon]\r\nNumberOfTimeZones=2\r\nStartTime1=480\r\nEndTime1=1079\r\n"
                             "Cost1=0.0400\r\nConnectionFee1=0.0500\r\nConnectionFeeType1=0\r\n"
-                            "StartTime2=1080\r\nEndTime2=479\r\nCost2=0,015\r\n"
-                            "ConnectionFee2=\r\nConnectionFeeType2=3\r\n[Tue]\r\n"
+                            "StartTime2=1080\r\nEndTime2=479\r\nCost2=0.015\r\n"
+                            "ConnectionFee2=0\r\nConnectionFeeType2=3\r\n[Tue]\r\n"
                             "NumberOfTimeZones=0\r\n"));
         QVERIFY(file.endsWith("[Public Holidays]\r\nNumberOfHolidays=2\r\nHoliday1=25/12/2026\r\n"
                               "Holiday2=01/01/2027\r\n"));
@@ -175,13 +175,14 @@ private slots:
     }
 
     // A hand-written file: LF line ends, other letter case, days with a
-    // count of 0, no holiday section, money that is no number kept as its
-    // text.
-    void zeroCountsAndMissingHolidaysClearThem() {
+    // count of 0 and no holidays clear them; money written with "," is
+    // stored in this machine's form.
+    void zeroCountsAndNoHolidaysClearThem() {
         writeTariff();
         WriteRegInteger("NumberOfTimeZones", "User1\\Sat", 1);
         writeFile("Weekdays.tzp", "; weekdays only\n[mon]\nnumberoftimezones = 1\nSTARTTIME1=0\n"
-                                  "EndTime1=0\nCost1=abc\n" +
+                                  "EndTime1=0\nCost1=0,5\nconnectionfee1 = 1\n"
+                                  "ConnectionFeeType1=0\n[public holidays]\nNumberOfHolidays=0\n" +
                                       withDays(""));
         QVERIFY(LoadTimeZonePresets("Weekdays.tzp", CurrentUser));
         QCOMPARE(messages->texts(), QStringList());
@@ -189,8 +190,8 @@ private slots:
         QString cost, fee = "x";
         ReadRegString("Cost", "User1\\Mon\\TimeZone1", cost);
         ReadRegString("ConnectionFee", "User1\\Mon\\TimeZone1", fee);
-        QCOMPARE(cost, QString("abc"));
-        QCOMPARE(fee, QString());
+        QCOMPARE(cost, QString("0.5"));
+        QCOMPARE(fee, QString("1"));
         QCOMPARE(count("User1\\Mon\\TimeZone1", "ConnectionFeeType"), 0);
         for (int day = 2; day <= 8; ++day)
             QCOMPARE(count("User1\\" + DayTypeNames[day], "NumberOfTimeZones"), 0);
@@ -220,28 +221,28 @@ private slots:
         QCOMPARE(loaded[1], loaded[0]);
         QCOMPARE(loaded[2], loaded[0]);
 
-        int accepted = 0;
+        // Cut anywhere short of its last line's end, it is refused and
+        // changes nothing; never a day's zones or a zone's price dropped.
+        DeleteRegKey("User1");
+        writeFile("Cut.tzp", forms[0]);
+        QVERIFY(LoadTimeZonePresets("Cut.tzp", CurrentUser));
+        const QStringList whole = dump();
         for (const QByteArray& form : {forms[0], forms[1]}) {
+            const qsizetype lastLineEnd = form.lastIndexOf("NumberOfHolidays=0") + 18;
             for (qsizetype cut = 0; cut < form.size(); ++cut) {
                 DeleteRegKey("User1");
                 messages->boxes.clear();
                 writeFile("Cut.tzp", form.left(cut));
-                if (!LoadTimeZonePresets("Cut.tzp", CurrentUser)) {
+                const bool loaded = LoadTimeZonePresets("Cut.tzp", CurrentUser);
+                QVERIFY2(loaded == (cut >= lastLineEnd), qPrintable(QString::number(cut)));
+                if (loaded) {
+                    QCOMPARE(dump(), whole);
+                } else {
                     QCOMPARE(messages->boxes.size(), 1);
-                    QCOMPARE(count("User1\\Mon", "NumberOfTimeZones"), -1);
-                    continue;
-                }
-                ++accepted;
-                for (int day = 1; day <= 8; ++day) {
-                    const QString zone = "User1\\" + DayTypeNames[day] + "\\TimeZone1";
-                    QCOMPARE(count("User1\\" + DayTypeNames[day], "NumberOfTimeZones"), 1);
-                    QCOMPARE(count(zone, "Start Time"), 0);
-                    QCOMPARE(count(zone, "End Time"), 0);
+                    QCOMPARE(dump(), QStringList());
                 }
             }
         }
-        // Only cuts within the last day's last zone or the holiday section.
-        QVERIFY2(accepted > 0 && accepted < 200, qPrintable(QString::number(accepted)));
     }
 
     void theShippedPresetsLoad() {
@@ -278,6 +279,8 @@ private slots:
             bad(row, name, withDays(content), reason);
         };
         const QByteArray mon = "[Mon]\r\nNumberOfTimeZones=1\r\n";
+        const QByteArray zone = mon + "StartTime1=0\r\nEndTime1=0\r\n";
+        const QByteArray priced = zone + "Cost1=0.05\r\nConnectionFee1=0\r\n";
         QTest::newRow("missing file")
             << "Gone.tzp" << QByteArray("<none>")
             << notRead.arg("Gone.tzp", "the file does not exist") + Unchanged;
@@ -285,8 +288,8 @@ private slots:
             << "Dir.tzp" << QByteArray("<dir>")
             << notRead.arg("Dir.tzp", "it is not a regular file") + Unchanged;
         QTest::newRow("too large")
-            << "Big.tzp" << QByteArray("[Mon]\r\n") + QByteArray(1024 * 1024, ';')
-            << notRead.arg("Big.tzp", "the file is larger than 1 MB") + Unchanged;
+            << "Big.tzp" << QByteArray("[Mon]\r\n") + QByteArray(4 * 1024 * 1024, ';')
+            << notRead.arg("Big.tzp", "the file is larger than 4 MB") + Unchanged;
         bad("empty", "Empty.tzp", "", "it has none of the time-zone sections");
         bad("other text", "Notes.tzp", "[Settings]\nColour=blue\n",
             "it has none of the time-zone sections");
@@ -309,8 +312,7 @@ private slots:
                 "the value of \"StartTime1\" in section [Mon] is outside 0 to 1439");
         badDays("missing minute", "Half.tzp", mon + "StartTime1=5\r\n",
                 "the value of \"EndTime1\" in section [Mon] is missing");
-        badDays("junk fee type", "Fee.tzp",
-                mon + "StartTime1=0\r\nEndTime1=0\r\nConnectionFeeType1=x\r\n",
+        badDays("junk fee type", "Fee.tzp", priced + "ConnectionFeeType1=x\r\n",
                 "the value of \"ConnectionFeeType1\" in section [Mon] is not a whole number");
         badDays("absurd holiday count", "Hol.tzp", "[Public Holidays]\nNumberOfHolidays=10001\n",
                 "the value of \"NumberOfHolidays\" in section [Public Holidays] is outside 0 to "
@@ -324,9 +326,23 @@ private slots:
                 "the value of \"NumberOfTimeZones\" in section [Wed] is missing");
         badDays("empty count", "Empty count.tzp", "[Fri]\nNumberOfTimeZones=\n",
                 "the value of \"NumberOfTimeZones\" in section [Fri] is missing");
+        badDays("cost no number", "Abc.tzp", zone + "Cost1=abc\r\nConnectionFee1=0\r\n",
+                "the value of \"Cost1\" in section [Mon] is not a number");
+        badDays("fee with both separators", "Grouped.tzp",
+                zone + "Cost1=0.05\r\nConnectionFee1=1.000,50\r\nConnectionFeeType1=0\r\n",
+                "the value of \"ConnectionFee1\" in section [Mon] is not a number");
+        badDays("cost with a symbol", "Euro.tzp", zone + "Cost1=0,05 EUR\r\n",
+                "the value of \"Cost1\" in section [Mon] is not a number");
+        badDays("missing fee type", "Notype.tzp", priced,
+                "the value of \"ConnectionFeeType1\" in section [Mon] is missing");
+        bad("missing holiday section", "Noholidays.tzp", withDays(""),
+            "it has no section [Public Holidays]");
+        badDays("missing holiday", "Oneholiday.tzp",
+                "[Public Holidays]\r\nNumberOfHolidays=2\r\nHoliday1=25/12/2026\r\n",
+                "the value of \"Holiday2\" in section [Public Holidays] is missing");
         QTest::newRow("path outside the folder")
             << "../Outside.tzp" << QByteArray("[Mon]\nNumberOfTimeZones=0\n")
-            << "The preset name \"../Outside.tzp\" cannot be used: a preset name may not contain "
+            << "The preset name \"../Outside\" cannot be used: a preset name may not contain "
                "\"/\", \"\\\" or \"..\".";
     }
     void aBadPresetChangesNothingAndSaysSo() {
@@ -358,6 +374,288 @@ private slots:
         QVERIFY(!SaveTimeZonePresets("")); // nothing happens, the dialog stays open
         QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(CurrentTimezonePresetName, QString("Before"));
+    }
+
+    // A saved preset cut short at each point that could leave a tariff: it
+    // is refused, the tariff stays and the user is told why.
+    void aCutPresetChangesNothing_data() {
+        QTest::addColumn<QByteArray>("cutAfter"); // the file up to and with this text
+        QTest::addColumn<QString>("reason");
+        const auto row = [](const char* name, const QByteArray& cutAfter, const QString& reason) {
+            QTest::newRow(name) << cutAfter << reason;
+        };
+        const QString ph = "in section [Public Holiday] is missing";
+        row("after the last zone's end",
+            "[Public Holiday]\r\nNumberOfTimeZones=1\r\n"
+            "StartTime1=600\r\nEndTime1=600\r\n",
+            "the value of \"Cost1\" " + ph);
+        row("in the last zone's cost key", "EndTime1=600\r\nCo", "the value of \"Cost1\" " + ph);
+        row("after the last zone's cost key",
+            "EndTime1=600\r\nCost1=", "the value of \"Cost1\" " + ph);
+        row("after the last zone's cost", "EndTime1=600\r\nCost1=0.0100\r\n",
+            "the value of \"ConnectionFee1\" " + ph);
+        row("in the last zone's fee type", "ConnectionFee1=0.0000\r\nConnectionFeeTy",
+            "the value of \"ConnectionFeeType1\" " + ph);
+        row("before the holidays", "ConnectionFeeType1=1\r\n",
+            "it has no section [Public Holidays]");
+        row("in the holidays' header", "ConnectionFeeType1=1\r\n[Public Holi",
+            "it has no section [Public Holidays]");
+        row("before the holiday count", "[Public Holidays]\r\n",
+            "the value of \"NumberOfHolidays\" in section [Public Holidays] is missing");
+        row("after the holiday count", "NumberOfHolidays=2\r\n",
+            "the value of \"Holiday1\" in section [Public Holidays] is missing");
+        row("after the first holiday", "Holiday1=25/12/2026\r\n",
+            "the value of \"Holiday2\" in section [Public Holidays] is missing");
+    }
+    void aCutPresetChangesNothing() {
+        QFETCH(QByteArray, cutAfter);
+        QFETCH(QString, reason);
+        writeTariff();
+        QVERIFY(SaveTimeZonePresets("Whole"));
+        const QByteArray whole = readFile("Whole.tzp");
+        const qsizetype at = whole.indexOf(cutAfter);
+        QVERIFY(at >= 0);
+        writeFile("Cut.tzp", whole.left(at + cutAfter.size()));
+        WriteRegInteger("NumberOfTimeZones", "User1\\Sun", 3);
+        const QStringList before = dump();
+
+        QVERIFY(!LoadTimeZonePresets("Cut.tzp", CurrentUser));
+        QCOMPARE(messages->texts(),
+                 QStringList{"The file \"Cut.tzp\" is not a valid time-zone preset file: " +
+                             reason + ".\r" + Unchanged});
+        QCOMPARE(dump(), before);
+        QCOMPARE(CurrentTimezonePresetName, QString("Whole"));
+    }
+
+    // A preset carries its writer's decimal separator: loaded anywhere, it
+    // prices the same, stored in this machine's form.
+    void moneyReadsWithEitherSeparator_data() {
+        QTest::addColumn<QString>("separator"); // this machine's
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("price");
+        QTest::newRow("point here, point there") << "."
+                                                 << "0.0550"
+                                                 << "0.0550" << 0.055;
+        QTest::newRow("point here, comma there") << "."
+                                                 << "0,0550"
+                                                 << "0.0550" << 0.055;
+        QTest::newRow("comma here, point there") << ","
+                                                 << "0.0550"
+                                                 << "0,0550" << 0.055;
+        QTest::newRow("comma here, comma there") << ","
+                                                 << "0,0550"
+                                                 << "0,0550" << 0.055;
+        QTest::newRow("whole number") << ","
+                                      << "12"
+                                      << "12" << 12.0;
+        QTest::newRow("exponent") << ","
+                                  << "1.5E-6"
+                                  << "1,5E-6" << 1.5e-6;
+    }
+    void moneyReadsWithEitherSeparator() {
+        QFETCH(QString, separator);
+        QFETCH(QString, inFile);
+        QFETCH(QString, stored);
+        QFETCH(double, price);
+        FormatSettings formats = FormatSettings::defaults();
+        formats.DecimalSeparator = separator[0];
+        formats.ThousandSeparator = separator == "," ? '.' : ',';
+        setFmt(formats);
+        writeFile("Money.tzp",
+                  withDays("[Sat]\r\nNumberOfTimeZones=1\r\nStartTime1=0\r\n"
+                           "EndTime1=0\r\nCost1=" +
+                           inFile.toLatin1() + "\r\nConnectionFee1=" + inFile.toLatin1() +
+                           "\r\nConnectionFeeType1=1\r\n"
+                           "[Public Holidays]\r\nNumberOfHolidays=0\r\n"));
+        QVERIFY2(LoadTimeZonePresets("Money.tzp", CurrentUser),
+                 qPrintable(messages->texts().join('|')));
+        const ZoneTariff tariff = ReadZoneTariff(6, 1);
+        QCOMPARE(tariff.Cost, stored);
+        QCOMPARE(tariff.Fee, stored);
+        QCOMPARE(SafeStrToFloat(tariff.Cost), price);
+    }
+
+    // Holidays written in another date form never match a day here: they
+    // are left out, and the user is told how many.
+    void holidaysInAnotherFormAreLeftOut_data() {
+        QTest::addColumn<QByteArray>("holidays");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("all dates here")
+            << QByteArray("NumberOfHolidays=2\r\nHoliday1=25/12/2026\r\nHoliday2=01/01/2027\r\n")
+            << QStringList{"25/12/2026", "01/01/2027"} << QString();
+        QTest::newRow("one in another form")
+            << QByteArray("NumberOfHolidays=2\r\nHoliday1=12/25/2026\r\nHoliday2=01/01/2027\r\n")
+            << QStringList{"01/01/2027"}
+            << "1 public holiday in the time-zone preset \"Dates\" is not a date in this "
+               "computer's date format and has been left out.";
+        QTest::newRow("three in other forms")
+            << QByteArray("NumberOfHolidays=4\r\nHoliday1=25.12.2026\r\nHoliday2=\r\n"
+                          "Holiday3=1/1/2027\r\nHoliday4=26/12/2026\r\n")
+            << QStringList{"26/12/2026"}
+            << "3 public holidays in the time-zone preset \"Dates\" are not dates in this "
+               "computer's date format and have been left out.";
+    }
+    void holidaysInAnotherFormAreLeftOut() {
+        QFETCH(QByteArray, holidays);
+        QFETCH(QStringList, kept);
+        QFETCH(QString, told);
+        writeFile("Dates.tzp", withDays("[Public Holidays]\r\n" + holidays));
+        QVERIFY(LoadTimeZonePresets("Dates.tzp", CurrentUser));
+        QCOMPARE(messages->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(count("User1\\Holidays", "NumberOfHolidays"), int(kept.size()));
+        for (int i = 1; i <= kept.size(); ++i) {
+            QString holiday;
+            ReadRegString("Holiday" + QString::number(i), "User1\\Holidays", holiday);
+            QCOMPARE(holiday, kept[i - 1]);
+        }
+    }
+
+    // The save writes the zones that are stored: a count above them, or a
+    // counted zone without its minutes, never becomes a free whole-day zone.
+    void theSaveWritesOnlyStoredZones() {
+        writeTariff();
+        WriteRegInteger("NumberOfTimeZones", "User1\\Public Holiday", 3);
+        WriteRegInteger("NumberOfTimeZones", "User1\\Sat", 3);
+        WriteRegInteger("NumberOfHolidays", "User1\\Holidays", 5);
+        writeZone(6, 1, 0, 100, "0.1", "0", 0);
+        WriteRegString("Cost", "User1\\Sat\\TimeZone2", "0.2"); // no minutes: no zone
+        writeZone(6, 3, 200, 300, "0.3", "0", 0);
+        QVERIFY(SaveTimeZonePresets("Counted"));
+        const QByteArray file = readFile("Counted.tzp");
+        QVERIFY(file.contains("[Public Holiday]\r\nNumberOfTimeZones=1\r\n"));
+        QVERIFY(file.contains("[Sat]\r\nNumberOfTimeZones=2\r\nStartTime1=0\r\nEndTime1=100\r\n"
+                              "Cost1=0.1\r\nConnectionFee1=0\r\nConnectionFeeType1=0\r\n"
+                              "StartTime2=200\r\nEndTime2=300\r\nCost2=0.3\r\n"));
+        QVERIFY(file.endsWith("NumberOfHolidays=2\r\nHoliday1=25/12/2026\r\n"
+                              "Holiday2=01/01/2027\r\n"));
+        DeleteRegKey("User1");
+        QVERIFY(LoadTimeZonePresets("Counted.tzp", CurrentUser));
+        QCOMPARE(count("User1\\Public Holiday", "NumberOfTimeZones"), 1);
+        QCOMPARE(count("User1\\Sat", "NumberOfTimeZones"), 2);
+        QCOMPARE(count("User1\\Public Holiday\\TimeZone2", "Start Time"), -1);
+    }
+
+    // The most zones a day may hold, on every day type: saved and loaded
+    // back whole (the file is over 1 MB).
+    void theLargestTariffSavesAndLoads() {
+        {
+            RegistryStore::Transaction transaction(db->store());
+            for (int day = 1; day <= PublicHoliday; ++day) {
+                WriteTimeZoneCount(1, day, MaxZonesPerDay);
+                for (int i = 1; i <= MaxZonesPerDay; ++i)
+                    writeZone(day, i, i - 1, i - 1, "0.0125", "0.0300", 1);
+            }
+            transaction.commit();
+        }
+        QVERIFY(SaveTimeZonePresets("Every Minute"));
+        QCOMPARE(messages->texts(), QStringList());
+        QVERIFY(QFileInfo(AppDirectory + "Every Minute.tzp").size() > 1024 * 1024);
+        QStringList expected = dump();
+        expected.removeOne(ProductPath("User1") + "|Login Name=ann");
+        expected << ProductPath("User1\\Holidays") + "|NumberOfHolidays=0";
+        expected.sort();
+        DeleteRegKey("User1");
+        QVERIFY(LoadTimeZonePresets("Every Minute.tzp", CurrentUser));
+        QCOMPARE(messages->texts(), QStringList());
+        QStringList loaded = dump();
+        loaded.sort();
+        QCOMPARE(loaded, expected);
+    }
+
+    // The save keeps to the size the loader reads: a tariff whose file
+    // would be larger is not saved, and the user is told.
+    void aPresetTooLargeToLoadIsNotSaved() {
+        const QString cost = "0." + QString(60000, '1');
+        {
+            RegistryStore::Transaction transaction(db->store());
+            WriteTimeZoneCount(1, 1, 70);
+            for (int i = 1; i <= 70; ++i)
+                writeZone(1, i, i, i, cost, "0", 0);
+            transaction.commit();
+        }
+        QVERIFY(!SaveTimeZonePresets("Huge"));
+        QCOMPARE(messages->texts(),
+                 QStringList{"The time-zone preset file \"Huge.tzp\" could not be written: it "
+                             "would be larger than 4 MB.\rThe preset has not been saved."});
+        QVERIFY(!QFile::exists(AppDirectory + "Huge.tzp"));
+        QCOMPARE(CurrentTimezonePresetName, QString("Before"));
+    }
+
+    // One rule for preset file names, in the list, the load, the removal
+    // and the save: ".tzp" in any case; hidden names are no presets.
+    void presetFileNames_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("listed"); // empty: not a preset
+        QTest::newRow("lower case") << "Tele.tzp"
+                                    << "Tele";
+        QTest::newRow("upper case") << "Tele.TZP"
+                                    << "Tele";
+        QTest::newRow("mixed case") << "Tele Co.Tzp"
+                                    << "Tele Co";
+        QTest::newRow("star") << "*.TZP"
+                              << "*";
+        QTest::newRow("hidden") << ".Tele.tzp"
+                                << "";
+        QTest::newRow("extension only") << ".tzp"
+                                        << "";
+        QTest::newRow("other extension") << "Tele.tzp.bak"
+                                         << "";
+    }
+    void presetFileNames() {
+        QFETCH(QString, file);
+        QFETCH(QString, listed);
+        writeFile(file, withDays("[Public Holidays]\r\nNumberOfHolidays=0\r\n"));
+        QCOMPARE(ListTimeZonePresets(), listed.isEmpty() ? QStringList() : QStringList{listed});
+        if (listed.isEmpty())
+            return;
+        QVERIFY(LoadTimeZonePresets(listed + ".tzp", CurrentUser));
+        QCOMPARE(CurrentTimezonePresetName, listed);
+        // Saved again under its name, the same file is updated.
+        QVERIFY(SaveTimeZonePresets(listed));
+        QCOMPARE(QDir(AppDirectory).entryList({"*.tzp"}, QDir::Files), QStringList{file});
+        QVERIFY(DeleteTimeZonePreset(listed));
+        QCOMPARE(messages->texts(), QStringList());
+        QVERIFY(!QFile::exists(AppDirectory + file));
+    }
+
+    void aHiddenNameIsRefused() {
+        writeTariff();
+        for (const QString name : {".Tele", ".."}) {
+            messages->boxes.clear();
+            QVERIFY(!SaveTimeZonePresets(name));
+            QVERIFY(!DeleteTimeZonePreset(name));
+            QVERIFY(!LoadTimeZonePresets(name + ".tzp", CurrentUser));
+            QCOMPARE(messages->boxes.size(), 3);
+        }
+        QCOMPARE(messages->texts()[0], "The preset name \"..\" cannot be used: a preset name may "
+                                       "not contain \"/\", \"\\\" or \"..\".");
+        messages->boxes.clear();
+        QVERIFY(!SaveTimeZonePresets(".Tele"));
+        QCOMPARE(messages->texts(),
+                 QStringList{"The preset name \".Tele\" cannot be used: a preset "
+                             "name may not start with \".\"."});
+        QCOMPARE(QDir(AppDirectory).entryList(QDir::Files | QDir::Hidden).filter(".tzp"),
+                 QStringList());
+        QCOMPARE(CurrentTimezonePresetName, QString("Before"));
+    }
+
+    // Only regular files are presets: links to devices are neither listed
+    // nor loaded; a link to a preset file is one.
+    void onlyRegularFilesArePresets() {
+        writeFile("Real.tzp", withDays("[Public Holidays]\r\nNumberOfHolidays=0\r\n"));
+        QVERIFY(QFile::link("/dev/zero", AppDirectory + "Zero.tzp"));
+        QVERIFY(QFile::link("/dev/urandom", AppDirectory + "Random.tzp"));
+        QVERIFY(QFile::link(AppDirectory + "Real.tzp", AppDirectory + "Linked.tzp"));
+        QVERIFY(QFile::link(AppDirectory + "Gone", AppDirectory + "Dangling.tzp"));
+        QCOMPARE(ListTimeZonePresets(), (QStringList{"Linked", "Real"}));
+        QVERIFY(!LoadTimeZonePresets("Zero.tzp", CurrentUser));
+        QCOMPARE(messages->texts(),
+                 QStringList{"The time-zone preset file \"Zero.tzp\" could not be read: it is not "
+                             "a regular file.\r" +
+                             Unchanged});
+        QVERIFY(LoadTimeZonePresets("Linked.tzp", CurrentUser));
     }
 };
 

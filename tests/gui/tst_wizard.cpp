@@ -3,6 +3,7 @@
 #include "core/GlobalUnit.h"
 #include "core/UserRecords.h"
 #include "platform/DataFolder.h"
+#include "platform/IniFile.h"
 #include "platform/Locale.h"
 #include "setup/Wizard.h"
 
@@ -493,6 +494,68 @@ private slots:
         if (!selected.isEmpty())
             QCOMPARE(w.ComboBox1->currentText(), selected);
         QCOMPARE(w.ComboBox1->count(), account == 0 ? 7 : account == 1 ? 31 : 0);
+    }
+
+    // A first run in a comma-decimal locale prices every shipped preset as
+    // its file states, as it does in en_GB: the presets are written with
+    // ".", and each zone is stored in the machine's own form.
+    void aFirstRunPricesEachShippedPresetAsInEnGb_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("preset");
+        for (const char* locale : {"en_GB", "de_DE"})
+            for (const char* preset : {"Evening and Weekend", "Flat Rate", "Standard Rate"})
+                QTest::addRow("%s, %s", locale, preset) << locale << preset;
+    }
+    void aFirstRunPricesEachShippedPresetAsInEnGb() {
+        QFETCH(QString, locale);
+        QFETCH(QString, preset);
+        setFmt(FormatSettings::fromLocale(QLocale(locale)));
+        IniFile file;
+        QCOMPARE(file.load(AppDirectory + preset + ".tzp"), IniFile::Status::Ok);
+        TWizardForm w;
+        w.show();
+        walkToLastPage(w, "alice", 1, preset);
+        click(w, "Button4");
+        QCOMPARE(messages->texts(), QStringList());
+        QCOMPARE(NumberOfUsers, 2);
+        for (int user = 1; user <= 2; ++user) {
+            for (int day = 1; day <= 8; ++day) {
+                const QString& name = DayTypeNames[day];
+                const QString dayKey = QString("User%1\\").arg(user) + name;
+                const int zones = file.readString(name, "NumberOfTimeZones").toInt();
+                QCOMPARE(regInt(dayKey, "NumberOfTimeZones"), zones);
+                for (int i = 1; i <= zones; ++i) {
+                    const QString zone = dayKey + QString("\\TimeZone%1").arg(i);
+                    const double cost =
+                        QLocale::c().toDouble(file.readString(name, QString("Cost%1").arg(i)));
+                    const double fee = QLocale::c().toDouble(
+                        file.readString(name, QString("ConnectionFee%1").arg(i)));
+                    QVERIFY(cost > 0);
+                    QCOMPARE(SafeStrToFloat(regString(zone, "Cost")), cost);
+                    QCOMPARE(SafeStrToFloat(regString(zone, "ConnectionFee")), fee);
+                    // As the tariff page shows it.
+                    QCOMPARE(FormatFixed(SafeStrToFloat(regString(zone, "Cost")), 4, 5),
+                             FormatFixed(cost, 4, 5));
+                }
+            }
+        }
+    }
+
+    // A chosen file that is no preset is told once, not once a user, and
+    // Finish goes on without a tariff.
+    void aRefusedPresetIsToldOnce() {
+        writePreset("Broken"); // Monday only
+        TWizardForm w;
+        w.show();
+        walkToLastPage(w, "alice", 1, "Broken");
+        click(w, "Button4");
+        QCOMPARE(messages->texts(),
+                 QStringList{"The file \"Broken.tzp\" is not a valid time-zone preset file: it has "
+                             "no section [Tue].\rYour time-zones have not been changed."});
+        QCOMPARE(NumberOfUsers, 2);
+        for (const char* user : {"User1\\Mon", "User2\\Mon"})
+            QCOMPARE(regInt(user, "NumberOfTimeZones"), -1);
+        QCOMPARE(host->shown, QList<DialogId>{DialogId::Login});
     }
 
     void thePresetListIsBuiltOncePerShowing() {

@@ -50,6 +50,15 @@ private slots:
         QCOMPARE(ini.toBytes(), QByteArray("; kept\r\n[Mon]\r\nNumberOfTimeZones=1\r\nCost1=1\r\n"
                                            "Cost2=0.0500\r\n\r\n[Tue]\r\nX=1\r\n[Sun]\r\n"
                                            "Note=two lines\r\n"));
+        // Keys added before a section's blank lines are found again, and
+        // where a name occurs twice the first is the one written.
+        ini.writeString("mon", "COST2", "0.0600");
+        ini.writeString("Mon", "cost1", "2");
+        ini.parse(ini.toBytes() + "[Tue]\r\nx=2\r\n");
+        ini.writeString("Tue", "X", "3");
+        QCOMPARE(ini.toBytes(), QByteArray("; kept\r\n[Mon]\r\nNumberOfTimeZones=1\r\nCost1=2\r\n"
+                                           "Cost2=0.0600\r\n\r\n[Tue]\r\nX=3\r\n[Sun]\r\n"
+                                           "Note=two lines\r\n[Tue]\r\nx=2\r\n"));
         TempHome home;
         QVERIFY(ini.save(home.file("a.tzp")));
         IniFile back;

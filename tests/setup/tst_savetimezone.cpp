@@ -67,12 +67,28 @@ private slots:
         QCOMPARE(QDir(AppDirectory).entryList({"*.tzp"}), QStringList());
     }
 
-    // A name that leaves the folder is refused; the dialog stays for another.
+    // A name that leaves the folder, or would make a hidden file the list
+    // never shows, is refused; the dialog stays for another.
+    void aRefusedNameKeepsTheDialog_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("leaves the folder")
+            << "../Tele Co"
+            << "The preset name \"../Tele Co\" cannot be used: a preset name may not contain "
+               "\"/\", \"\\\" or \"..\".";
+        QTest::newRow("hidden") << ".Tele Co"
+                                << "The preset name \".Tele Co\" cannot be used: a preset name "
+                                   "may not start with \".\".";
+    }
     void aRefusedNameKeepsTheDialog() {
-        form->Edit1->setText("../Tele Co");
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        form->Edit1->setText(name);
         form->Button1->click();
         QVERIFY(form->isVisible());
-        QCOMPARE(f->messages.boxes.size(), 1);
+        QCOMPARE(f->messages.texts(), QStringList{text});
+        QCOMPARE(QDir(AppDirectory).entryList({"*.tzp"}, QDir::Files | QDir::Hidden),
+                 QStringList());
         QVERIFY(!QFile::exists(AppDirectory + "../Tele Co.tzp"));
         QCOMPARE(CurrentTimezonePresetName, "Old Co");
     }

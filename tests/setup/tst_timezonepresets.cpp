@@ -90,6 +90,29 @@ private slots:
         QCOMPARE(form->PresetListView->columnWidth(0), 250);
     }
 
+    // The rows in the core's order, without regard to case; a preset whose
+    // extension is in capitals loads and is removed like any other.
+    void rowsSortWithoutCaseAndAnyExtensionCaseWorks() {
+        writeFile("D.TZP", preset("0.0400"));
+        writeFile("e.Tzp", preset("0.0500"));
+        open();
+        QCOMPARE(rows(), (QStringList{"A", "b", "c", "D", "e"}));
+        if (qEnvironmentVariableIsSet("WENDREL_SCREENSHOTS"))
+            QVERIFY(form->grab().save("/tmp/presets-dialog.png"));
+        select("D");
+        form->Button1->click();
+        QCOMPARE(f->messages.texts(), QStringList());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(readZones(1), (QList<Zone>{{0, 1439, "0.0400", "0", 0}}));
+        open();
+        select("e");
+        f->messages.answers = {mbYes};
+        form->Button3->click();
+        QCOMPARE(f->messages.texts(), QStringList{DeleteQuestion});
+        QVERIFY(!QFile::exists(AppDirectory + "e.Tzp"));
+        QCOMPARE(rows(), (QStringList{"A", "b", "c", "D"}));
+    }
+
     void loadReplacesTheTariff() {
         select("b");
         form->Button1->click();
@@ -108,7 +131,7 @@ private slots:
         form->Button1->click();
         QCOMPARE(f->messages.texts(), QStringList());
         QCOMPARE(readZones(1),
-                 (QList<Zone>{{480, 1079, "0.0400", "0.0500", 0}, {1080, 479, "0,0150", "", 1}}));
+                 (QList<Zone>{{480, 1079, "0.0400", "0.0500", 0}, {1080, 479, "0.0150", "0", 1}}));
         for (int day = 2; day <= 7; ++day)
             QCOMPARE(readZones(day), QList<Zone>());
         QCOMPARE(readZones(8), (QList<Zone>{{600, 600, "0.0100", "0.0000", 1}}));
