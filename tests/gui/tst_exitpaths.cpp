@@ -105,8 +105,8 @@ class TestExitPaths : public QObject {
 
     // Copies the prepared database into the temporary home: its user logs on
     // by itself, no splash, tip, wizard or time server; the backup is made
-    // at exit and Exit asks nothing.
-    void prepareHome(const TempHome& home) {
+    // at exit, and Exit asks first when told to.
+    void prepareHome(const TempHome& home, bool promptOnExit) {
         QString error;
         QVERIFY2(PrepareProgramFolder(database.path(), home.path(), &error), qPrintable(error));
         auto opened = RegistryStore::open(home.file("wendrel.db"));
@@ -116,7 +116,7 @@ class TestExitPaths : public QObject {
         SetDefaultSettings();
         ReadSettingsFromDatabase();
         DontBackupDatabase = false;
-        PromptOnExit = false;
+        PromptOnExit = promptOnExit;
         ShowTipForm = false;
         AllowToBeExited = true;
         WriteSettingsToDatabase();
@@ -142,6 +142,7 @@ private slots:
         QTest::newRow("tray Exit, 1") << "tray Exit";
         QTest::newRow("tray Exit, 2") << "tray Exit";
         QTest::newRow("tray Exit, 3") << "tray Exit";
+        QTest::newRow("tray Exit, confirmed") << "tray Exit, confirmed";
         QTest::newRow("SIGTERM while the tray menu is open") << "SIGTERM in menu";
         QTest::newRow("account window's Close And Exit") << "Close And Exit";
         QTest::newRow("SIGTERM") << "SIGTERM";
@@ -150,7 +151,7 @@ private slots:
     void everyWayOutEndsCleanly() {
         QFETCH(QString, way);
         TempHome home;
-        prepareHome(home);
+        prepareHome(home, way == "tray Exit, confirmed");
         if (QTest::currentTestFailed())
             return;
 
@@ -173,13 +174,13 @@ private slots:
         const int iconX = iconAt.x + iconAt.width / 2;
         const int iconY = iconAt.y + iconAt.height / 2;
 
-        if (way == "tray Exit" || way == "SIGTERM in menu") {
+        if (way.startsWith("tray Exit") || way == "SIGTERM in menu") {
             click(iconX, iconY, 3);
             QString menu;
             QTRY_VERIFY_WITH_TIMEOUT(!(menu = shownBesides(running, icon)).isEmpty(), 10'000);
             const Geometry menuAt = geometry(menu);
             QVERIFY(menuAt.valid());
-            if (way == "tray Exit") {
+            if (way.startsWith("tray Exit")) {
                 // Exit is the menu's last item.
                 click(menuAt.x + menuAt.width / 2, menuAt.y + menuAt.height - 8, 1);
             } else {
@@ -200,6 +201,15 @@ private slots:
             ::kill(static_cast<pid_t>(running.processId()), way == "SIGHUP" ? SIGHUP : SIGTERM);
         }
 
+        if (way == "tray Exit, confirmed") {
+            // Yes, the box's default button.
+            QStringList box;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !(box = desktop->search({"--onlyvisible", "--name", "^Confirm$"})).isEmpty(),
+                10'000);
+            desktop->run("xdotool", {"windowactivate", "--sync", box.first()});
+            desktop->run("xdotool", {"key", "Return"});
+        }
         QVERIFY2(running.waitForFinished(15'000), "the program did not end");
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
