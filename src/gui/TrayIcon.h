@@ -1,6 +1,7 @@
 #pragma once
 // The icon in the notification area, with its tip and menu. Clicks arrive
-// through the activated signal.
+// through the activated signal, after the icon's own mouse event is over, so
+// a click may lead to removing the icon.
 
 #include <QObject>
 #include <QSystemTrayIcon>

@@ -164,12 +164,39 @@ bool TMainAppForm::TickTimerEnabled() const {
     return m_timer1.isActive();
 }
 
+// The raise for an alarm box and its undoing apply to the same windows,
+// whichever window is active when the box has gone: the raise remembers the
+// windows it set on top, and the undoing clears exactly those, so nothing
+// stays above the dialogs opened later. A box shown inside another's loop
+// raises and undoes within the outer pair.
 void TMainAppForm::RaiseApplication(bool topmost) {
-    if (QWidget* window = QApplication::activeWindow()) {
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-        window->show();
-        window->raise();
+    const auto setOnTop = [](QWidget* window, bool on) {
+        // Changing the flag hides the window; only a shown one comes back.
+        const bool shown = window->isVisible();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (shown) {
+            window->show();
+            window->raise();
+        }
+    };
+    if (topmost) {
+        QList<QPointer<QWidget>> raised;
+        if (QWidget* window = QApplication::activeWindow()) {
+            if (window->windowFlags() & Qt::WindowStaysOnTopHint) {
+                window->raise();
+            } else {
+                setOnTop(window, true);
+                raised << window;
+            }
+        }
+        m_raised.append(raised);
+        return;
     }
+    if (m_raised.isEmpty())
+        return;
+    for (const QPointer<QWidget>& window : m_raised.takeLast())
+        if (window)
+            setOnTop(window, false);
 }
 
 // The program's title for the desktop is its application name (see

@@ -5,6 +5,8 @@
 
 #include "core/Views.h"
 
+#include <QList>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -79,6 +81,8 @@ private:
     bool m_tickSuspended = false;
     LineWatcher* m_lineWatcher = nullptr;
     const DialupLine* m_watchedLine = nullptr;
+    // Per raise not yet undone, the windows it set on top (innermost last).
+    QList<QList<QPointer<QWidget>>> m_raised;
     bool m_relaunched = false;
     bool m_closing = false;
     bool m_ended = false;

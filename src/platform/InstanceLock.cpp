@@ -2,7 +2,6 @@
 
 #include "DataFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -12,11 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Beside the database it protects: two copies that share a data folder
+// conflict whatever runtime folder each of them was given.
 QString InstanceLock::lockFilePath() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QDir(dir).exists())
-        dir = DataFolder::path();
-    return dir + "/wendrel.lock";
+    return DataFolder::path() + "/wendrel.lock";
 }
 
 InstanceLock::~InstanceLock() {

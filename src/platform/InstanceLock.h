@@ -1,7 +1,7 @@
 #pragma once
-// Guards against a second running copy: an exclusive flock on wendrel.lock in
-// $XDG_RUNTIME_DIR (else the data folder). The kernel releases it when the
-// process ends, even by a crash.
+// Guards against a second copy running on the same database: an exclusive
+// flock on wendrel.lock in the data folder, beside wendrel.db. The kernel
+// releases it when the process ends, even by a crash.
 
 #include <QString>
 

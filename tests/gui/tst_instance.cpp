@@ -23,7 +23,16 @@ class TestInstance : public QObject {
     }
 
 private slots:
+    // The lock guards the database: a copy on the same data folder ends at
+    // once even when it was given a runtime folder of its own (another log-in
+    // of the same account, a terminal beside the desktop).
+    void aSecondCopyEndsAtOnceAndAKilledCopyFreesTheLock_data() {
+        QTest::addColumn<bool>("ownRuntimeFolder");
+        QTest::newRow("same runtime folder") << false;
+        QTest::newRow("another runtime folder") << true;
+    }
     void aSecondCopyEndsAtOnceAndAKilledCopyFreesTheLock() {
+        QFETCH(bool, ownRuntimeFolder);
         TempHome home;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QProcess first;
@@ -31,7 +40,14 @@ private slots:
         QVERIFY(first.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
 
+        QTemporaryDir otherRuntime(testTempTemplate(QStringLiteral("runtime")));
+        QVERIFY(otherRuntime.isValid());
         QProcess second;
+        if (ownRuntimeFolder) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_RUNTIME_DIR", otherRuntime.path());
+            second.setProcessEnvironment(env);
+        }
         QElapsedTimer timer;
         timer.start();
         second.start(program(), {});

@@ -220,6 +220,46 @@ private slots:
         QCOMPARE(stored, 7);
         QCOMPARE(shell->starts.size(), 1); // tidied up once, no relaunch
     }
+
+    // An alarm box raises the program and undoes the raise when answered;
+    // a box shown inside another's loop (a nested tick's alarm) does so
+    // within the outer pair. Each undoing clears only what its own raise set
+    // on top, whichever window is active by then, and a window that was on
+    // top before (the floating window) stays so.
+    void alarmRaisesAreUndoneOnTheWindowsTheyRaised() {
+        TMainAppForm form;
+        QWidget account, box, floating;
+        floating.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const auto activate = [](QWidget& window) {
+            window.show();
+            window.activateWindow();
+            return QTest::qWaitForWindowActive(&window);
+        };
+        const auto onTop = [](const QWidget& window) {
+            return bool(window.windowFlags() & Qt::WindowStaysOnTopHint);
+        };
+        QVERIFY(activate(account));
+        form.RaiseApplication(true);
+        QVERIFY(onTop(account) && account.isVisible());
+        QVERIFY(activate(box));
+        form.RaiseApplication(true);
+        QVERIFY(onTop(box));
+
+        QVERIFY(activate(floating));
+        form.RaiseApplication(false);
+        QVERIFY(!onTop(box));
+        QVERIFY(onTop(account) && onTop(floating));
+        form.RaiseApplication(false);
+        QVERIFY(!onTop(account) && account.isVisible());
+        QVERIFY(onTop(floating));
+
+        // Raised while the floating window is active: it stays on top.
+        QVERIFY(activate(floating));
+        form.RaiseApplication(true);
+        form.RaiseApplication(false);
+        QVERIFY(onTop(floating) && floating.isVisible());
+        QVERIFY(!onTop(account) && !onTop(box));
+    }
 };
 
 QTEST_MAIN(TestMainApp)
