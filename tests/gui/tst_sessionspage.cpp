@@ -59,6 +59,15 @@ class TestSessionsPage : public QObject {
         return list->model()->index(row, column).data().toString();
     }
     void select(int row) { list->selectRow(row); }
+    // The list's row of session K of Date; -1 when none shows it.
+    int rowOf(const QString& date, int k) const {
+        const auto& rows = page->Rows();
+        for (int row = 0; row < int(rows.size()); ++row) {
+            if (rows[row].Date == date && rows[row].Session == k)
+                return row;
+        }
+        return -1;
+    }
     void choosePeriod(int item) {
         page->AccountComboBox->setCurrentIndex(item);
         page->AccountComboBoxChange();
@@ -257,6 +266,22 @@ private slots:
         QCOMPARE(DaySessionCount("20/03/2025"), 0);
         QCOMPARE(list->model()->rowCount(), 3);
         QVERIFY(messages->boxes.isEmpty());
+    }
+
+    // Removing a session works the account's totals out again: the
+    // figures the alarms and the bill use, and the status bar's cost.
+    void removingASessionRecomputesTheAccountTotals() {
+        CalculateAccountTotals(AccountStartDate, AccountEndDate);
+        QCOMPARE(AccountSessions, 4);
+        QCOMPARE(AccountCost, 2.35);
+        DeletePrompt = false;
+        select(rowOf("03/03/2025", 2));
+        page->Button18->click();
+        QCOMPARE(DaySessionCount("03/03/2025"), 2);
+        QCOMPARE(AccountSessions, 3);
+        QCOMPARE(AccountTimeOnline, 1200 + 2700 + 61);
+        QCOMPARE(AccountCost, 0.85);
+        QCOMPARE(window->StatusPanelText(3), QString::fromUtf8("Account Cost : £0.85"));
     }
 
     // While a session is open nothing is removed or edited; a session that
