@@ -213,9 +213,7 @@ bool SaveTimeZonePresets(const QString& PresetName) {
             }
         }
         const QString holidayKey = user + QStringLiteral("\\Holidays");
-        int holidays = 0;
-        ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey, holidays);
-        holidays = qBound(0, holidays, MaxHolidays);
+        const int holidays = qMin(ReadHolidayCount(holidayKey), MaxHolidays);
         ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
         for (int i = 1; i <= holidays; ++i) {
             QString holiday;

@@ -175,9 +175,7 @@ void TEditSessionForm::FormShow() {
     }
     const QDate date = StrToDate(m_dateText);
     const QString weekday = FormatDateTime(QStringLiteral("dddd"), QDateTime(date, QTime(0, 0)));
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfSessions"), SessionDayKey(m_user, m_dateText), count);
-    if (count <= 0)
+    if (ReadSessionCount(SessionDayKey(m_user, m_dateText)) <= 0)
         return;
     GroupBox1->setTitle(QStringLiteral("Session information - ") + weekday + QLatin1Char(' ') +
                         m_dateText);
@@ -271,10 +269,7 @@ void TEditSessionForm::Button1Click() {
                    MsgDlgType::Confirmation, mbOK);
         return;
     }
-    int count = 0;
-    if (m_session >= 1)
-        ReadRegInteger(QStringLiteral("NumberOfSessions"), SessionDayKey(m_user, m_dateText),
-                       count);
+    const int count = m_session >= 1 ? ReadSessionCount(SessionDayKey(m_user, m_dateText)) : 0;
     if (!LoggedIn || CurrentUser != m_user || m_session < 1 || m_session > count) {
         reject();
         return;

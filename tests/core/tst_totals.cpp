@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 struct PanelRecorder final : AccountWindowView {
@@ -158,6 +160,55 @@ private slots:
         QCOMPARE(AccountTimeOnline, 100);
         QCOMPARE(AccountCost, 3.5);
         QCOMPARE(AccountSessions, 3);
+    }
+
+    // A damaged "NumberOfSessions" counts the sessions the day holds: cut to
+    // them when larger, all of them when below 0. A count of 0, or one below
+    // the records, stands: what lies beyond a count was removed. Alike
+    // through the day walk, the kept totals of years, today's totals and the
+    // core's own reader.
+    void aDamagedCountCountsTheSessionsHeld_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("5000 holding 3") << 5000 << 3 << 3;
+        QTest::newRow("largest holding 3") << std::numeric_limits<int>::max() << 3 << 3;
+        QTest::newRow("-1 holding 3") << -1 << 3 << 3;
+        QTest::newRow("smallest holding 3") << std::numeric_limits<int>::min() << 3 << 3;
+        QTest::newRow("0 holding 3") << 0 << 3 << 0;
+        QTest::newRow("2 holding 3") << 2 << 3 << 2;
+        QTest::newRow("5000 holding none") << 5000 << 0 << 0;
+        QTest::newRow("-1 holding none") << -1 << 0 << 0;
+        // More than are read with the count.
+        QTest::newRow("100 holding 70") << 100 << 70 << 70;
+        QTest::newRow("-1 holding 70") << -1 << 70 << 70;
+    }
+    void aDamagedCountCountsTheSessionsHeld() {
+        QFETCH(int, count);
+        QFETCH(int, held);
+        QFETCH(int, counted);
+        QList<QPair<QString, QString>> sessions;
+        for (int k = 1; k <= held; ++k)
+            sessions.append({"60", QString::number(k)});
+        writeDay("04/03/2025", sessions);
+        WriteRegInteger("NumberOfSessions", SessionDayKey(2, "04/03/2025"), count);
+        const double cost = counted * (counted + 1) / 2;
+
+        QCOMPARE(ReadSessionCount(SessionDayKey(2, "04/03/2025")), counted);
+        QList<SessionRecord> records;
+        const DayTotals day = DayReader(*RegistryObject, true).read("04/03/2025", &records);
+        QCOMPARE(day.sessions, counted);
+        QCOMPARE(records.size(), counted);
+        QCOMPARE(day.cost, cost);
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 60 * counted);
+        QCOMPARE(DailyCost, cost);
+        for (const QString from : {"01/03/2025", "01/01/2020"}) { // walked, read at once
+            CalculateAccountTotals(from, "01/01/2026");
+            QCOMPARE(AccountSessions, counted);
+            QCOMPARE(AccountTimeOnline, 60 * counted);
+            QCOMPARE(AccountCost, cost);
+        }
     }
 
     void theAccountCostPanelShowsTheTotal() {
