@@ -1,11 +1,13 @@
 #include "Registry.h"
 
+#include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 RegistryStore* RegistryObject = nullptr;
@@ -257,6 +259,25 @@ int ReadHolidayCount(const QString& SubKey) {
                                   std::numeric_limits<int>::max() / 10));
     }
     return BoundedCount(stored, holidays);
+}
+
+namespace {
+
+// Beyond any money a session records; where FloatToStr turns to exponents.
+constexpr double MaxStoredCost = 1e15;
+
+double boundedCost(double Cost) {
+    return std::isfinite(Cost) && std::abs(Cost) < MaxStoredCost ? Cost : 0.0;
+}
+
+} // namespace
+
+double StoredCost(const QString& Text) {
+    return boundedCost(SafeStrToFloat(Text));
+}
+
+double StoredCost(QLatin1String Text) {
+    return boundedCost(SafeStrToFloat(Text));
 }
 
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,

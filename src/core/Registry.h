@@ -104,6 +104,14 @@ int ReadSessionCount(const QString& SubKey);
 // "Holiday<i>" values (BoundedCount).
 int ReadHolidayCount(const QString& SubKey);
 
+// A session's stored cost ("Session<k>-Cost") as a number: text that is no
+// number, or no finite one, is 0, and so is a cost of 1e15 or more either
+// way, which the record procedures never write (their float text turns to
+// an exponent there): sums of any number of sessions stay finite.
+double StoredCost(const QString& Text);
+// The same for text known to be Latin-1 (a cost read as bytes).
+double StoredCost(QLatin1String Text);
+
 // The six values of a session record.
 enum TSessionField {
     sfStartTime = 0,

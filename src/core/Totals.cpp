@@ -46,7 +46,7 @@ QString name(int Session, int Field) {
 void addSession(DayTotals& Day, const QString& Time, const QString& Cost) {
     Day.seconds += secondsText(Time);
     Day.timeValue += SafeStrToFloat(Time);
-    Day.cost += SafeStrToFloat(Cost);
+    Day.cost += StoredCost(Cost);
 }
 
 // Commits a read snapshot rather than rolling it back, which would forget
@@ -130,7 +130,7 @@ DayTotals DayReader::readTogether(const QString& Path, QList<SessionRecord>* Rec
             SessionRecord record;
             record.Session = k;
             record.Seconds = secondsText(time);
-            record.Cost = SafeStrToFloat(cost);
+            record.Cost = StoredCost(cost);
             if (fields > 2) {
                 record.StartTime = text(values[first + 2]);
                 record.EndTime = text(values[first + 3]);
@@ -165,7 +165,7 @@ void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
     SessionRecord record;
     record.Session = Session;
     record.Seconds = secondsText(time);
-    record.Cost = SafeStrToFloat(cost);
+    record.Cost = StoredCost(cost);
     if (m_fields.size() > 2) {
         // Times that cannot be read show as missing ones do.
         try {
@@ -300,9 +300,9 @@ void readTime(QByteArrayView Text, SessionFigures& Into) {
 void readCost(QByteArrayView Text, SessionFigures& Into) {
     if (!isAscii(Text)) {
         const QString cost = QString::fromUtf8(Text);
-        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(cost);
+        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
     } else if (Text.size() <= RegistryStore::MaxStringLength) {
-        Into.cost = SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+        Into.cost = StoredCost(QLatin1String(Text.data(), Text.size()));
     }
 }
 

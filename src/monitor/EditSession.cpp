@@ -198,7 +198,7 @@ void TEditSessionForm::FormShow() {
         StartTimeMaskEdit->setText(start);
         EndTimeMaskEdit->setText(end);
     }
-    CostEdit->setText(FloatToStr(SafeStrToFloat(cost)));
+    CostEdit->setText(FloatToStr(StoredCost(cost)));
 }
 
 void TEditSessionForm::StartTimeMaskEditChange() {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/Registry.h"
+#include "core/SessionRecords.h"
 #include "core/State.h"
 #include "core/Totals.h"
 #include "core/Views.h"
@@ -209,6 +210,41 @@ private slots:
             QCOMPARE(AccountTimeOnline, 60 * counted);
             QCOMPARE(AccountCost, cost);
         }
+    }
+
+    // A stored cost that is no finite number, or beyond any money (1e15 and
+    // more: two such costs could sum past the largest double), counts 0, as
+    // text that is no number does: every total stays finite.
+    void costsThatAreNoMoneyCountNothing_data() {
+        QTest::addColumn<QStringList>("costs");
+        QTest::newRow("infinity") << QStringList{"inf", "-INF", "Infinity"};
+        QTest::newRow("not a number") << QStringList{"nan", "NaN"};
+        QTest::newRow("beyond a double") << QStringList{"1e400", "-1e400"};
+        QTest::newRow("two that sum past a double") << QStringList{"1e308", "1e308"};
+        QTest::newRow("1e15 either way") << QStringList{"1e15", "-1E15", "1000000000000000"};
+    }
+    void costsThatAreNoMoneyCountNothing() {
+        QFETCH(QStringList, costs);
+        QList<QPair<QString, QString>> sessions{{"60", "1.5"}};
+        for (const QString& cost : costs)
+            sessions.append({"60", cost});
+        writeDay("04/03/2025", sessions);
+        writeDay("05/03/2025", {{"60", "999999999999.5"}});
+        const double total = 1.5 + 999999999999.5;
+
+        QList<SessionRecord> records;
+        QCOMPARE(DayReader(*RegistryObject, true).read("04/03/2025", &records).cost, 1.5);
+        for (const SessionRecord& record : records.sliced(1))
+            QCOMPARE(record.Cost, 0.0);
+        CalculateDailyTotals();
+        QCOMPARE(DailyCost, 1.5);
+        for (const QString from : {"01/03/2025", "01/01/2020"}) { // walked, read at once
+            CalculateAccountTotals(from, "01/01/2026");
+            QCOMPARE(AccountCost, total);
+        }
+        const QByteArray text =
+            SessionInfoExportText("March", QDate(2025, 3, 1), QDate(2025, 4, 1));
+        QVERIFY2(text.contains("\r\nTotal Cost : 1000000000001\r\n"), text.constData());
     }
 
     void theAccountCostPanelShowsTheTotal() {
