@@ -272,13 +272,7 @@ bool SaveTimeZonePresets(const QString& PresetName) {
                 ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
         }
         const QString holidayKey = user + QStringLiteral("\\Holidays");
-        int holidays = 0;
-        ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey, holidays);
-        // No more holidays than values stored (the count is one of them).
-        if (RegistryObject)
-            holidays = int(std::min<qsizetype>(
-                holidays, RegistryObject->values(ProductPath(holidayKey)).size() - 1));
-        holidays = qBound(0, holidays, MaxHolidays);
+        const int holidays = qMin(ReadHolidayCount(holidayKey), MaxHolidays);
         ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
         for (int i = 1; i <= holidays; ++i) {
             QString holiday;

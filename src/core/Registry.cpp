@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "Monitor.h"
+#include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 RegistryStore* RegistryObject = nullptr;
 
@@ -170,26 +173,113 @@ int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey) {
     return int(std::min<qsizetype>(count, keys));
 }
 
-int ReadSessionCount(const QString& SubKey) {
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfSessions"), SubKey, count);
-    if (count <= 0 || !RegistryObject)
+int BoundedCount(std::optional<qint64> Stored, const NumberedItems& Present) {
+    if (!Stored)
         return 0;
-    // The highest session number any of the day's values carries, and no
-    // more than there are values: every session has one at least.
-    const QList<RegValue> values = RegistryObject->values(ProductPath(SubKey));
-    int highest = 0;
-    for (const RegValue& value : values) {
-        const QString& name = value.name;
-        if (!name.startsWith(QLatin1String("Session"), Qt::CaseInsensitive))
-            continue;
-        const qsizetype dash = name.indexOf('-', 7);
-        bool ok = false;
-        const int k = name.mid(7, dash - 7).toInt(&ok);
-        if (ok && k > highest)
-            highest = k;
+    if (*Stored < 0)
+        return Present.count();
+    return int(std::min<qint64>(*Stored, Present.count()));
+}
+
+namespace {
+
+char16_t unit(QChar C) {
+    return C.unicode();
+}
+char16_t unit(char C) {
+    return char16_t(uchar(C));
+}
+
+// The number written in plain decimal at From of Name, running to its end
+// or to a "-" when Dashed; 0 when there is none or it exceeds Max.
+template <typename View> int numberIn(View Name, qsizetype From, bool Dashed, int Max) {
+    const auto at = [&Name](qsizetype i) { return unit(Name[i]); };
+    qsizetype i = From;
+    if (i >= Name.size() || at(i) < u'1' || at(i) > u'9')
+        return 0;
+    qint64 number = 0;
+    for (; i < Name.size() && at(i) >= u'0' && at(i) <= u'9'; ++i) {
+        number = number * 10 + (at(i) - u'0');
+        if (number > Max)
+            return 0;
     }
-    return int(std::min<qsizetype>({qsizetype(count), qsizetype(highest), values.size()}));
+    if (Dashed ? i >= Name.size() || at(i) != u'-' : i != Name.size())
+        return 0;
+    return int(number);
+}
+
+template <typename View> bool startsWithSession(View Name) {
+    constexpr char16_t head[] = u"session";
+    if (Name.size() < 7)
+        return false;
+    for (qsizetype i = 0; i < 7; ++i) {
+        char16_t c = unit(Name[i]);
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        if (c != head[i])
+            return false;
+    }
+    return true;
+}
+
+std::optional<qint64> storedCount(const QString& CountName, const QString& SubKey) {
+    int count = 0;
+    if (!ReadRegInteger(CountName, SubKey, count))
+        return std::nullopt;
+    return count;
+}
+
+} // namespace
+
+int SessionNumberOfName(QStringView Name) {
+    return startsWithSession(Name) ? numberIn(Name, 7, true, MaxSessionsPerDay) : 0;
+}
+
+int SessionNumberOfName(QByteArrayView Name) {
+    return startsWithSession(Name) ? numberIn(Name, 7, true, MaxSessionsPerDay) : 0;
+}
+
+int ReadSessionCount(const QString& SubKey) {
+    const std::optional<qint64> stored = storedCount(QStringLiteral("NumberOfSessions"), SubKey);
+    if (!stored || *stored == 0 || !RegistryObject)
+        return 0;
+    NumberedItems sessions;
+    for (const RegValue& value : RegistryObject->values(ProductPath(SubKey)))
+        sessions.add(SessionNumberOfName(QStringView(value.name)));
+    return BoundedCount(stored, sessions);
+}
+
+int ReadHolidayCount(const QString& SubKey) {
+    const std::optional<qint64> stored = storedCount(QStringLiteral("NumberOfHolidays"), SubKey);
+    if (!stored || *stored == 0 || !RegistryObject)
+        return 0;
+    NumberedItems holidays;
+    const QLatin1String prefix("Holiday");
+    for (const RegValue& value : RegistryObject->values(ProductPath(SubKey))) {
+        if (value.name.startsWith(prefix, Qt::CaseInsensitive))
+            holidays.add(numberIn(QStringView(value.name), prefix.size(), false,
+                                  std::numeric_limits<int>::max() / 10));
+    }
+    return BoundedCount(stored, holidays);
+}
+
+namespace {
+
+// Beyond any money a session records; where FloatToStr turns to exponents.
+constexpr double MaxStoredCost = 1e15;
+
+double boundedCost(double Cost) {
+    return std::isfinite(Cost) && std::abs(Cost) < MaxStoredCost ? Cost : 0.0;
+}
+
+} // namespace
+
+double StoredCost(const QString& Text) {
+    return boundedCost(SafeStrToFloat(Text));
+}
+
+double StoredCost(QLatin1String Text) {
+    return boundedCost(SafeStrToFloat(Text));
 }
 
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,

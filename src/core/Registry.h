@@ -8,6 +8,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <optional>
+
 // The one registry object of the program; null before start-up creates it.
 extern RegistryStore* RegistryObject;
 // The open store's identity, 0 with none: what the caches of its contents
@@ -60,9 +63,54 @@ QString SessionDayKey(int UserNumber, const QString& DateText);
 // cannot make a walk visit billions of missing items. A missing count reads
 // as 0; one of 0 or less is returned as it is.
 int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey);
-// "NumberOfSessions" of a day's session key, bounded by the highest session
-// number its values carry; 0 when missing or below 0.
+
+// The items of a numbered list that a key holds ("Session<k>-..." or
+// "Holiday<i>" values): the highest number any of them carries, bounded by
+// how many there are, so that one stray name cannot stretch a walk.
+class NumberedItems {
+public:
+    void add(int Number) {
+        if (Number <= 0)
+            return;
+        ++m_items;
+        m_highest = std::max(m_highest, Number);
+    }
+    int count() const { return int(std::min<qint64>(m_highest, m_items)); }
+
+private:
+    int m_highest = 0;
+    qint64 m_items = 0;
+};
+
+// A list's count as every reader and writer takes it; Stored is the count
+// as read, nullopt when it is missing or no integer. A missing count is 0;
+// a count beyond the items present is cut to them; a negative count is
+// damage, and the items present are the list. A count of 0 stands: items
+// beyond a count are ones removed, which the next item writes over.
+int BoundedCount(std::optional<qint64> Stored, const NumberedItems& Present);
+
+// More sessions than seconds in a day cannot have been recorded.
+constexpr int MaxSessionsPerDay = 86400;
+// k of a session value's name "Session<k>-<field>" (any case, k written
+// without leading zeros); 0 for any other name or k beyond
+// MaxSessionsPerDay. The byte form takes UTF-8 names.
+int SessionNumberOfName(QStringView Name);
+int SessionNumberOfName(QByteArrayView Name);
+
+// "NumberOfSessions" of a day's session key, bounded by its sessions'
+// values (BoundedCount). A new session of the day takes the next number.
 int ReadSessionCount(const QString& SubKey);
+// "NumberOfHolidays" of a user's "Holidays" key, bounded by its
+// "Holiday<i>" values (BoundedCount).
+int ReadHolidayCount(const QString& SubKey);
+
+// A session's stored cost ("Session<k>-Cost") as a number: text that is no
+// number, or no finite one, is 0, and so is a cost of 1e15 or more either
+// way, which the record procedures never write (their float text turns to
+// an exponent there): sums of any number of sessions stay finite.
+double StoredCost(const QString& Text);
+// The same for text known to be Latin-1 (a cost read as bytes).
+double StoredCost(QLatin1String Text);
 
 // The six values of a session record.
 enum TSessionField {

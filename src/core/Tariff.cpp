@@ -105,9 +105,7 @@ TariffCache& tariffCache() {
 const QStringList& cachedHolidays(TariffCache& cache) {
     if (!cache.HolidaysLoaded) {
         const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
-        int count = 0;
-        ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidays, count);
-        count = qMin(count, MaxHolidays);
+        const int count = qMin(ReadHolidayCount(holidays), MaxHolidays);
         QStringList list;
         if (count > 0) {
             const ReadSnapshot snapshot;

@@ -17,10 +17,6 @@
 
 namespace {
 
-// More sessions than seconds in a day cannot have been recorded: a larger
-// count is damage and reads as missing, like any absurd stored value.
-constexpr int MaxSessionsPerDay = 86400;
-
 int secondsText(const QString& Text) {
     bool ok = false;
     const int seconds = Text.trimmed().toInt(&ok);
@@ -50,7 +46,7 @@ QString name(int Session, int Field) {
 void addSession(DayTotals& Day, const QString& Time, const QString& Cost) {
     Day.seconds += secondsText(Time);
     Day.timeValue += SafeStrToFloat(Time);
-    Day.cost += SafeStrToFloat(Cost);
+    Day.cost += StoredCost(Cost);
 }
 
 // Commits a read snapshot rather than rolling it back, which would forget
@@ -88,16 +84,37 @@ DayTotals DayReader::read(const QString& DateText, QList<SessionRecord>* Records
     }
 }
 
+int DayReader::boundedSessions(const QString& Path, const std::optional<RegValue>& Count) const {
+    if (!Count || Count->type != RegType::Dword)
+        return 0;
+    NumberedItems sessions;
+    for (const RegValue& value : m_store.values(Path))
+        sessions.add(SessionNumberOfName(QStringView(value.name)));
+    return BoundedCount(Count->dword, sessions);
+}
+
 DayTotals DayReader::readTogether(const QString& Path, QList<SessionRecord>* Records) {
     const auto values = m_store.readValues(Path, m_names);
     const auto& count = values[0];
     DayTotals day;
-    if (!count || count->type != RegType::Dword || count->dword <= 0 ||
-        count->dword > MaxSessionsPerDay)
+    if (!count || count->type != RegType::Dword)
         return day;
-    day.sessions = count->dword;
     const int together = sessionsTogether();
     const int fields = int(m_fields.size());
+    // A count whose every session was read with it, each with a value of
+    // its own, stands as it is; any other is bounded by the day's values.
+    int sessions = count->dword;
+    bool stands = sessions >= 0 && sessions <= together;
+    for (int k = 1; stands && k <= sessions; ++k) {
+        const int first = 1 + (k - 1) * fields;
+        stands = std::any_of(values.begin() + first, values.begin() + first + fields,
+                             [](const std::optional<RegValue>& value) { return bool(value); });
+    }
+    if (!stands)
+        sessions = boundedSessions(Path, count);
+    if (sessions <= 0)
+        return day;
+    day.sessions = sessions;
     if (Records)
         Records->reserve(day.sessions);
     for (int k = 1; k <= day.sessions; ++k) {
@@ -113,7 +130,7 @@ DayTotals DayReader::readTogether(const QString& Path, QList<SessionRecord>* Rec
             SessionRecord record;
             record.Session = k;
             record.Seconds = secondsText(time);
-            record.Cost = SafeStrToFloat(cost);
+            record.Cost = StoredCost(cost);
             if (fields > 2) {
                 record.StartTime = text(values[first + 2]);
                 record.EndTime = text(values[first + 3]);
@@ -127,11 +144,7 @@ DayTotals DayReader::readTogether(const QString& Path, QList<SessionRecord>* Rec
 
 DayTotals DayReader::readEach(const QString& Path, QList<SessionRecord>* Records) {
     DayTotals day;
-    const auto count = m_store.readValue(Path, m_names[0]);
-    if (!count || count->type != RegType::Dword || count->dword <= 0 ||
-        count->dword > MaxSessionsPerDay)
-        return day;
-    day.sessions = count->dword;
+    day.sessions = boundedSessions(Path, m_store.readValue(Path, m_names[0]));
     for (int k = 1; k <= day.sessions; ++k)
         addSingly(day, Path, k, Records);
     return day;
@@ -152,7 +165,7 @@ void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
     SessionRecord record;
     record.Session = Session;
     record.Seconds = secondsText(time);
-    record.Cost = SafeStrToFloat(cost);
+    record.Cost = StoredCost(cost);
     if (m_fields.size() > 2) {
         // Times that cannot be read show as missing ones do.
         try {
@@ -287,9 +300,9 @@ void readTime(QByteArrayView Text, SessionFigures& Into) {
 void readCost(QByteArrayView Text, SessionFigures& Into) {
     if (!isAscii(Text)) {
         const QString cost = QString::fromUtf8(Text);
-        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(cost);
+        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
     } else if (Text.size() <= RegistryStore::MaxStringLength) {
-        Into.cost = SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+        Into.cost = StoredCost(QLatin1String(Text.data(), Text.size()));
     }
 }
 
@@ -297,7 +310,8 @@ void readCost(QByteArrayView Text, SessionFigures& Into) {
 struct DayFields {
     qint64 keyId = 0;
     QByteArray key;
-    int count = 0;                  // 0: no readable count
+    std::optional<qint64> stored;   // the count as stored, when an integer
+    NumberedItems present;          // the sessions its values carry
     QList<SessionFigures> sessions; // index k - 1
     SessionFigures& session(int Session) {
         if (sessions.size() < Session)
@@ -306,7 +320,8 @@ struct DayFields {
     }
     // The day as DayReader reads it, when it has sessions.
     void addTo(QList<std::pair<QByteArray, DayTotals>>& Days) const {
-        if (count == 0)
+        const int count = BoundedCount(stored, present);
+        if (count <= 0)
             return;
         DayTotals day;
         day.sessions = count;
@@ -339,21 +354,23 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
                 day.addTo(runs[size_t(Run)].days);
                 day.keyId = value.keyId;
                 day.key = value.key.toByteArray();
-                day.count = 0;
+                day.stored.reset();
+                day.present = NumberedItems();
                 day.sessions.clear();
             }
             if (value.name == QByteArrayView("numberofsessions")) {
-                const std::optional<qint64> count = value.integer();
-                if (value.type() == qint64(RegType::Dword) && count && *count > 0 &&
-                    *count <= MaxSessionsPerDay)
-                    day.count = int(*count);
+                if (value.type() == qint64(RegType::Dword))
+                    day.stored = value.integer();
                 return;
             }
+            day.present.add(SessionNumberOfName(value.name));
             // The count comes first ("numberofsessions" sorts before
-            // "session..."): sessions beyond it count nothing and take no room.
+            // "session..."): sessions beyond it count nothing and take no
+            // room, unless it is damaged below 0.
             bool isCost = false;
             const int k = sessionField(value.name, isCost);
-            if (k == 0 || k > day.count || value.type() != qint64(RegType::Sz))
+            if (k == 0 || !day.stored || (*day.stored >= 0 && k > *day.stored) ||
+                value.type() != qint64(RegType::Sz))
                 return;
             if (isCost)
                 readCost(value.text(), day.session(k));

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class RegistryStore;
+struct RegValue;
 
 // A day's session count and its sessions' time online and cost.
 struct DayTotals {
@@ -41,6 +44,8 @@ private:
     DayTotals readTogether(const QString& Path, QList<SessionRecord>* Records);
     DayTotals readEach(const QString& Path, QList<SessionRecord>* Records);
     void addSingly(DayTotals& Day, const QString& Path, int Session, QList<SessionRecord>* Records);
+    // The day's count bounded by the sessions its values carry.
+    int boundedSessions(const QString& Path, const std::optional<RegValue>& Count) const;
     int sessionsTogether() const;
     void growTogether(int Sessions);
 

@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -100,7 +101,9 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     StartTimeMaskEdit = timeEdit("StartTimeMaskEdit", GroupBox1);
     EndTimeMaskEdit = timeEdit("EndTimeMaskEdit", GroupBox1);
-    TimeOnlineMaskEdit = timeEdit("TimeOnlineMaskEdit", GroupBox1);
+    // No mask: a stored session of 100 hours and more shows whole.
+    TimeOnlineMaskEdit = new QLineEdit(GroupBox1);
+    TimeOnlineMaskEdit->setObjectName(QStringLiteral("TimeOnlineMaskEdit"));
     TimeOnlineMaskEdit->setReadOnly(true);
     TimeOnlineMaskEdit->setEnabled(false);
     CostEdit = new TMoneyEdit(GroupBox1);
@@ -118,7 +121,7 @@ TEditSessionForm::TEditSessionForm(QWidget* parent) : QDialog(parent) {
         grid->addWidget(new QLabel(QLatin1String(rows[i].label), GroupBox1), gridRows[i], 0);
         grid->addWidget(rows[i].edit, gridRows[i], 1);
         rows[i].edit->setFixedWidth(
-            rows[i].edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16);
+            rows[i].edit->fontMetrics().horizontalAdvance(QStringLiteral("000:00:00")) + 16);
     }
     grid->addWidget(new QLabel(QStringLiteral("(Hours:Minutes:Seconds)"), GroupBox1), 2, 1, 1, 2);
     Button3 = new QPushButton(QStringLiteral("&Calculate"), GroupBox1);
@@ -162,6 +165,7 @@ void TEditSessionForm::showEvent(QShowEvent* event) {
 
 void TEditSessionForm::FormShow() {
     m_user = CurrentUser;
+    m_timesEdited = false;
     m_dateText.clear();
     m_session = -1;
     SessionsPageView* page = SessionsPage();
@@ -171,9 +175,7 @@ void TEditSessionForm::FormShow() {
     }
     const QDate date = StrToDate(m_dateText);
     const QString weekday = FormatDateTime(QStringLiteral("dddd"), QDateTime(date, QTime(0, 0)));
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfSessions"), SessionDayKey(m_user, m_dateText), count);
-    if (count <= 0)
+    if (ReadSessionCount(SessionDayKey(m_user, m_dateText)) <= 0)
         return;
     GroupBox1->setTitle(QStringLiteral("Session information - ") + weekday + QLatin1Char(' ') +
                         m_dateText);
@@ -187,16 +189,25 @@ void TEditSessionForm::FormShow() {
     if (!isNumber)
         seconds = 0;
     TimeOnlineMaskEdit->setText(OnlineIntegerToString(qMax(0, seconds)));
-    StartTimeMaskEdit->setText(start);
-    EndTimeMaskEdit->setText(end);
-    CostEdit->setText(FloatToStr(SafeStrToFloat(cost)));
+    {
+        // Filling is no edit: the stored time online stands (a session of
+        // more than a day, or across a change of the clocks, is not the
+        // span between its two times of day).
+        const QSignalBlocker startBlocker(StartTimeMaskEdit);
+        const QSignalBlocker endBlocker(EndTimeMaskEdit);
+        StartTimeMaskEdit->setText(start);
+        EndTimeMaskEdit->setText(end);
+    }
+    CostEdit->setText(FloatToStr(StoredCost(cost)));
 }
 
 void TEditSessionForm::StartTimeMaskEditChange() {
+    m_timesEdited = true;
     showTimeOnline(StartTimeMaskEdit, EndTimeMaskEdit, TimeOnlineMaskEdit);
 }
 
 void TEditSessionForm::EndTimeMaskEditChange() {
+    m_timesEdited = true;
     showTimeOnline(StartTimeMaskEdit, EndTimeMaskEdit, TimeOnlineMaskEdit);
 }
 
@@ -258,10 +269,7 @@ void TEditSessionForm::Button1Click() {
                    MsgDlgType::Confirmation, mbOK);
         return;
     }
-    int count = 0;
-    if (m_session >= 1)
-        ReadRegInteger(QStringLiteral("NumberOfSessions"), SessionDayKey(m_user, m_dateText),
-                       count);
+    const int count = m_session >= 1 ? ReadSessionCount(SessionDayKey(m_user, m_dateText)) : 0;
     if (!LoggedIn || CurrentUser != m_user || m_session < 1 || m_session > count) {
         reject();
         return;
@@ -271,8 +279,10 @@ void TEditSessionForm::Button1Click() {
         RegistryStore::Transaction transaction(*RegistryObject);
         WriteToDataFile(m_user, m_dateText, m_session, StartTimeMaskEdit->text(), sfStartTime);
         WriteToDataFile(m_user, m_dateText, m_session, EndTimeMaskEdit->text(), sfEndTime);
-        WriteToDataFile(m_user, m_dateText, m_session, QString::number(TimeOnlineSeconds()),
-                        sfTimeOnline);
+        // The stored time online stays as it is unless a time was edited.
+        if (m_timesEdited)
+            WriteToDataFile(m_user, m_dateText, m_session, QString::number(TimeOnlineSeconds()),
+                            sfTimeOnline);
         // Stored as a number, also when OK comes before the edit was left.
         WriteToDataFile(m_user, m_dateText, m_session, FloatToStr(CostEdit->value()), sfCost);
         transaction.commit();

@@ -51,6 +51,9 @@ private:
     int m_user = 0;
     QString m_dateText;
     int m_session = -1;
+    // A time was edited since the editor was filled: only then does OK
+    // store the time online shown.
+    bool m_timesEdited = false;
 };
 
 // Registers the editor with the dialog show procedures.

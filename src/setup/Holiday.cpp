@@ -142,9 +142,9 @@ void THolidayForm::FormShow() {
     MonthLabel->setText(MonthNames.value(CalendarMonth));
 
     DatesList->clear();
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfHolidays"), holidaysKey(), count);
-    count = qBound(0, count, MaxHolidays);
+    // Bounded by the holidays stored: a damaged count lists no empty rows,
+    // which OK would store.
+    const int count = qMin(ReadHolidayCount(holidaysKey()), MaxHolidays);
     const RegKeyValues values(holidaysKey());
     for (int i = 1; i <= count; ++i) {
         QString holiday;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <limits>
 #include <signal.h>
 #include <sqlite3.h>
 
@@ -447,6 +448,41 @@ private slots:
         QCOMPARE(sessionsOn(day), 2);
         QCOMPARE(field(day, sfStartTime, 2), "12:00:00");
         QCOMPARE(field(day, sfStartTime, 1), "1");
+    }
+
+    // The next session of a day takes the number after the sessions it
+    // holds, whichever way the count is damaged, and never writes over one
+    // of them; the day's totals at opening count them all. A count of 0
+    // stands: what lies beyond it was removed, and is written over.
+    void theNextSessionWritesOverNone_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("number");
+        QTest::newRow("-1 holding 1") << -1 << 1 << 2;
+        QTest::newRow("smallest holding 2") << std::numeric_limits<int>::min() << 2 << 3;
+        QTest::newRow("5000 holding 3") << 5000 << 3 << 4;
+        QTest::newRow("0 holding 1, removed") << 0 << 1 << 1;
+        QTest::newRow("1 holding 1") << 1 << 1 << 2;
+    }
+    void theNextSessionWritesOverNone() {
+        QFETCH(int, count);
+        QFETCH(int, held);
+        QFETCH(int, number);
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        for (int k = 1; k <= held; ++k) {
+            for (int f = sfStartTime; f <= sfCost; ++f)
+                WriteToDataFile(1, DateToStr(day), k, f == sfCost ? "6" : "1", f);
+        }
+        WriteRegInteger("NumberOfSessions", "User1\\Session Info\\" + DateToStr(day), count);
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QCOMPARE(SessionCount, number);
+        QCOMPARE(sessionsOn(day), number);
+        QCOMPARE(field(day, sfStartTime, number), "12:00:00");
+        for (int k = 1; k < number; ++k)
+            QCOMPARE(field(day, sfCost, k), "6");
+        QCOMPARE(DailyCostAtSessionStart, 6.0 * (number - 1));
     }
 
     void closingTwiceClosesOnce() {

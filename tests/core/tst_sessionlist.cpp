@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <limits>
 #include <signal.h>
 
 namespace {
@@ -278,6 +279,36 @@ private slots:
         const int first = KillDaySessions - count + 1;
         for (int k = 0; k < count; ++k)
             QCOMPARE(numbers[k], first + k);
+    }
+
+    // A damaged count lists the sessions the day holds, no blank rows and
+    // none left out, and the export counts the same.
+    void aDamagedCountListsTheSessionsHeld_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("5000") << 5000 << 3;
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << 3;
+        QTest::newRow("negative") << -7 << 3;
+        QTest::newRow("0") << 0 << 0;
+    }
+    void aDamagedCountListsTheSessionsHeld() {
+        QFETCH(int, count);
+        QFETCH(int, listed);
+        SetDaySessionCount("03/03/2025", count);
+        SeperateDays = false;
+        UpdateSessionInfoList();
+        const QList<Row>& rows = window->sessionRows;
+        QCOMPARE(rows.size(), listed + 1);
+        for (int r = 0; r < listed; ++r) {
+            QCOMPARE(rows[r].Date, "03/03/2025");
+            QCOMPARE(rows[r].Session, r + 1);
+        }
+        QCOMPARE(rows.last().Date, "20/03/2025");
+        QDate start, end;
+        QVERIFY(AccountPeriodRange(3, 4, start, end));
+        const QByteArray text = SessionInfoExportText(window->accountItems[3], start, end);
+        QVERIFY(text.contains("\r\nNumber of connections : " + QByteArray::number(listed + 1) +
+                              "\r\n"));
     }
 
     // The export: the chosen period's sessions and their own totals, byte

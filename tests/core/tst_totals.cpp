@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 #include "core/Registry.h"
+#include "core/SessionRecords.h"
 #include "core/State.h"
 #include "core/Totals.h"
 #include "core/Views.h"
 #include "platform/Locale.h"
 
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -158,6 +161,90 @@ private slots:
         QCOMPARE(AccountTimeOnline, 100);
         QCOMPARE(AccountCost, 3.5);
         QCOMPARE(AccountSessions, 3);
+    }
+
+    // A damaged "NumberOfSessions" counts the sessions the day holds: cut to
+    // them when larger, all of them when below 0. A count of 0, or one below
+    // the records, stands: what lies beyond a count was removed. Alike
+    // through the day walk, the kept totals of years, today's totals and the
+    // core's own reader.
+    void aDamagedCountCountsTheSessionsHeld_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("5000 holding 3") << 5000 << 3 << 3;
+        QTest::newRow("largest holding 3") << std::numeric_limits<int>::max() << 3 << 3;
+        QTest::newRow("-1 holding 3") << -1 << 3 << 3;
+        QTest::newRow("smallest holding 3") << std::numeric_limits<int>::min() << 3 << 3;
+        QTest::newRow("0 holding 3") << 0 << 3 << 0;
+        QTest::newRow("2 holding 3") << 2 << 3 << 2;
+        QTest::newRow("5000 holding none") << 5000 << 0 << 0;
+        QTest::newRow("-1 holding none") << -1 << 0 << 0;
+        // More than are read with the count.
+        QTest::newRow("100 holding 70") << 100 << 70 << 70;
+        QTest::newRow("-1 holding 70") << -1 << 70 << 70;
+    }
+    void aDamagedCountCountsTheSessionsHeld() {
+        QFETCH(int, count);
+        QFETCH(int, held);
+        QFETCH(int, counted);
+        QList<QPair<QString, QString>> sessions;
+        for (int k = 1; k <= held; ++k)
+            sessions.append({"60", QString::number(k)});
+        writeDay("04/03/2025", sessions);
+        WriteRegInteger("NumberOfSessions", SessionDayKey(2, "04/03/2025"), count);
+        const double cost = counted * (counted + 1) / 2;
+
+        QCOMPARE(ReadSessionCount(SessionDayKey(2, "04/03/2025")), counted);
+        QList<SessionRecord> records;
+        const DayTotals day = DayReader(*RegistryObject, true).read("04/03/2025", &records);
+        QCOMPARE(day.sessions, counted);
+        QCOMPARE(records.size(), counted);
+        QCOMPARE(day.cost, cost);
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 60 * counted);
+        QCOMPARE(DailyCost, cost);
+        for (const QString from : {"01/03/2025", "01/01/2020"}) { // walked, read at once
+            CalculateAccountTotals(from, "01/01/2026");
+            QCOMPARE(AccountSessions, counted);
+            QCOMPARE(AccountTimeOnline, 60 * counted);
+            QCOMPARE(AccountCost, cost);
+        }
+    }
+
+    // A stored cost that is no finite number, or beyond any money (1e15 and
+    // more: two such costs could sum past the largest double), counts 0, as
+    // text that is no number does: every total stays finite.
+    void costsThatAreNoMoneyCountNothing_data() {
+        QTest::addColumn<QStringList>("costs");
+        QTest::newRow("infinity") << QStringList{"inf", "-INF", "Infinity"};
+        QTest::newRow("not a number") << QStringList{"nan", "NaN"};
+        QTest::newRow("beyond a double") << QStringList{"1e400", "-1e400"};
+        QTest::newRow("two that sum past a double") << QStringList{"1e308", "1e308"};
+        QTest::newRow("1e15 either way") << QStringList{"1e15", "-1E15", "1000000000000000"};
+    }
+    void costsThatAreNoMoneyCountNothing() {
+        QFETCH(QStringList, costs);
+        QList<QPair<QString, QString>> sessions{{"60", "1.5"}};
+        for (const QString& cost : costs)
+            sessions.append({"60", cost});
+        writeDay("04/03/2025", sessions);
+        writeDay("05/03/2025", {{"60", "999999999999.5"}});
+        const double total = 1.5 + 999999999999.5;
+
+        QList<SessionRecord> records;
+        QCOMPARE(DayReader(*RegistryObject, true).read("04/03/2025", &records).cost, 1.5);
+        for (const SessionRecord& record : records.sliced(1))
+            QCOMPARE(record.Cost, 0.0);
+        CalculateDailyTotals();
+        QCOMPARE(DailyCost, 1.5);
+        for (const QString from : {"01/03/2025", "01/01/2020"}) { // walked, read at once
+            CalculateAccountTotals(from, "01/01/2026");
+            QCOMPARE(AccountCost, total);
+        }
+        const QByteArray text =
+            SessionInfoExportText("March", QDate(2025, 3, 1), QDate(2025, 4, 1));
+        QVERIFY2(text.contains("\r\nTotal Cost : 1000000000001\r\n"), text.constData());
     }
 
     void theAccountCostPanelShowsTheTotal() {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QWindow>
 #include <QtTest>
 
 #include <signal.h>
@@ -61,6 +62,36 @@ class TestSessionsPage : public QObject {
         return list->model()->index(row, column).data().toString();
     }
     void select(int row) { list->selectRow(row); }
+    // The list's row of session K of Date; -1 when none shows it.
+    int rowOf(const QString& date, int k) const {
+        const auto& rows = page->Rows();
+        for (int row = 0; row < int(rows.size()); ++row) {
+            if (rows[row].Date == date && rows[row].Session == k)
+                return row;
+        }
+        return -1;
+    }
+    // Every value of a day's key as stored: names, types and texts.
+    static QStringList dayValues(const QString& date) {
+        QStringList values;
+        for (const RegValue& value : RegistryObject->values(ProductPath(SessionDayKey(1, date))))
+            values << value.name + '=' + QString::number(int(value.type)) + ':' + value.text +
+                          QString::number(value.dword);
+        return values;
+    }
+    // Types Text into Edit as a user does: a click gives it the focus,
+    // Ctrl+A selects what it holds, and each key goes to the editor's
+    // window, which hands it to the focused edit.
+    static void typeInto(QLineEdit* edit, const QString& text) {
+        edit->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(edit->window()));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QWindow* window = edit->window()->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
     void choosePeriod(int item) {
         page->AccountComboBox->setCurrentIndex(item);
         page->AccountComboBoxChange();
@@ -261,6 +292,22 @@ private slots:
         QVERIFY(messages->boxes.isEmpty());
     }
 
+    // Removing a session works the account's totals out again: the
+    // figures the alarms and the bill use, and the status bar's cost.
+    void removingASessionRecomputesTheAccountTotals() {
+        CalculateAccountTotals(AccountStartDate, AccountEndDate);
+        QCOMPARE(AccountSessions, 4);
+        QCOMPARE(AccountCost, 2.35);
+        DeletePrompt = false;
+        select(rowOf("03/03/2025", 2));
+        page->Button18->click();
+        QCOMPARE(DaySessionCount("03/03/2025"), 2);
+        QCOMPARE(AccountSessions, 3);
+        QCOMPARE(AccountTimeOnline, 1200 + 2700 + 61);
+        QCOMPARE(AccountCost, 0.85);
+        QCOMPARE(window->StatusPanelText(3), QString::fromUtf8("Account Cost : £0.85"));
+    }
+
     // While a session is open nothing is removed or edited; a session that
     // opens while the question is open stops the removal.
     void noChangesWhileASessionIsOpen() {
@@ -391,6 +438,92 @@ private slots:
         QCOMPARE(cell(2, 4), "02:15:00");
         QCOMPARE(cell(2, 6), "£3.75");
         QCOMPARE(AccountCost, 3.85);
+    }
+
+    // Opening the editor and pressing OK with nothing edited keeps the
+    // session as stored, whatever its length: the time online is not the
+    // span between its two times of day when it ran for more than a day or
+    // across a change of the clocks. Editing a time works it out again.
+    void theEditorKeepsTheStoredTimeOnline_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("newEnd");
+        QTest::addColumn<QString>("newSeconds");
+        QTest::newRow("30 hours") << "10/03/2025"
+                                  << "10:00:00"
+                                  << "16:00:00"
+                                  << "108000"
+                                  << "30:00:00"
+                                  << "17:00:00"
+                                  << "25200";
+        QTest::newRow("100 hours") << "11/03/2025"
+                                   << "08:00:00"
+                                   << "12:00:00"
+                                   << "360000"
+                                   << "100:00:00"
+                                   << "08:30:00"
+                                   << "1800";
+        // The clocks went forward at 01:00: two hours online, three on the
+        // clock.
+        QTest::newRow("clocks forward") << "30/03/2025"
+                                        << "00:30:00"
+                                        << "03:30:00"
+                                        << "7200"
+                                        << "02:00:00"
+                                        << "03:00:00"
+                                        << "9000";
+    }
+    void theEditorKeepsTheStoredTimeOnline() {
+        QFETCH(QString, date);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, seconds);
+        QFETCH(QString, shown);
+        QFETCH(QString, newEnd);
+        QFETCH(QString, newSeconds);
+        SetDaySessionCount(date, 1);
+        WriteSessionTimes(date, 1, start, end, seconds, "6.5");
+        WriteToDataFile(1, date, 1, date, sfEndDate);
+        UpdateSessionInfoList();
+        const QStringList stored = dayValues(date);
+
+        select(rowOf(date, 1));
+        QString online;
+        WhenModal unchanged([&](QDialog* dialog) {
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            auto* editor = qobject_cast<TEditSessionForm*>(dialog);
+            online = editor->TimeOnlineMaskEdit->text();
+            QTest::mouseClick(editor->Button1, Qt::LeftButton);
+        });
+        page->Button7->click();
+        QCOMPARE(online, shown);
+        QVERIFY(!EditSessionForm);
+        QCOMPARE(dayValues(date), stored);
+
+        select(rowOf(date, 1));
+        WhenModal edited([&](QDialog* dialog) {
+            // A failed check leaves the script early: the editor closes.
+            const auto close = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            auto* editor = qobject_cast<TEditSessionForm*>(dialog);
+            typeInto(editor->EndTimeMaskEdit, newEnd);
+            QCOMPARE(editor->EndTimeMaskEdit->text(), newEnd);
+            online = editor->TimeOnlineMaskEdit->text();
+            QTest::mouseClick(editor->Button1, Qt::LeftButton);
+        });
+        page->Button7->click();
+        QCOMPARE(online, OnlineIntegerToString(newSeconds.toInt()));
+        QCOMPARE(SessionField(date, 1, sfEndTime), newEnd);
+        QCOMPARE(SessionField(date, 1, sfTimeOnline), newSeconds);
+        QCOMPARE(SessionField(date, 1, sfStartTime), start);
     }
 
     // Bad times give their messages and write nothing; the editor stays.

@@ -99,6 +99,35 @@ private slots:
         QCOMPARE(regInt(Holidays, "NumberOfHolidays"), 0);
     }
 
+    // A damaged count lists the holidays stored, no empty rows and none
+    // left out; OK stores them under their own count, and the tariff reads
+    // them alike.
+    void aDamagedCountListsTheStoredHolidays_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList both{"01/01/2026", "03/04/2026"};
+        QTest::newRow("largest") << 0x7fffffff << both;
+        QTest::newRow("beyond the values") << 5 << both;
+        QTest::newRow("negative") << -3 << both;
+        QTest::newRow("smallest") << int(0x80000000) << both;
+        QTest::newRow("0") << 0 << QStringList{};
+        QTest::newRow("below the values") << 1 << QStringList{"01/01/2026"};
+    }
+    void aDamagedCountListsTheStoredHolidays() {
+        QFETCH(int, count);
+        QFETCH(QStringList, listed);
+        WriteRegString("Holiday2", Holidays, "03/04/2026");
+        WriteRegInteger("NumberOfHolidays", Holidays, count);
+        open();
+        QCOMPARE(rows(), listed);
+        QCOMPARE(CalculateCurrentDay(QDate(2026, 4, 3)) == PublicHoliday, listed.size() == 2);
+        form->Button1->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(regInt(Holidays, "NumberOfHolidays"), listed.size());
+        QCOMPARE(storedHolidays(), listed);
+        QCOMPARE(RegistryObject->values(ProductPath(Holidays)).size(), 3);
+    }
+
     void closingStoresNothing() {
         add(QDate(2026, 5, 1));
         form->close();
