@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "ProgramHome.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -121,31 +122,14 @@ class TestProgramWindows : public QObject {
     Q_OBJECT
 private slots:
     void underARealXServer() {
-        const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-        if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-            QStandardPaths::findExecutable("xauth").isEmpty() ||
-            QStandardPaths::findExecutable("xdotool").isEmpty())
-            QSKIP("needs xvfb-run, Xvfb, xauth and xdotool (packages xvfb, xauth, xdotool)");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(ChildVariable, "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun,
-                    {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath()});
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(120'000);
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (!finished)
-            child.kill();
-        // Into our own log, where sanitizer reports of the child are looked for.
-        qInfo("%s", qPrintable(output));
-        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        QVERIFY2(output.contains("Totals: 5 passed, 0 failed"), qPrintable(output));
+        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs xdotool (package xdotool)");
+        const ChildResult run = runThisTestAsChild(
+            ChildVariable, QProcessEnvironment::systemEnvironment(), "-screen 0 1024x768x24");
+        QVERIFY2(run.passed, qPrintable(run.output));
+        QVERIFY2(run.output.contains("Totals: 5 passed, 0 failed"), qPrintable(run.output));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "Desktop.h"
 #include "ProgramHome.h"
 #include "TestSupport.h"
@@ -163,24 +164,13 @@ private slots:
             QSKIP(qPrintable(missing));
         Desktop desktop(Desktop::WindowManagerOnly);
         QVERIFY2(desktop.started(), qPrintable(desktop.error()));
-        QProcess child;
         QProcessEnvironment env = desktop.environment();
-        env.insert(ChildVariable, "1");
         QTemporaryDir runtime(testTempTemplate(QStringLiteral("runtime")));
         QVERIFY(runtime.isValid());
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(120'000);
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (!finished)
-            child.kill();
-        qInfo("%s", qPrintable(output));
-        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        QVERIFY2(output.contains("Totals: 3 passed, 0 failed"), qPrintable(output));
+        const ChildResult run = runThisTestAsChild(ChildVariable, env);
+        QVERIFY2(run.passed, qPrintable(run.output));
+        QVERIFY2(run.output.contains("Totals: 3 passed, 0 failed"), qPrintable(run.output));
     }
 };
 

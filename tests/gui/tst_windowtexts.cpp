@@ -4,6 +4,7 @@
 // display's. With WENDREL_SHOTS set, each window is also saved there as a
 // picture, to be looked at.
 
+#include "ChildRun.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "controls/TabControls.h"
@@ -341,33 +342,17 @@ private slots:
     void fitsAtEachResolutionAndLocale() {
         QFETCH(int, dpi);
         QFETCH(QString, locale);
-        const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-        if (xvfbRun.isEmpty() || QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-            QStandardPaths::findExecutable("xauth").isEmpty())
-            QSKIP("needs xvfb-run, Xvfb and xauth (packages xvfb, xauth)");
-        QProcess child;
+        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(ChildVariable, "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("QT_FONT_DPI", QString::number(dpi));
         env.insert("LANG", locale);
         env.insert("LC_ALL", locale);
         env.insert("WENDREL_SHOTS_TAG", QString("%1dpi-%2").arg(dpi).arg(locale.left(5)));
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(xvfbRun, {"-a", "-s", QString("-screen 0 1280x1024x24 -dpi %1").arg(dpi),
-                              QCoreApplication::applicationFilePath()});
-        QVERIFY(child.waitForStarted());
-        const bool finished = child.waitForFinished(240'000);
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        if (!finished)
-            child.kill();
-        qInfo("%s", qPrintable(output));
-        QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 qPrintable(output));
-        QVERIFY2(output.contains(" 0 failed"), qPrintable(output));
+        const ChildResult run = runThisTestAsChild(
+            ChildVariable, env, QString("-screen 0 1280x1024x24 -dpi %1").arg(dpi), 240'000);
+        QVERIFY2(run.passed, qPrintable(run.output));
+        QVERIFY2(run.output.contains("Totals: 22 passed, 0 failed"), qPrintable(run.output));
     }
 };
 

@@ -1,0 +1,27 @@
+#pragma once
+// Window tests that need a real X server run their cases in a second copy of
+// themselves on that server: the copy is told apart by an environment
+// variable, and its QtTest output becomes part of this test's log (where the
+// sanitizer reports of the child are looked for too).
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct ChildResult {
+    // Ended by itself, with status 0 and no test failed.
+    bool passed = false;
+    QString output;
+};
+
+// What is missing to run a child under xvfb-run (with the packages to
+// install), for QSKIP; empty when nothing is.
+QString missingXvfbRun();
+
+// Runs this executable with ChildVariable set in Env (else this process's
+// environment), under xvfb-run with the given server arguments when they are
+// not empty, else directly (on a display Env names). Waits up to TimeoutMs.
+ChildResult runThisTestAsChild(const char* childVariable,
+                               QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+                               const QString& xvfbServerArguments = QString(),
+                               int timeoutMs = 120'000);
