@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "ExportTargets.h"
 #include "LoopHookWindows.h"
 #include "TestSupport.h"
 #include "core/AppWindows.h"
@@ -28,21 +29,29 @@ namespace {
 
 const char kChildVariable[] = "WENDREL_FULLDISK_CHILD";
 
-// Writes until the disk refuses; the bytes written.
-qint64 fillDisk(const QString& path) {
-    QFile filler(path);
-    if (!filler.open(QIODevice::WriteOnly))
-        return -1;
-    const QByteArray block(4096, 'x');
-    qint64 written = 0;
-    for (;;) {
-        const qint64 n = filler.write(block);
-        if (n <= 0 || !filler.flush())
-            break;
-        written += n;
+// A small tmpfs for the program's data on Path, in the mount namespace the
+// child runs in; unmounted again when it goes.
+class DataTmpfs {
+public:
+    explicit DataTmpfs(const QString& path) : m_path(QFile::encodeName(path)) {
+        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=2m,mode=0700") == 0;
+        if (!m_mounted)
+            m_error = QString::fromLocal8Bit(strerror(errno));
     }
-    return written;
-}
+    ~DataTmpfs() {
+        if (m_mounted)
+            ::umount2(m_path.constData(), MNT_DETACH);
+    }
+    DataTmpfs(const DataTmpfs&) = delete;
+    DataTmpfs& operator=(const DataTmpfs&) = delete;
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_path;
+    bool m_mounted = false;
+    QString m_error;
+};
 
 QString recorded(const QString& field) {
     QString value;
@@ -87,11 +96,8 @@ private slots:
         TempHome home;
         QTemporaryDir data(testTempTemplate("fulldisk-data"));
         QVERIFY(data.isValid());
-        QVERIFY2(::mount("tmpfs", QFile::encodeName(data.path()).constData(), "tmpfs", 0,
-                         "size=2m,mode=0700") == 0,
-                 strerror(errno));
-        const auto unmount =
-            qScopeGuard([&] { ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH); });
+        const DataTmpfs tmpfs(data.path());
+        QVERIFY2(tmpfs.mounted(), qPrintable(tmpfs.error()));
         qputenv("WENDREL_HOME", data.path().toUtf8());
 
         QVERIFY(seedDatabase());
@@ -149,11 +155,8 @@ private slots:
         TempHome home;
         QTemporaryDir data(testTempTemplate("fulldisk-data"));
         QVERIFY(data.isValid());
-        QVERIFY2(::mount("tmpfs", QFile::encodeName(data.path()).constData(), "tmpfs", 0,
-                         "size=2m,mode=0700") == 0,
-                 strerror(errno));
-        const auto unmount =
-            qScopeGuard([&] { ::umount2(QFile::encodeName(data.path()).constData(), MNT_DETACH); });
+        const DataTmpfs tmpfs(data.path());
+        QVERIFY2(tmpfs.mounted(), qPrintable(tmpfs.error()));
         qputenv("WENDREL_HOME", data.path().toUtf8());
         QVERIFY(seedDatabase());
 
