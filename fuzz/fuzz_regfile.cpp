@@ -1,6 +1,6 @@
 // The .reg importer on any bytes, into an in-memory store, and the export of
-// what it imported: no crash, no sanitizer report, and a refused file
-// changes nothing.
+// what it imported: no crash, no sanitizer report, a refused file changes
+// nothing, and each input's rollback leaves nothing for the next.
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
 
@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Listed from the file, not from the store's cache of key ids.
+    if (!store->subKeys(QString()).isEmpty())
+        std::abort(); // kept by the rollback of an earlier input
     // Everything of one input is rolled back, so each starts from an empty
     // store.
     RegistryStore::Transaction outer(*store);

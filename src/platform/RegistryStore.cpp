@@ -412,6 +412,18 @@ struct RegistryStore::Impl : Connection {
         // The watches moved for writes that are gone again.
         ++unplacedChanges;
     }
+    // SQLite ends a transaction on its own after some errors (a full disk,
+    // an I/O error, no memory), a read's among them. Its writes are gone
+    // then, and the ids of the keys they made name other keys once new ones
+    // are made: the transaction is over as after a refused write. True when
+    // it ended so now.
+    bool transactionLost() {
+        if (depth == 0 || failed || !sqlite3_get_autocommit(db))
+            return false;
+        rollbackQuietly();
+        failed = true;
+        return true;
+    }
 
     // Another process (the registry editor) may delete or move keys, so
     // cached ids are trusted only while the file has not changed. SQLite
@@ -430,8 +442,19 @@ struct RegistryStore::Impl : Connection {
     }
     void startSnapshot();
     template <class F> auto read(F&& f) {
-        if (depth > 0)
-            return f();
+        if (depth > 0) {
+            transactionLost();
+            // After a refused write the store's transaction is over: reads
+            // see the file as outside one.
+            if (!failed) {
+                try {
+                    return f();
+                } catch (...) {
+                    transactionLost();
+                    throw;
+                }
+            }
+        }
         for (int attempt = 0;; ++attempt) {
             auto result = f();
             if (!versionMoved() || attempt == 3)
@@ -456,7 +479,7 @@ struct RegistryStore::Impl : Connection {
     // refused write rolls the whole transaction back.
     template <class F> auto write(F&& f) {
         if (depth > 0) {
-            if (failed)
+            if (failed || transactionLost())
                 throw RegistryError("The registry database refused an earlier write of this "
                                     "transaction; nothing more is written.");
             try {
@@ -1472,7 +1495,7 @@ RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind)
             d.rollbackQuietly();
             throw;
         }
-    } else if (!d.failed) {
+    } else if (!d.failed && !d.transactionLost()) {
         const QByteArray sql = "SAVEPOINT s" + QByteArray::number(d.depth);
         d.exec(sql.constData());
     }
@@ -1483,7 +1506,7 @@ RegistryStore::Transaction::~Transaction() {
     if (m_done)
         return;
     Impl& d = *m_store.d;
-    if (!d.failed) {
+    if (!d.failed && !d.transactionLost()) {
         // Dropping what wrote nothing (a read snapshot) keeps the cached key
         // ids: no key can have been created or removed in it, and ticks and
         // reports drop such snapshots all the time.
@@ -1519,7 +1542,7 @@ void RegistryStore::Transaction::commit() {
         if (--d.depth == 0)
             d.failed = false;
     };
-    if (d.failed) {
+    if (d.failed || d.transactionLost()) {
         leave();
         throw RegistryError("The registry database refused a write of this transaction; "
                             "nothing of it was kept.");
@@ -1543,7 +1566,7 @@ void RegistryStore::Transaction::commit() {
 }
 
 quint64 RegistryStore::changesUnder(const QStringList& prefixes) {
-    if (d->depth == 0) {
+    if (d->depth == 0 || d->transactionLost() || d->failed) {
         // Starts and ends a read, which is when SQLite notes other writers.
         Query q(*d, SqlStartRead);
         q.next();

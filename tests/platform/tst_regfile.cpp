@@ -288,6 +288,37 @@ private slots:
         QCOMPARE(dump(*store), before);
     }
 
+    // An import the store refuses half-way is rolled back whole, and leaves
+    // nothing the next import could trip on: that one's new keys take the
+    // ids the refused one's had, and its export holds just what it made.
+    void aRefusedImportLeavesNothingForTheNext() {
+        TempHome home;
+        auto store = RegistryStore::openInMemory();
+        fill(*store);
+        const QString before = dump(*store);
+        const QString refused = home.file("refused.reg");
+        writeFile(refused, "REGEDIT4\r\n\r\n[" + key("User3\\Alarm1").toUtf8() +
+                               "]\r\n\"Days\"=dword:00000001\r\n\"Refused\"=\"x\"\r\n");
+        {
+            const RefusedWrites refuse(*store, "Refused");
+            const RegFile::Result r = RegFile::importFile(*store, refused);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.message.contains("could not be written"), qPrintable(r.message));
+        }
+        QCOMPARE(dump(*store), before);
+
+        const QString accepted = home.file("accepted.reg");
+        writeFile(accepted, "REGEDIT4\r\n\r\n[" + key("User4\\Alarm1").toUtf8() +
+                                "]\r\n\"Days\"=dword:00000002\r\n\r\n");
+        QVERIFY(RegFile::importFile(*store, accepted).ok);
+        QVERIFY(!store->keyExists(key("User3\\Alarm1")));
+        QCOMPARE(store->readValue(key("User4\\Alarm1"), "Days")->dword, 2);
+        const QString out = home.file("out.reg");
+        QVERIFY(RegFile::exportKey(*store, key("User4"), out).ok);
+        QCOMPARE(readAll(out), "REGEDIT4\r\n\r\n[" + key("User4").toUtf8() + "]\r\n\r\n" +
+                                   readAll(accepted).mid(12));
+    }
+
     // Deep keys go through lookup, import, export, move and delete on a
     // small stack: nothing recurses per level.
     void deepKeysNeedNoDeepStack() {

@@ -542,6 +542,107 @@ private slots:
         QCOMPARE(store->readValue(sessions, "Big")->binary, big);
     }
 
+    // Every way a write is undone leaves nothing of it in what the store
+    // remembers: a key made and looked up in the undone part is gone, its
+    // id (which SQLite gives the next new key) names no key of that path,
+    // and a count read in the undone part no longer stands.
+    void everyRollbackForgetsWhatItUndid_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("transaction dropped") << 0;
+        QTest::newRow("read snapshot that wrote, dropped") << 1;
+        QTest::newRow("nested transaction dropped, outer kept") << 2;
+        QTest::newRow("write refused in a transaction") << 3;
+        QTest::newRow("write refused in a nested transaction") << 4;
+        QTest::newRow("write refused alone") << 5;
+        // As after a full disk or an I/O error met by a read.
+        QTest::newRow("transaction ended by SQLite itself") << 6;
+    }
+    void everyRollbackForgetsWhatItUndid() {
+        QFETCH(int, kind);
+        TempHome home;
+        auto store = RegistryStore::open(home.file("wendrel.db")).store;
+        store->writeDword(key("Kept"), "v", 0);
+        const QStringList watched{key("Gone")};
+        const QString gone = key("Gone\\Deeper");
+        quint64 inside = 0;
+        // Makes the key, looks it up (so its id is remembered) and reads the
+        // count a cache filled now would be kept with.
+        const auto makeGone = [&] {
+            store->writeDword(gone, "v", 1);
+            QVERIFY(store->keyExists(gone));
+            inside = store->changesUnder(watched);
+        };
+        const auto refuse = [&] {
+            const RefusedWrites refused(*store, "Refused");
+            QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeDword(gone, "Refused", 1));
+        };
+        switch (kind) {
+        case 0: {
+            RegistryStore::Transaction t(*store);
+            makeGone();
+            break;
+        }
+        case 1: {
+            RegistryStore::Transaction t(*store, RegistryStore::Transaction::Read);
+            makeGone();
+            break;
+        }
+        case 2: {
+            RegistryStore::Transaction t(*store);
+            store->writeDword(key("Kept"), "w", 2);
+            {
+                RegistryStore::Transaction nested(*store);
+                makeGone();
+            }
+            t.commit();
+            QCOMPARE(store->readValue(key("Kept"), "w")->dword, 2);
+            break;
+        }
+        case 3: {
+            RegistryStore::Transaction t(*store);
+            makeGone();
+            refuse();
+            break;
+        }
+        case 4: {
+            RegistryStore::Transaction t(*store);
+            RegistryStore::Transaction nested(*store);
+            makeGone();
+            refuse();
+            break;
+        }
+        case 5: {
+            // The key is made and remembered within the refused write.
+            inside = store->changesUnder(watched);
+            const RefusedWrites refused(*store, "v");
+            QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeDword(gone, "v", 1));
+            break;
+        }
+        case 6: {
+            RegistryStore::Transaction t(*store);
+            makeGone();
+            exec(*store, "ROLLBACK");
+            // Nothing more of it is written, nor kept.
+            QVERIFY_THROWS_EXCEPTION(RegistryError, store->writeDword(key("Kept"), "x", 1));
+            QVERIFY_THROWS_EXCEPTION(RegistryError, t.commit());
+            QVERIFY(!store->readValue(key("Kept"), "x"));
+            break;
+        }
+        }
+        QVERIFY(store->changesUnder(watched) != inside);
+        QVERIFY(!store->keyExists(gone));
+        QVERIFY(!store->keyExists(key("Gone")));
+        // New keys take the ids the undone ones had.
+        store->writeDword(key("Other\\Key"), "v", 7);
+        QVERIFY(!store->keyExists(gone));
+        QVERIFY(!store->readValue(gone, "v"));
+        QVERIFY(store->subKeys(key("Gone")).isEmpty());
+        store->writeDword(gone, "v", 3);
+        QCOMPARE(store->readValue(key("Other\\Key"), "v")->dword, 7);
+        QCOMPARE(store->readValue(gone, "v")->dword, 3);
+        QCOMPARE(store->subKeys(Product), (QStringList{"Kept", "Other", "Gone"}));
+    }
+
     void openUsesWalAndKeepsData() {
         TempHome home;
         const QString file = home.file("wendrel.db");
