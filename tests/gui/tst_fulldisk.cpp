@@ -29,26 +29,35 @@ namespace {
 
 const char kChildVariable[] = "WENDREL_FULLDISK_CHILD";
 
-// A small tmpfs for the program's data on Path, in the mount namespace the
-// child runs in; unmounted again when it goes.
+// A small tmpfs in a temporary folder, in the mount namespace the child
+// runs in, made the program's data folder; unmounted again when it goes.
 class DataTmpfs {
 public:
-    explicit DataTmpfs(const QString& path) : m_path(QFile::encodeName(path)) {
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", 0, "size=2m,mode=0700") == 0;
-        if (!m_mounted)
+    DataTmpfs() : m_dir(testTempTemplate("fulldisk-data")) {
+        if (!m_dir.isValid()) {
+            m_error = QStringLiteral("no temporary folder");
+            return;
+        }
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                            "size=2m,mode=0700") == 0;
+        if (!m_mounted) {
             m_error = QString::fromLocal8Bit(strerror(errno));
+            return;
+        }
+        qputenv("WENDREL_HOME", QFile::encodeName(m_dir.path()));
     }
     ~DataTmpfs() {
         if (m_mounted)
-            ::umount2(m_path.constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
     }
     DataTmpfs(const DataTmpfs&) = delete;
     DataTmpfs& operator=(const DataTmpfs&) = delete;
     bool mounted() const { return m_mounted; }
     QString error() const { return m_error; }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
 
 private:
-    QByteArray m_path;
+    QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_error;
 };
@@ -94,11 +103,8 @@ public:
 private slots:
     void theDiskFillsInTheMiddleOfASession() {
         TempHome home;
-        QTemporaryDir data(testTempTemplate("fulldisk-data"));
-        QVERIFY(data.isValid());
-        const DataTmpfs tmpfs(data.path());
-        QVERIFY2(tmpfs.mounted(), qPrintable(tmpfs.error()));
-        qputenv("WENDREL_HOME", data.path().toUtf8());
+        const DataTmpfs data;
+        QVERIFY2(data.mounted(), qPrintable(data.error()));
 
         QVERIFY(seedDatabase());
 
@@ -153,11 +159,8 @@ private slots:
     // holds the session's true time online and cost.
     void theRecordCatchesUpBehindTheOpenBox() {
         TempHome home;
-        QTemporaryDir data(testTempTemplate("fulldisk-data"));
-        QVERIFY(data.isValid());
-        const DataTmpfs tmpfs(data.path());
-        QVERIFY2(tmpfs.mounted(), qPrintable(tmpfs.error()));
-        qputenv("WENDREL_HOME", data.path().toUtf8());
+        const DataTmpfs data;
+        QVERIFY2(data.mounted(), qPrintable(data.error()));
         QVERIFY(seedDatabase());
 
         FakeLine line;
