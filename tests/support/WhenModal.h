@@ -41,27 +41,36 @@ private:
 
     void poll() {
         QDialog* modal = activeModal();
-        if (!m_scripted && modal) {
-            m_scripted = modal;
-            m_running = modal;
+        if (!m_ran && modal) {
+            // Once only: the dialog may be freed once closed, and a later
+            // one is another script's.
+            m_ran = true;
+            running().append(modal);
             // Keeps watching for dialogs the script opens.
             m_timer.start(50);
+            const QPointer<QDialog> scripted(modal); // the script may free it
             m_script(modal);
-            m_running = nullptr;
+            running().removeOne(modal);
             // A failed check returned from the script early.
-            if (modal->isVisible() && QTest::currentTestFailed())
-                close(modal);
+            if (scripted && scripted->isVisible() && QTest::currentTestFailed())
+                close(scripted);
             modal = activeModal();
         }
         watch(modal);
         // Quick while waiting for the dialog, then a watch that costs nothing.
-        m_timer.start(m_scripted ? 50 : 0);
+        m_timer.start(m_ran ? 50 : 0);
     }
 
-    // A dialog the script is working in may wait for anything; any other
-    // one is answered at once by its own script, or not at all.
+    // The dialogs whose scripts are running, this helper's or another's.
+    static QList<QDialog*>& running() {
+        static QList<QDialog*> dialogs;
+        return dialogs;
+    }
+
+    // A dialog a script is working in may wait for anything; any other one
+    // is answered at once by its own script, or not at all.
     void watch(QDialog* modal) {
-        if (!modal || modal == m_running) {
+        if (!modal || running().contains(modal)) {
             m_waiting = nullptr;
             return;
         }
@@ -83,8 +92,7 @@ private:
     std::function<void(QDialog*)> m_script;
     int m_unansweredMs;
     QTimer m_timer;
-    QPointer<QDialog> m_scripted;
-    QPointer<QDialog> m_running;
+    bool m_ran = false;
     QPointer<QDialog> m_waiting;
     QElapsedTimer m_since;
 };
