@@ -29,6 +29,17 @@ namespace {
 
 const char kChildVariable[] = "WENDREL_FULLDISK_CHILD";
 
+// Runs the whole program on Windows; one that never ends fails the run.
+int runProgram(LoopHookWindows& windows) {
+    setAppWindows(&windows);
+    const auto unset = qScopeGuard([] { setAppWindows(nullptr); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { qFatal("the program did not end"); });
+    watchdog.start(60'000);
+    return RunProgram({});
+}
+
 // A small tmpfs in a temporary folder, in the mount namespace the child
 // runs in, made the program's data folder; unmounted again when it goes.
 class DataTmpfs {
@@ -122,15 +133,7 @@ private slots:
             QVERIFY(SessionOpen); // timed on in memory
             // The close request below ends the program all the same.
         };
-        setAppWindows(&windows);
-        const auto unset = qScopeGuard([] { setAppWindows(nullptr); });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { qFatal("the program did not end"); });
-        watchdog.start(60'000);
-        const int code = RunProgram({});
-        watchdog.stop();
-        QCOMPARE(code, 0);
+        QCOMPARE(runProgram(windows), 0);
         QVERIFY(!SessionOpen);
 
         // Told once, in plain words, naming the file.
@@ -197,15 +200,7 @@ private slots:
             QVERIFY(fillDisk(data.filePath("filler")) >= 0);
             QTRY_VERIFY_WITH_TIMEOUT(!messages->boxes.isEmpty(), 10000);
         };
-        setAppWindows(&windows);
-        const auto unset = qScopeGuard([] { setAppWindows(nullptr); });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { qFatal("the program did not end"); });
-        watchdog.start(60'000);
-        const int code = RunProgram({});
-        watchdog.stop();
-        QCOMPARE(code, 0);
+        QCOMPARE(runProgram(windows), 0);
         QVERIFY(!SessionOpen);
         QCOMPARE(messages->boxes.size(), 1);
         QVERIFY(caughtUp);
