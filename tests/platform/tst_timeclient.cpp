@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -197,12 +198,22 @@ private slots:
         const qint64 t2 = msOf(serverTime);
         FakeServer server([&](const QByteArray& r) { return goodReply(r, t2, t2 + busyMs); },
                           delayMs);
+        QElapsedTimer roundTrip;
+        roundTrip.start();
         const TimeResult result = GetTimeFromHost("127.0.0.1", server.port(), 3000);
+        const qint64 elapsed = roundTrip.elapsed();
         QVERIFY2(result.ok, qPrintable(result.error));
         QVERIFY(result.error.isEmpty());
         const qint64 shift = result.serverUtcMs - t2;
-        QVERIFY2(shift >= expectedShiftMs - 2 && shift < expectedShiftMs + 50,
-                 qPrintable(QString("shift %1 ms, expected %2").arg(shift).arg(expectedShiftMs)));
+        // A loaded machine wakes the fake late: that lateness is network
+        // time as the client sees it, and half of it is added, no more.
+        const qint64 upper =
+            std::max<qint64>(expectedShiftMs + 50, busyMs + (elapsed - busyMs) / 2 + 20);
+        QVERIFY2(shift >= expectedShiftMs - 2 && shift < upper,
+                 qPrintable(QString("shift %1 ms, expected %2 (round trip %3 ms)")
+                                .arg(shift)
+                                .arg(expectedShiftMs)
+                                .arg(elapsed)));
     }
 
     void badReplyFails_data() {
