@@ -15,7 +15,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Users.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "monitor/Properties.h"
 
 #include <QApplication>

@@ -13,11 +13,11 @@
 #include "BenchProcess.h"
 #include "BenchProgram.h"
 
+#include "app/Application.h"
+#include "app/ProgramWindows.h"
 #include "core/AppWindows.h"
 #include "core/Startup.h"
 #include "core/State.h"
-#include "monitor/Application.h"
-#include "monitor/ProgramWindows.h"
 #include "platform/InstanceLock.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"

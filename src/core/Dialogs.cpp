@@ -64,3 +64,15 @@ void ShowSettingsForm() {
 bool NoDialogOpen() {
     return !host || host->NoDialogOpen();
 }
+
+namespace {
+bool settingsFromReport = false;
+} // namespace
+
+bool SettingsOpenedFromReport() {
+    return settingsFromReport;
+}
+
+void SetSettingsOpenedFromReport(bool fromReport) {
+    settingsFromReport = fromReport;
+}

@@ -49,5 +49,9 @@ void ShowMainForm();
 void ShowSessionPrintForm();
 void ShowReportForm();
 void ShowSettingsForm();
+// The settings dialog opened from the report window's Graph Setup is
+// captioned for the report: set while that showing creates it.
+bool SettingsOpenedFromReport();
+void SetSettingsOpenedFromReport(bool fromReport);
 // True with no host (no windows, so no dialog can be open).
 bool NoDialogOpen();

@@ -6,6 +6,7 @@ namespace {
 TrayMenuView* trayMenu = nullptr;
 AccountWindowView* accountWindow = nullptr;
 BillView* bill = nullptr;
+ReportView* report = nullptr;
 FloatingWindowView* floatingWindow = nullptr;
 MainWindowView* mainWindow = nullptr;
 } // namespace
@@ -30,6 +31,12 @@ BillView* Bill() {
 }
 void setBillView(BillView* view) {
     bill = view;
+}
+ReportView* Report() {
+    return report;
+}
+void setReportView(ReportView* view) {
+    report = view;
 }
 FloatingWindowView* FloatingWindow() {
     return floatingWindow;

@@ -243,6 +243,11 @@ public:
     virtual void SetBusy(bool busy) { Q_UNUSED(busy); }
     // Closes the window (its close handler saves the settings and frees it).
     virtual void CloseWindow() {}
+    // The settings dialog's OK: the toolbar's style, the Exit item and, when
+    // the currency symbol changed, every text that shows money.
+    virtual void ApplyToolbarStyle() {}
+    virtual void ApplyExitItem() {}
+    virtual void ApplyCurrency() {}
 };
 
 // The pages of the account window when it exists (null otherwise).
@@ -260,6 +265,21 @@ public:
     // Shows the bill modally with the notice "You have reached the end of
     // your account period." visible.
     virtual void ShowEndOfPeriodBill() = 0;
+    // Shows the bill modally, as the account window's Account Bill command.
+    virtual void ShowBill() {}
+};
+
+// The report window, while it is open: the settings dialog changes its chart.
+class ReportView {
+public:
+    virtual ~ReportView() = default;
+    // The graph options, colours and background as the settings now say.
+    virtual void ApplyChartSettings() = 0;
+    // The chart and its lists drawn again (a new currency symbol).
+    virtual void RefreshReportGraph() = 0;
+    // A colour being chosen, shown at once: which 0 is the gradient's start,
+    // 1 its end, 2 the bars; Colour is 0x00BBGGRR.
+    virtual void ShowChartColour(int which, quint32 Colour) = 0;
 };
 
 // The floating session window.
@@ -273,6 +293,8 @@ public:
     // A text control by name: "TimerFloatingText", "AccountText",
     // "DailyText", "ReceivedText", "TransmittedText".
     virtual void SetMonitorText(const QString& control, const QString& text) = 0;
+    // Lays the window out again as the settings say.
+    virtual void ArrangeTaskBarWindow() {}
 };
 
 // The hidden main window: its session-tick timer (Timer1) and the
@@ -297,6 +319,8 @@ AccountWindowView* AccountWindow();
 void setAccountWindowView(AccountWindowView* view);
 BillView* Bill();
 void setBillView(BillView* view);
+ReportView* Report();
+void setReportView(ReportView* view);
 FloatingWindowView* FloatingWindow();
 void setFloatingWindowView(FloatingWindowView* view);
 MainWindowView* MainWindow();

@@ -1,9 +1,9 @@
 #include "About.h"
 
-#include "DialogShow.h"
-#include "JpegResource.h"
+#include "controls/JpegResource.h"
 #include "controls/linklabel.h"
 #include "core/State.h"
+#include "gui/DialogShow.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,12 +1,12 @@
 #include "AlarmsPage.h"
 
-#include "DialogShow.h"
 #include "controls/ColumnWidths.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "setup/Alarm.h"

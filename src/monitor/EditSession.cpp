@@ -1,13 +1,13 @@
 #include "EditSession.h"
 
-#include "AppIcon.h"
-#include "DialogShow.h"
+#include "controls/AppIcon.h"
 #include "controls/MoneyEdit.h"
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Tariff.h"
 #include "core/Totals.h"
 #include "core/Views.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 

@@ -1,11 +1,11 @@
 #include "MainApp.h"
 
-#include "AppIcon.h"
-#include "DialogShow.h"
 #include "PopUpMenu.h"
+#include "controls/AppIcon.h"
 #include "core/GlobalUnit.h"
 #include "core/Monitor.h"
 #include "core/Session.h"
+#include "gui/DialogShow.h"
 #include "gui/TrayIcon.h"
 #include "platform/DialupLine.h"
 #include "platform/LineWatcher.h"

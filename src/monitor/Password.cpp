@@ -1,9 +1,9 @@
 #include "Password.h"
 
-#include "AppIcon.h"
-#include "DialogShow.h"
+#include "controls/AppIcon.h"
 #include "core/GlobalUnit.h"
 #include "core/UserRecords.h"
+#include "gui/DialogShow.h"
 #include "platform/Help.h"
 #include "platform/MessageLayer.h"
 

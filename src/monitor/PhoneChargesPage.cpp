@@ -1,6 +1,6 @@
 #include "PhoneChargesPage.h"
 
-#include "AppIcon.h"
+#include "controls/AppIcon.h"
 #include "controls/MoneyEdit.h"
 #include "controls/Named.h"
 #include "core/Dialogs.h"

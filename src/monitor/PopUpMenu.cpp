@@ -1,6 +1,6 @@
 #include "PopUpMenu.h"
 
-#include "AppIcon.h"
+#include "controls/AppIcon.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,14 +1,13 @@
 #include "Properties.h"
 
 #include "AlarmsPage.h"
-#include "AppIcon.h"
-#include "DialogShow.h"
 #include "MainApp.h"
 #include "OtherChargesPage.h"
 #include "PhoneChargesPage.h"
 #include "ProgramsPage.h"
 #include "SessionsPage.h"
 #include "UsersPage.h"
+#include "controls/AppIcon.h"
 #include "controls/ImageList.h"
 #include "controls/TabControls.h"
 #include "core/Alarms.h"
@@ -20,10 +19,10 @@
 #include "core/Tariff.h"
 #include "core/Totals.h"
 #include "core/UserRecords.h"
+#include "gui/DialogShow.h"
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "reports/Bill.h"
 #include "reports/SessionPrint.h"
 
 #include <QAction>
@@ -618,8 +617,8 @@ void TMainForm::PrintCommand() {
 }
 
 void TMainForm::AccountBillCommand() {
-    if (LoggedIn && BillForm)
-        BillForm->exec();
+    if (BillView* bill = Bill(); LoggedIn && bill)
+        bill->ShowBill();
 }
 
 void TMainForm::SettingsCommand() {

@@ -60,14 +60,14 @@ public:
     // The toolbar's look: "UseStandardToolbar" gives raised buttons with a
     // thin border, otherwise flat ones with a wider border. Also for the
     // settings dialog after OK.
-    void ApplyToolbarStyle();
+    void ApplyToolbarStyle() override;
     // "Close And Exit Wendrel" can be chosen only while the program may be
     // left. Also for the settings dialog after OK.
-    void ApplyExitItem();
+    void ApplyExitItem() override;
     // The texts that carry the currency symbol, in the symbol in force: the
     // charges' captions and the costs of the status bar. Also for the
     // settings dialog after OK.
-    void ApplyCurrency();
+    void ApplyCurrency() override;
 
     // SaveDialog1: asks for the text file the session list is saved to
     // (empty: cancelled).

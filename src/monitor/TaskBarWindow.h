@@ -25,7 +25,7 @@ public:
     // Sizes every text to its sample in the monitor font and stands the
     // shown ones left to right; the window takes their size. Also used by
     // the settings dialog after OK, shown or not.
-    void ArrangeTaskBarWindow();
+    void ArrangeTaskBarWindow() override;
 
     void ShowMonitor() override;
     void HideMonitor() override;

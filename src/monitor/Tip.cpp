@@ -1,10 +1,10 @@
 #include "Tip.h"
 
-#include "AppIcon.h"
-#include "DialogShow.h"
+#include "controls/AppIcon.h"
 #include "controls/Named.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "gui/DialogShow.h"
 
 #include <QCheckBox>
 #include <QFrame>

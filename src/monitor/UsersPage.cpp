@@ -1,6 +1,5 @@
 #include "UsersPage.h"
 
-#include "DialogShow.h"
 #include "controls/ColumnWidths.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
@@ -9,6 +8,7 @@
 #include "core/State.h"
 #include "core/UserRecords.h"
 #include "core/Users.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "setup/EditUser.h"

@@ -1,5 +1,6 @@
 #include "Bill.h"
 
+#include "controls/AppIcon.h"
 #include "controls/BillDateEdit.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
@@ -7,7 +8,6 @@
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Totals.h"
-#include "monitor/AppIcon.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -150,6 +150,10 @@ TBillForm::~TBillForm() {
 
 bool TBillForm::IsBillVisible() const {
     return isVisible();
+}
+
+void TBillForm::ShowBill() {
+    exec();
 }
 
 void TBillForm::ShowEndOfPeriodBill() {

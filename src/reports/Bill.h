@@ -22,6 +22,7 @@ public:
     // BillView
     bool IsBillVisible() const override;
     void ShowEndOfPeriodBill() override;
+    void ShowBill() override;
 
     // Handlers.
     void FormShow();

@@ -3,6 +3,7 @@
 #include "platform/Help.h"
 
 #include "Chart.h"
+#include "controls/JpegResource.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
@@ -10,8 +11,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Totals.h"
-#include "monitor/DialogShow.h"
-#include "monitor/JpegResource.h"
+#include "gui/DialogShow.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -121,6 +121,7 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     ReportInitialising = true;
+    setReportView(this);
 
     // Menu.
     auto* menuBar = new QMenuBar(this);
@@ -314,7 +315,10 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     ReportInitialising = false;
 }
 
-TReportForm::~TReportForm() = default;
+TReportForm::~TReportForm() {
+    if (Report() == this)
+        setReportView(nullptr);
+}
 
 // The left column widens for the longest period text (a long date format, a
 // locale's long month names), and the window with it, so the chart keeps
@@ -385,7 +389,7 @@ void TReportForm::FormShow() {
     AccountComboBox->setCurrentIndex(int(periods.size()) - 1);
     AccountComboBox->view()->setMinimumWidth(AccountComboBox->view()->sizeHintForColumn(0) + 24);
     FitAccountPeriods();
-    applyChartSettings();
+    ApplyChartSettings();
     if (AccountType == 2 || AccountType == 3) {
         GraphTotalsMode = 1;
         // The one drawing follows below.
@@ -395,7 +399,7 @@ void TReportForm::FormShow() {
     RefreshReportGraph();
 }
 
-void TReportForm::applyChartSettings() {
+void TReportForm::ApplyChartSettings() {
     if (FillGraphBackground) {
         Chart1->GradientVisible = false;
         Chart1->BackImage = BackGroundImage->pixmap().toImage();
@@ -409,6 +413,17 @@ void TReportForm::applyChartSettings() {
     Chart1->AnimatedZoom = AnimatedZoom;
     Chart1->Series1.MarksVisible = ShowValueMarkers;
     Chart1->View3D = DisplayGraphAs3D;
+    Chart1->Refresh();
+}
+
+void TReportForm::ShowChartColour(int which, quint32 Colour) {
+    const QColor shown = settingColour(int(Colour));
+    if (which == 0)
+        Chart1->GradientStartColor = shown;
+    else if (which == 1)
+        Chart1->GradientEndColor = shown;
+    else
+        Chart1->Series1.SeriesColor = shown;
     Chart1->Refresh();
 }
 
@@ -673,19 +688,11 @@ void TReportForm::exportAs(ChartPictureFormat Format, const QString& DefaultExt,
                    MsgDlgType::Error, mbOK);
 }
 
-namespace {
-bool settingsFromReport = false;
-} // namespace
-
-bool SettingsOpenedFromReport() {
-    return settingsFromReport;
-}
-
 void TReportForm::GraphSetup1Click() {
     // An open settings dialog only comes to the front, captioned as it is.
-    settingsFromReport = !SettingsForm;
+    SetSettingsOpenedFromReport(!SettingsForm);
     ShowSettingsForm();
-    settingsFromReport = false;
+    SetSettingsOpenedFromReport(false);
 }
 
 void TReportForm::Wendrelreportshelp1Click() {

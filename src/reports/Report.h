@@ -4,6 +4,7 @@
 // as the average of each weekday over a year; the chart saved as a picture.
 
 #include "ChartExport.h"
+#include "core/Views.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,7 +34,7 @@ extern const QStringList ReportMonthLabels; // index 1..12: "Jan".."Dec"
 extern int ReportDesignWidth;
 extern int ReportDesignHeight;
 
-class TReportForm : public QDialog {
+class TReportForm : public QDialog, public ReportView {
     Q_OBJECT
 public:
     static constexpr int HelpContext = 1040;
@@ -67,14 +68,15 @@ public:
     QAction* Wendrelreportshelp1 = nullptr;
 
     // Redraws the chart for the format, the totals mode and the combos.
-    void RefreshReportGraph();
+    void RefreshReportGraph() override;
     void DrawTimeOnlineGraph();
     void DrawOnlineCostGraph();
     // Fills the bars from session field Field (sfTimeOnline or sfCost).
     void FillReportSeries(int Field);
     // Takes the graph settings into the chart: colours, background, marks,
     // 3-D and animated zoom. The settings dialog calls it after a change.
-    void applyChartSettings();
+    void ApplyChartSettings() override;
+    void ShowChartColour(int which, quint32 Colour) override;
 
     // A node of a tree by its absolute index (parents before children).
     static QTreeWidgetItem* NodeAt(QTreeWidget* Tree, int Index);
@@ -110,11 +112,6 @@ private:
     void exportAs(ChartPictureFormat Format, const QString& DefaultExt, const QString& DefaultName);
     void drawGraph(int Field);
 };
-
-// True while the report window's Graph Setup opens the settings dialog: the
-// dialog then takes the caption "Wendrel Report Settings" and starts on the
-// report pages.
-bool SettingsOpenedFromReport();
 
 // Makes ShowReportForm open this window.
 void registerReportDialog(DialogShow& dialogs);

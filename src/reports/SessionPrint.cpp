@@ -6,7 +6,7 @@
 #include "core/Periods.h"
 #include "core/State.h"
 #include "core/Totals.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 

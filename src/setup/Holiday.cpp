@@ -4,7 +4,7 @@
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Tariff.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"

@@ -4,7 +4,7 @@
 #include "controls/linklabel.h"
 #include "core/Presets.h"
 #include "core/Settings.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

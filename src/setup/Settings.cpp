@@ -14,14 +14,10 @@
 #include "core/State.h"
 #include "core/Totals.h"
 #include "core/Views.h"
-#include "monitor/DialogShow.h"
-#include "monitor/Properties.h"
-#include "monitor/TaskBarWindow.h"
+#include "gui/DialogShow.h"
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "reports/Chart.h"
-#include "reports/Report.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -752,18 +748,8 @@ void TSettingsForm::chooseColour(TColorPanel* panel, int which) {
     if (!Messages().chooseColour(colour))
         return;
     panel->SetColor(colour);
-    auto* report = qobject_cast<TReportForm*>(ReportForm.data());
-    if (!report || !report->Chart1)
-        return;
-    TChart& chart = *report->Chart1;
-    const QColor shown = asQColor(panel->Color());
-    if (which == 0)
-        chart.GradientStartColor = shown;
-    else if (which == 1)
-        chart.GradientEndColor = shown;
-    else
-        chart.Series1.SeriesColor = shown;
-    chart.Refresh();
+    if (ReportView* report = Report())
+        report->ShowChartColour(which, quint32(panel->Color()));
 }
 
 void TSettingsForm::ShadedColorPanelClick() {
@@ -824,8 +810,8 @@ void applySettings(TSettingsForm& form) {
     GraphSeriesColor = form.SeriesColorPanel->Color();
 
     // The running windows follow at once.
-    if (auto* report = qobject_cast<TReportForm*>(ReportForm.data()))
-        report->applyChartSettings();
+    if (ReportView* report = Report())
+        report->ApplyChartSettings();
     // A user barred from online detection (restriction bit 0), or nobody
     // logged in, does not get the command back from a setting.
     const bool detection = AutoOpenSession && LoggedIn && (IsAdmin || (Restrictions & 1) == 0);
@@ -834,7 +820,7 @@ void applySettings(TSettingsForm& form) {
         tray->SetTrayItemEnabled(TrayItem::Exit, AllowToBeExited);
     }
     const bool symbolChanged = Fmt().CurrencyString != symbolBefore;
-    if (auto* window = qobject_cast<TMainForm*>(MainForm.data())) {
+    if (AccountWindowView* window = AccountWindow()) {
         window->SetControlEnabled(AccountControl::Disableautosessionopenclose2, detection);
         window->ApplyToolbarStyle();
         UpdateSessionInfoList();
@@ -846,10 +832,10 @@ void applySettings(TSettingsForm& form) {
         }
     }
     if (symbolChanged)
-        if (auto* report = qobject_cast<TReportForm*>(ReportForm.data()))
+        if (ReportView* report = Report())
             report->RefreshReportGraph();
-    if (TaskBarWindowForm) {
-        TaskBarWindowForm->ArrangeTaskBarWindow();
+    if (FloatingWindowView* floating = FloatingWindow()) {
+        floating->ArrangeTaskBarWindow();
         // Laid out with its samples: the session's own figures go back in.
         if (SessionOpen)
             UpdateSessionMonitor();
@@ -857,11 +843,6 @@ void applySettings(TSettingsForm& form) {
 }
 
 } // namespace
-
-void ApplySettingsForm() {
-    if (auto* form = qobject_cast<TSettingsForm*>(SettingsForm.data()))
-        applySettings(*form);
-}
 
 void TSettingsForm::Button1Click() {
     applySettings(*this);

@@ -174,9 +174,5 @@ private:
     bool m_reportPagesOnly = false;
 };
 
-// OK's work on the open dialog (SettingsForm): the controls into the
-// settings, then the running windows brought in line with them.
-void ApplySettingsForm();
-
 // Makes ShowSettingsForm open this dialog.
 void registerSettingsDialog(DialogShow& dialogs);

@@ -5,7 +5,7 @@
 #include "core/Registry.h"
 #include "core/State.h"
 #include "core/Tariff.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"

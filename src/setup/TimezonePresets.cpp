@@ -5,7 +5,7 @@
 #include "core/PresetFile.h"
 #include "core/Presets.h"
 #include "core/State.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "platform/MessageLayer.h"
 
 #include <QHBoxLayout>

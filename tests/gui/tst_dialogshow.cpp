@@ -1,6 +1,6 @@
 #include "WhenModal.h"
 #include "core/Dialogs.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "reports/Bill.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
 #include "ExportTargets.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
+#include "controls/JpegResource.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
-#include "monitor/DialogShow.h"
-#include "monitor/JpegResource.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
@@ -499,7 +499,7 @@ private slots:
         QVERIFY(form->findChild<QLabel*>("BackGroundImage")->isHidden());
 
         FillGraphBackground = false;
-        form->applyChartSettings();
+        form->ApplyChartSettings();
         QVERIFY(chart->GradientVisible);
         QVERIFY(chart->BackImage.isNull());
     }

@@ -3,8 +3,8 @@
 #include "core/Dialogs.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "gui/DialogShow.h"
 #include "monitor/About.h"
-#include "monitor/DialogShow.h"
 #include "monitor/Splash.h"
 #include "monitor/Tip.h"
 

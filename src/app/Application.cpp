@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "MainApp.h"
+#include "monitor/MainApp.h"
 
 #include <exception>
 #include <unistd.h>

@@ -8,7 +8,7 @@
 #include "core/State.h"
 #include "core/UserRecords.h"
 #include "core/Users.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "monitor/Properties.h"
 #include "monitor/UsersPage.h"
 #include "platform/Help.h"

@@ -2,13 +2,13 @@
 #include "ExportTargets.h"
 #include "LoopHookWindows.h"
 #include "TestSupport.h"
+#include "app/Application.h"
+#include "app/ProgramWindows.h"
 #include "core/AppWindows.h"
 #include "core/GlobalUnit.h"
 #include "core/Session.h"
 #include "core/Startup.h"
-#include "monitor/Application.h"
 #include "monitor/MainApp.h"
-#include "monitor/ProgramWindows.h"
 #include "platform/DataFolder.h"
 
 #include <QProcess>

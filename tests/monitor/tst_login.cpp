@@ -4,7 +4,7 @@
 #include "WhenModal.h"
 #include "core/GlobalUnit.h"
 #include "core/UserRecords.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "monitor/Password.h"
 
 #include <QApplication>

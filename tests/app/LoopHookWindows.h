@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ProgramWindows.h"
 #include "core/AppWindows.h"
-#include "monitor/ProgramWindows.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -10,7 +10,7 @@
 #include "core/State.h"
 #include "core/Totals.h"
 #include "core/Views.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "reports/Bill.h"
 #include "reports/SessionPrint.h"

@@ -2,6 +2,8 @@
 #include "Desktop.h"
 #include "ProgramHome.h"
 #include "TestSupport.h"
+#include "app/Application.h"
+#include "app/ProgramWindows.h"
 #include "core/Alarms.h"
 #include "core/Dialogs.h"
 #include "core/GlobalUnit.h"
@@ -9,10 +11,8 @@
 #include "core/Settings.h"
 #include "core/UserRecords.h"
 #include "core/Users.h"
+#include "gui/DialogShow.h"
 #include "gui/QtMessageLayer.h"
-#include "monitor/Application.h"
-#include "monitor/DialogShow.h"
-#include "monitor/ProgramWindows.h"
 #include "monitor/Properties.h"
 
 #include <QMessageBox>

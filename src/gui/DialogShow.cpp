@@ -1,6 +1,6 @@
 #include "DialogShow.h"
 
-#include "reports/Bill.h"
+#include "core/Views.h"
 
 #include <QTimer>
 
@@ -127,7 +127,7 @@ void DialogShow::showMainForm() {
 }
 
 bool DialogShow::NoDialogOpen() const {
-    if (BillForm && BillForm->isVisible())
+    if (const BillView* bill = Bill(); bill && bill->IsBillVisible())
         return false;
     const QPointer<QDialog>* counted[] = {
         &EditSessionForm,  &TimeZonePresetsForm, &TimeZoneCopyForm, &TimeZoneForm, &SettingsForm,

@@ -8,7 +8,7 @@
 #include "core/Session.h"
 #include "core/Tariff.h"
 #include "core/UserRecords.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "monitor/Properties.h"
 #include "platform/Help.h"

@@ -1,6 +1,6 @@
 #include "JpegResource.h"
 
-#include "controls/Pictures.h"
+#include "Pictures.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 // Wendrel: times and prices dial-up sessions from the tray.
 
+#include "app/Application.h"
+#include "app/ProgramWindows.h"
 #include "core/AppWindows.h"
 #include "core/Startup.h"
-#include "monitor/Application.h"
-#include "monitor/ProgramWindows.h"
 
 int main(int argc, char* argv[]) {
     WendrelApplication app(argc, argv);

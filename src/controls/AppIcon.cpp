@@ -1,6 +1,6 @@
 #include "AppIcon.h"
 
-#include "controls/Pictures.h"
+#include "Pictures.h"
 
 // The pictures live in the windows' static library: register them before use.
 static void initPictureResources() {

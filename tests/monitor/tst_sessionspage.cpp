@@ -11,7 +11,7 @@
 #include "core/State.h"
 #include "core/Tariff.h"
 #include "core/Totals.h"
-#include "monitor/DialogShow.h"
+#include "gui/DialogShow.h"
 #include "monitor/EditSession.h"
 #include "monitor/Properties.h"
 #include "monitor/SessionsPage.h"

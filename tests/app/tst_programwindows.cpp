@@ -2,11 +2,11 @@
 #include "ProgramHome.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
+#include "app/Application.h"
+#include "app/ProgramWindows.h"
 #include "core/GlobalUnit.h"
-#include "monitor/Application.h"
 #include "monitor/MainApp.h"
 #include "monitor/Password.h"
-#include "monitor/ProgramWindows.h"
 #include "setup/Wizard.h"
 
 #include <QProcess>
