@@ -590,10 +590,6 @@ void TMainForm::CloseWindow() {
     close();
 }
 
-QString TMainForm::ExecuteSaveDialog1(const QString& folder) {
-    return Messages().saveFileName(QString(), folder, QStringLiteral("*.txt"));
-}
-
 // --- commands -------------------------------------------------------------
 
 void TMainForm::LogInCommand() {

@@ -69,10 +69,6 @@ public:
     // settings dialog after OK.
     void ApplyCurrency() override;
 
-    // SaveDialog1: asks for the text file the session list is saved to
-    // (empty: cancelled).
-    QString ExecuteSaveDialog1(const QString& folder = QString());
-
 public slots:
     void Loginasadifferentuser1Click();
     void ToolButton1Click();

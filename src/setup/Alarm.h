@@ -28,8 +28,6 @@ public:
     // Fills the controls from alarm Index of the logged-in user, which OK
     // then writes back to.
     void LoadAlarm(int Index);
-    // The alarm OK writes: 0 until LoadAlarm, and then a new one is added.
-    int AlarmNumber() const { return m_alarmNumber; }
 
     // Handlers.
     void FormActivate();
@@ -94,5 +92,6 @@ private:
     // The hours and minutes edits over their picture, as one row.
     QFrame* TimePair(const char* name, TTimeEdit*& hours, TTimeEdit*& minutes, QWidget* parent);
 
+    // The alarm OK writes: 0 until LoadAlarm, and then a new one is added.
     int m_alarmNumber = 0;
 };
