@@ -156,6 +156,10 @@ QString SessionFieldSuffix(int Field) {
     return QLatin1String(suffixes[Field]);
 }
 
+QString SessionValueName(int Session, int Field) {
+    return QStringLiteral("Session") + QString::number(Session) + SessionFieldSuffix(Field);
+}
+
 QString UserKey(int UserNumber) {
     return QStringLiteral("User%1").arg(UserNumber);
 }
@@ -286,16 +290,16 @@ void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber,
                      int Field) {
     if (Field < 0 || Field > 5)
         return;
-    ReadRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
-                  SessionDayKey(UserNumber, DateText), Value);
+    ReadRegString(SessionValueName(SessionNumber, Field), SessionDayKey(UserNumber, DateText),
+                  Value);
 }
 
 void WriteToDataFile(int UserNumber, const QString& DateText, int SessionNumber,
                      const QString& Value, int Field) {
     if (Field < 0 || Field > 5)
         return;
-    WriteRegString(QStringLiteral("Session%1%2").arg(SessionNumber).arg(SessionFieldSuffix(Field)),
-                   SessionDayKey(UserNumber, DateText), Value);
+    WriteRegString(SessionValueName(SessionNumber, Field), SessionDayKey(UserNumber, DateText),
+                   Value);
 }
 
 namespace {

@@ -123,6 +123,9 @@ enum TSessionField {
 };
 // "-Start Time", "-Start Date", ...; empty outside 0..5.
 QString SessionFieldSuffix(int Field);
+// "Session<k>-Start Time", ...: the name of field Field of session k
+// (Session) within its day's key.
+QString SessionValueName(int Session, int Field);
 
 void GetFromDataFile(int UserNumber, const QString& DateText, int SessionNumber, QString& Value,
                      int Field);

@@ -16,7 +16,6 @@
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <iterator>
@@ -50,13 +49,6 @@ const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
 QString clockText(const QDateTime& Moment) {
     return FormatDateTime(QStringLiteral("hh:nn:ss"), Moment);
-}
-
-// The session cost carries one decimal more than other money, so that it
-// visibly moves from second to second; a currency without decimals keeps
-// none.
-QString sessionCostText(double Cost) {
-    return FormatCurrency(Cost, SavedCurrencyDecimals == 0 ? 0 : SavedCurrencyDecimals + 1);
 }
 
 // The texts of the open session's record at End, and the fields they go to.
@@ -158,9 +150,7 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     static QString names[RecordFieldCount];
     if (namesCount != SessionCount) {
         for (int i = 0; i < RecordFieldCount; ++i)
-            names[i] = QStringLiteral("Session%1%2")
-                           .arg(SessionCount)
-                           .arg(SessionFieldSuffix(RecordFields[i]));
+            names[i] = SessionValueName(SessionCount, RecordFields[i]);
         namesCount = SessionCount;
     }
     const QString& key = recordKey(dateText).constFirst();
@@ -176,19 +166,10 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
 
 void updateSession();
 
-struct Tariff {
-    int FeeType = 0;
-    double Cost = 0; // per minute
-    double Fee = 0;
-};
-
 // An unreadable tariff keeps the defaults.
-void readTariff(int DayType, int Zone, Tariff& Into) {
+void readTariff(int DayType, int Zone, ZonePrice& Into) {
     try {
-        const ZoneTariff stored = ReadZoneTariff(DayType, Zone);
-        Into.FeeType = stored.FeeType;
-        Into.Cost = SafeStrToFloat(stored.Cost);
-        Into.Fee = SafeStrToFloat(stored.Fee);
+        Into = ZonePriceOf(ReadZoneTariff(DayType, Zone));
     } catch (const std::exception&) {
         // The tick goes on, priced at the defaults.
     }
@@ -196,7 +177,7 @@ void readTariff(int DayType, int Zone, Tariff& Into) {
 
 // The start zone's tariff as it was when the session opened: zones edited,
 // removed or loaded meanwhile must not reprice the open session.
-Tariff StartTariff;
+ZonePrice StartTariff;
 
 } // namespace
 
@@ -255,7 +236,7 @@ void OpenSession() {
     // read above stand: nothing has been written since, and the first
     // update sets DailyCost and DailyTimeOnline from them.
     SessionStartTimeZone = CurrentTimeZone;
-    StartTariff = Tariff();
+    StartTariff = ZonePrice();
     readTariff(SessionStartDayType, SessionStartTimeZone, StartTariff);
     SessionOpen = true;
 
@@ -330,49 +311,24 @@ void updateSession() {
     SessionSeconds = elapsedMs > 0 ? int(elapsedMs / 1000) : 0;
     LastUpdateTime = nowMs;
 
-    Tariff tariff;
+    ZonePrice tariff;
     if (SessionChargesStartTimeZone)
         tariff = StartTariff;
     else
         readTariff(CalculateCurrentDay(now.date()), CurrentTimeZone, tariff);
 
-    const double rate = tariff.Cost / 60;
-    // A clock put back must never lower the cost.
-    const int newSeconds = std::max(0, SessionSeconds - LastChargedSeconds);
-    if (tariff.FeeType == 0) {
-        // A minimum charge: the fee until the time cost passes it.
-        if (rate * SessionSeconds > tariff.Fee || SessionCost > tariff.Fee) {
-            if (SessionCost == tariff.Fee && rate > 0) {
-                // Passing the fee now: the fee already paid for the seconds
-                // up to that point, however long this tick's gap (a
-                // suspended machine, a blocked tick).
-                const double covered = std::max<double>(LastChargedSeconds, tariff.Fee / rate);
-                SessionCost += rate * std::max(0.0, SessionSeconds - covered);
-            } else {
-                SessionCost += rate * newSeconds;
-            }
-        } else {
-            SessionCost = tariff.Fee;
-        }
-    } else {
-        // A base charge is added once per session, also when the session
-        // reaches its zone from a minimum-charge zone: what was already
-        // charged stays charged.
-        if (!ConnectionFeeCharged) {
-            SessionCost += tariff.Fee;
-            ConnectionFeeCharged = true;
-        }
-        SessionCost += rate * newSeconds;
-    }
-
-    LastChargedSeconds = SessionSeconds;
+    const SessionCharge charge = ChargeSession(
+        {SessionCost, LastChargedSeconds, ConnectionFeeCharged}, tariff, SessionSeconds);
+    SessionCost = charge.Cost;
+    LastChargedSeconds = charge.Seconds;
+    ConnectionFeeCharged = charge.FeeCharged;
     AccountCost = AccountCostAtSessionStart + SessionCost;
     DailyCost = DailyCostAtSessionStart + SessionCost;
     DailyTimeOnline = DailyTimeAtSessionStart + SessionSeconds;
 
     if (AccountWindowView* window = AccountWindow()) {
         window->SetStatusPanel(1, "Time online : " + OnlineIntegerToString(SessionSeconds));
-        window->SetStatusPanel(2, "Session Cost : " + sessionCostText(SessionCost));
+        window->SetStatusPanel(2, "Session Cost : " + SessionCostText(SessionCost));
         window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
     }
 
@@ -382,7 +338,7 @@ void updateSession() {
         const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),
                                       clockText(now),
                                       OnlineIntegerToString(SessionSeconds),
-                                      sessionCostText(SessionCost),
+                                      SessionCostText(SessionCost),
                                       FormatCurrency(DailyCost),
                                       FormatCurrency(AccountCost)};
         page->UpdateLiveSessionRow(DateToStr(SessionDate), subItems);

@@ -13,11 +13,44 @@ namespace {
 // The values a removal deletes and moves, in the order it moves them.
 constexpr int MovedFields[] = {sfCost, sfEndDate, sfEndTime, sfStartTime, sfTimeOnline};
 
-QString valueName(int Session, int Field) {
-    return QStringLiteral("Session") + QString::number(Session) + SessionFieldSuffix(Field);
+} // namespace
+
+int RecordedSessionCount(int UserNumber, const QString& DateText) {
+    return ReadSessionCount(SessionDayKey(UserNumber, DateText));
 }
 
-} // namespace
+SessionRecord ReadSessionRecord(int UserNumber, const QString& DateText, int Session) {
+    QString online, cost;
+    SessionRecord record;
+    record.Session = Session;
+    GetFromDataFile(UserNumber, DateText, Session, online, sfTimeOnline);
+    GetFromDataFile(UserNumber, DateText, Session, record.StartTime, sfStartTime);
+    GetFromDataFile(UserNumber, DateText, Session, record.EndTime, sfEndTime);
+    GetFromDataFile(UserNumber, DateText, Session, cost, sfCost);
+    bool isNumber = false;
+    record.Seconds = online.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        record.Seconds = 0;
+    record.Cost = StoredCost(cost);
+    return record;
+}
+
+bool CorrectSessionRecord(int UserNumber, const QString& DateText, const SessionRecord& Record,
+                          bool WithTimeOnline) {
+    const int session = Record.Session;
+    const int count = session >= 1 ? RecordedSessionCount(UserNumber, DateText) : 0;
+    if (session < 1 || session > count)
+        return false;
+    RegistryStore::Transaction transaction(*RegistryObject);
+    WriteToDataFile(UserNumber, DateText, session, Record.StartTime, sfStartTime);
+    WriteToDataFile(UserNumber, DateText, session, Record.EndTime, sfEndTime);
+    if (WithTimeOnline)
+        WriteToDataFile(UserNumber, DateText, session, QString::number(Record.Seconds),
+                        sfTimeOnline);
+    WriteToDataFile(UserNumber, DateText, session, FloatToStr(Record.Cost), sfCost);
+    transaction.commit();
+    return true;
+}
 
 bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
     const QString key = SessionDayKey(UserNumber, DateText);
@@ -30,10 +63,10 @@ bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
     // session writes over them.
     if (Session < count) {
         for (const int field : MovedFields)
-            DeleteRegValue(key, valueName(Session, field));
+            DeleteRegValue(key, SessionValueName(Session, field));
         for (int j = Session; j < count; ++j) {
             for (const int field : MovedFields)
-                RenameRegValue(key, valueName(j + 1, field), valueName(j, field));
+                RenameRegValue(key, SessionValueName(j + 1, field), SessionValueName(j, field));
         }
     }
     WriteRegInteger(QStringLiteral("NumberOfSessions"), key, count - 1);

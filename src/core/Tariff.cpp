@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -164,6 +165,45 @@ ZoneTariff ReadZoneTariff(int DayType, int Zone) {
     values.ReadString(QStringLiteral("Cost"), tariff.Cost);
     values.ReadString(QStringLiteral("ConnectionFee"), tariff.Fee);
     return tariff;
+}
+
+ZonePrice ZonePriceOf(const ZoneTariff& Stored) {
+    return {Stored.FeeType, SafeStrToFloat(Stored.Cost), SafeStrToFloat(Stored.Fee)};
+}
+
+SessionCharge ChargeSession(const SessionCharge& Charged, const ZonePrice& Price, int Seconds) {
+    SessionCharge charge = Charged;
+    const double rate = Price.Cost / 60;
+    // A clock put back must never lower the cost.
+    const int newSeconds = std::max(0, Seconds - Charged.Seconds);
+    if (Price.FeeType == 0) {
+        if (rate * Seconds > Price.Fee || charge.Cost > Price.Fee) {
+            if (charge.Cost == Price.Fee && rate > 0) {
+                // Passing the fee now: the fee already paid for the seconds
+                // up to that point, however long this tick's gap (a
+                // suspended machine, a blocked tick).
+                const double covered = std::max<double>(Charged.Seconds, Price.Fee / rate);
+                charge.Cost += rate * std::max(0.0, Seconds - covered);
+            } else {
+                charge.Cost += rate * newSeconds;
+            }
+        } else {
+            charge.Cost = Price.Fee;
+        }
+    } else {
+        // What was already charged in a minimum-charge zone stays charged.
+        if (!charge.FeeCharged) {
+            charge.Cost += Price.Fee;
+            charge.FeeCharged = true;
+        }
+        charge.Cost += rate * newSeconds;
+    }
+    charge.Seconds = Seconds;
+    return charge;
+}
+
+double SessionPrice(const ZonePrice& Price, int Seconds) {
+    return ChargeSession(SessionCharge(), Price, Seconds).Cost;
 }
 
 QString TimeZoneKey(int DayType, int Zone) {

@@ -24,6 +24,32 @@ struct ZoneTariff {
     QString Fee;
 };
 ZoneTariff ReadZoneTariff(int DayType, int Zone);
+
+// A zone's price as numbers; the texts as SafeStrToFloat reads them (text
+// that is no number is 0).
+struct ZonePrice {
+    int FeeType = 0; // 0: the fee is a minimum charge; else a base charge
+    double Cost = 0; // per minute
+    double Fee = 0;
+};
+ZonePrice ZonePriceOf(const ZoneTariff& Stored);
+
+// What a session has been charged so far.
+struct SessionCharge {
+    double Cost = 0;
+    int Seconds = 0;         // the length charged for
+    bool FeeCharged = false; // a base charge was added
+};
+// The price rule. The charge once the session has run Seconds in all, the
+// seconds beyond Charged.Seconds priced by Price. A minimum charge: the fee
+// until the time cost passes it, then the time cost. A base charge: the fee
+// once per session, also when a session reaches the zone from another,
+// and the time cost on top. What was charged stays charged: a length below
+// the last one adds nothing.
+SessionCharge ChargeSession(const SessionCharge& Charged, const ZonePrice& Price, int Seconds);
+// The cost of a session of Seconds priced by Price from its start: what the
+// ticks of a session in that one zone charge.
+double SessionPrice(const ZonePrice& Price, int Seconds);
 // "User<n>\<day type name>\TimeZone<Zone>" of the logged-in user.
 QString TimeZoneKey(int DayType, int Zone);
 // The same of user User.

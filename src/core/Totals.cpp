@@ -39,10 +39,6 @@ QString text(const std::optional<RegValue>& Value) {
     return Value->text;
 }
 
-QString name(int Session, int Field) {
-    return QStringLiteral("Session%1%2").arg(Session).arg(SessionFieldSuffix(Field));
-}
-
 void addSession(DayTotals& Day, const QString& Time, const QString& Cost) {
     Day.seconds += secondsText(Time);
     Day.timeValue += SafeStrToFloat(Time);
@@ -152,11 +148,11 @@ DayTotals DayReader::readEach(const QString& Path, QList<SessionRecord>* Records
 
 void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
                           QList<SessionRecord>* Records) {
-    const QString time = text(m_store.readValue(Path, name(Session, sfTimeOnline)));
+    const QString time = text(m_store.readValue(Path, SessionValueName(Session, sfTimeOnline)));
     // A cost that cannot be read costs nothing; the walk goes on.
     QString cost;
     try {
-        cost = text(m_store.readValue(Path, name(Session, sfCost)));
+        cost = text(m_store.readValue(Path, SessionValueName(Session, sfCost)));
     } catch (const RegistryError&) {
     }
     addSession(Day, time, cost);
@@ -169,8 +165,9 @@ void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
     if (m_fields.size() > 2) {
         // Times that cannot be read show as missing ones do.
         try {
-            record.StartTime = text(m_store.readValue(Path, name(Session, sfStartTime)));
-            record.EndTime = text(m_store.readValue(Path, name(Session, sfEndTime)));
+            record.StartTime =
+                text(m_store.readValue(Path, SessionValueName(Session, sfStartTime)));
+            record.EndTime = text(m_store.readValue(Path, SessionValueName(Session, sfEndTime)));
         } catch (const RegistryError&) {
         }
     }
@@ -184,7 +181,7 @@ int DayReader::sessionsTogether() const {
 void DayReader::growTogether(int Sessions) {
     for (int k = sessionsTogether() + 1; k <= qMin(Sessions, MaxTogether); ++k) {
         for (const int field : m_fields)
-            m_names.append(name(k, field));
+            m_names.append(SessionValueName(k, field));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "controls/AppIcon.h"
 #include "controls/MoneyEdit.h"
-#include "core/Registry.h"
+#include "core/SessionRecords.h"
 #include "core/State.h"
 #include "core/Tariff.h"
 #include "core/Totals.h"
@@ -175,30 +175,22 @@ void TEditSessionForm::FormShow() {
     }
     const QDate date = StrToDate(m_dateText);
     const QString weekday = FormatDateTime(QStringLiteral("dddd"), QDateTime(date, QTime(0, 0)));
-    if (ReadSessionCount(SessionDayKey(m_user, m_dateText)) <= 0)
+    if (RecordedSessionCount(m_user, m_dateText) <= 0)
         return;
     GroupBox1->setTitle(QStringLiteral("Session information - ") + weekday + QLatin1Char(' ') +
                         m_dateText);
-    QString online, start, end, cost;
-    GetFromDataFile(m_user, m_dateText, m_session, online, sfTimeOnline);
-    GetFromDataFile(m_user, m_dateText, m_session, start, sfStartTime);
-    GetFromDataFile(m_user, m_dateText, m_session, end, sfEndTime);
-    GetFromDataFile(m_user, m_dateText, m_session, cost, sfCost);
-    bool isNumber = false;
-    int seconds = online.trimmed().toInt(&isNumber);
-    if (!isNumber)
-        seconds = 0;
-    TimeOnlineMaskEdit->setText(OnlineIntegerToString(qMax(0, seconds)));
+    const SessionRecord record = ReadSessionRecord(m_user, m_dateText, m_session);
+    TimeOnlineMaskEdit->setText(OnlineIntegerToString(qMax(0, record.Seconds)));
     {
         // Filling is no edit: the stored time online stands (a session of
         // more than a day, or across a change of the clocks, is not the
         // span between its two times of day).
         const QSignalBlocker startBlocker(StartTimeMaskEdit);
         const QSignalBlocker endBlocker(EndTimeMaskEdit);
-        StartTimeMaskEdit->setText(start);
-        EndTimeMaskEdit->setText(end);
+        StartTimeMaskEdit->setText(record.StartTime);
+        EndTimeMaskEdit->setText(record.EndTime);
     }
-    CostEdit->setText(FloatToStr(StoredCost(cost)));
+    CostEdit->setText(FloatToStr(record.Cost));
 }
 
 void TEditSessionForm::StartTimeMaskEditChange() {
@@ -239,18 +231,9 @@ void TEditSessionForm::Button3Click() {
             MsgDlgType::Warning, mbOK);
         return;
     }
-    const QString key = TimeZoneKey(dayType, zone);
-    int feeType = 0;
-    QString costText, feeText;
-    ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, feeType);
-    ReadRegString(QStringLiteral("Cost"), key, costText);
-    ReadRegString(QStringLiteral("ConnectionFee"), key, feeText);
-    const double perMinute = SafeStrToFloat(costText);
-    const double fee = SafeStrToFloat(feeText);
-    const double timeCost = perMinute / 60 * seconds;
-    // A minimum charge, or a fee added once.
-    const double cost = feeType == 0 ? (timeCost > fee ? timeCost : fee) : timeCost + fee;
-    CostEdit->setText(FloatToStr(cost));
+    // As the ticks of a session of that length in that zone charge it.
+    CostEdit->setText(
+        FloatToStr(SessionPrice(ZonePriceOf(ReadZoneTariff(dayType, zone)), seconds)));
 }
 
 void TEditSessionForm::Button1Click() {
@@ -269,23 +252,22 @@ void TEditSessionForm::Button1Click() {
                    MsgDlgType::Confirmation, mbOK);
         return;
     }
-    const int count = m_session >= 1 ? ReadSessionCount(SessionDayKey(m_user, m_dateText)) : 0;
-    if (!LoggedIn || CurrentUser != m_user || m_session < 1 || m_session > count) {
+    if (!LoggedIn || CurrentUser != m_user) {
         reject();
         return;
     }
-    {
-        // The whole record or nothing.
-        RegistryStore::Transaction transaction(*RegistryObject);
-        WriteToDataFile(m_user, m_dateText, m_session, StartTimeMaskEdit->text(), sfStartTime);
-        WriteToDataFile(m_user, m_dateText, m_session, EndTimeMaskEdit->text(), sfEndTime);
-        // The stored time online stays as it is unless a time was edited.
-        if (m_timesEdited)
-            WriteToDataFile(m_user, m_dateText, m_session, QString::number(TimeOnlineSeconds()),
-                            sfTimeOnline);
-        // Stored as a number, also when OK comes before the edit was left.
-        WriteToDataFile(m_user, m_dateText, m_session, FloatToStr(CostEdit->value()), sfCost);
-        transaction.commit();
+    SessionRecord record;
+    record.Session = m_session;
+    record.StartTime = StartTimeMaskEdit->text();
+    record.EndTime = EndTimeMaskEdit->text();
+    record.Seconds = TimeOnlineSeconds();
+    // Stored as a number, also when OK comes before the edit was left.
+    record.Cost = CostEdit->value();
+    // The stored time online stays as it is unless a time was edited. A
+    // session gone meanwhile closes the editor.
+    if (!CorrectSessionRecord(m_user, m_dateText, record, m_timesEdited)) {
+        reject();
+        return;
     }
     UpdateSessionInfoList();
     CalculateAccountTotals(AccountStartDate, AccountEndDate);

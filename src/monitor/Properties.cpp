@@ -365,8 +365,7 @@ void TMainForm::fitStatusPanels() {
     const QString samples[5] = {
         QString::fromLatin1(panelSpecs[0].text),
         QStringLiteral("Time online : 000:00:00"),
-        QStringLiteral("Session Cost : ") +
-            FormatCurrency(99.99999, SavedCurrencyDecimals == 0 ? 0 : SavedCurrencyDecimals + 1),
+        QStringLiteral("Session Cost : ") + SessionCostText(99.99999),
         QStringLiteral("Account Cost : ") + FormatCurrency(9999.99),
         TimeToStr(QTime(23, 59, 59)),
     };

@@ -230,6 +230,50 @@ private slots:
         QCOMPARE(numberedSessions("04/03/2025"), (QList<int>{1, 2}));
     }
 
+    // A correction writes the times and the cost, the time online only when
+    // asked, and the whole record or nothing. A session the day does not
+    // hold, by its number or beyond the records of a damaged count, is left
+    // alone.
+    void correctingASession() {
+        const QString date = "04/03/2025";
+        writeNumberedDay(date, 3);
+        SessionRecord record{2, "S9", "E9", 9, 9.5};
+        {
+            RefusedWrites refused(db->store(), "Session2-Cost");
+            QVERIFY_THROWS_EXCEPTION(RegistryError, CorrectSessionRecord(1, date, record, true));
+        }
+        QCOMPARE(numberedSessions(date), (QList<int>{1, 2, 3}));
+
+        QVERIFY(CorrectSessionRecord(1, date, record, false));
+        QCOMPARE(SessionField(date, 2, sfTimeOnline), "2");
+        QVERIFY(CorrectSessionRecord(1, date, record, true));
+        const SessionRecord read = ReadSessionRecord(1, date, 2);
+        QCOMPARE(read.StartTime, "S9");
+        QCOMPARE(read.EndTime, "E9");
+        QCOMPARE(read.Seconds, 9);
+        QCOMPARE(read.Cost, 9.5);
+        QCOMPARE(SessionField(date, 2, sfCost), "9.5");
+        QCOMPARE(SessionField(date, 2, sfEndDate), "D2");
+
+        SetDaySessionCount(date, 5000);
+        QCOMPARE(RecordedSessionCount(1, date), 3);
+        const auto dayValues = [this](const QString& day) {
+            QStringList texts;
+            for (const RegValue& v : db->store().values(ProductPath(SessionDayKey(1, day))))
+                texts << v.name + '=' + v.text + QString::number(v.dword);
+            return texts;
+        };
+        const QStringList stored = dayValues(date);
+        for (int k : {0, -1, 4, 5000}) {
+            record.Session = k;
+            QVERIFY(!CorrectSessionRecord(1, date, record, true));
+        }
+        record.Session = 1;
+        QVERIFY(!CorrectSessionRecord(1, "05/03/2025", record, true));
+        QCOMPARE(dayValues(date), stored);
+        QCOMPARE(dayValues("05/03/2025"), QStringList());
+    }
+
     // A damaged count walks only the sessions the day holds.
     void aRemovalWalksOnlyTheSessionsThatExist() {
         writeNumberedDay("06/03/2025", 3);

@@ -65,6 +65,71 @@ private slots:
         CurrentUser = 0;
     }
 
+    // The price rule: a zone's price, the lengths at which the ticks charge
+    // the session in turn, and the cost. A session priced in one go (the
+    // session editor's Calculate) costs what its ticks charged.
+    void thePriceOfASession_data() {
+        QTest::addColumn<int>("feeType");
+        QTest::addColumn<double>("fee");
+        QTest::addColumn<double>("perMinute");
+        QTest::addColumn<QList<int>>("ticks");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("minimum charge holds to 300 s")
+            << 0 << 0.1 << 0.02 << QList<int>{1, 2, 300} << 0.10;
+        QTest::newRow("minimum charge then per second")
+            << 0 << 0.1 << 0.02 << QList<int>{1, 300, 301, 420} << 0.14;
+        // The fee paid for the first 300 seconds also when the tick that
+        // passes it comes late.
+        QTest::newRow("minimum charge passed in one late tick")
+            << 0 << 0.1 << 0.02 << QList<int>{1, 2, 3600} << 1.20;
+        QTest::newRow("minimum charge, 60 s in one go")
+            << 0 << 0.1 << 0.06 << QList<int>{60} << 0.1;
+        QTest::newRow("base charge from the first second")
+            << 1 << 0.1 << 0.02 << QList<int>{1} << 0.10 + 0.02 / 60;
+        QTest::newRow("base charge grows per second")
+            << 1 << 0.1 << 0.02 << QList<int>{1, 60} << 0.12;
+        QTest::newRow("base charge, 600 s in one go") << 1 << 0.1 << 0.06 << QList<int>{600} << 0.7;
+        QTest::newRow("no price") << 0 << 0.0 << 0.0 << QList<int>{1, 101} << 0.0;
+        // A fee below nothing is no minimum: the time cost from the start.
+        QTest::newRow("minimum charge below nothing")
+            << 0 << -0.1 << -0.6 << QList<int>{60} << -0.6;
+    }
+    void thePriceOfASession() {
+        QFETCH(int, feeType);
+        QFETCH(double, fee);
+        QFETCH(double, perMinute);
+        QFETCH(QList<int>, ticks);
+        QFETCH(double, cost);
+        const ZonePrice price{feeType, perMinute, fee};
+        SessionCharge charge;
+        for (int seconds : ticks)
+            charge = ChargeSession(charge, price, seconds);
+        QCOMPARE(charge.Seconds, ticks.last());
+        QCOMPARE(charge.Cost + 1, cost + 1);
+        QCOMPARE(SessionPrice(price, ticks.last()) + 1, cost + 1);
+    }
+
+    // What was charged stays charged: a base charge met on the way is added
+    // once to what the minimum charge came to, and a clock put back lowers
+    // nothing.
+    void whatWasChargedStaysCharged() {
+        const ZonePrice minimum{0, 0.02, 0.1};
+        const ZonePrice base{1, 0.6, 0.5}; // a cent a second
+        SessionCharge charge;
+        for (int seconds : {1, 300})
+            charge = ChargeSession(charge, minimum, seconds);
+        QCOMPARE(charge.Cost, 0.10);
+        QVERIFY(!charge.FeeCharged);
+        charge = ChargeSession(charge, base, 301);
+        QCOMPARE(charge.Cost, 0.61);
+        QVERIFY(charge.FeeCharged);
+        charge = ChargeSession(charge, ZonePrice{1, 0.6, 5}, 360);
+        QCOMPARE(charge.Cost, 1.20);
+        charge = ChargeSession(charge, base, 100);
+        QCOMPARE(charge.Cost, 1.20);
+        QCOMPARE(charge.Seconds, 100);
+    }
+
     void theZoneInForce_data() {
         QTest::addColumn<QString>("zones");
         QTest::addColumn<QStringList>("holidays");
