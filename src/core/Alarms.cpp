@@ -27,51 +27,70 @@ double AlarmValues::CostLimit() const {
     return SafeStrToFloat(TotalCost);
 }
 
+namespace {
+
+const QString AlarmCountName = QStringLiteral("NumberOfAlarms");
+const QString AlarmPrefix = QStringLiteral("Alarm");
+
+// Each stored value of an alarm by its name, for the reader and the writer
+// alike; the writer writes them in this order.
+struct IntegerField {
+    const char* name;
+    int AlarmValues::*value;
+};
+struct TextField {
+    const char* name;
+    QString AlarmValues::*value;
+};
+const IntegerField IntegerFields[] = {
+    {"Use TimeZone", &AlarmValues::UseTimeZone},    {"Days", &AlarmValues::Days},
+    {"Start Time", &AlarmValues::StartTime},        {"End Time", &AlarmValues::EndTime},
+    {"AlarmType", &AlarmValues::AlarmType},         {"HangUpPhone", &AlarmValues::HangUpPhone},
+    {"AllowanceTime", &AlarmValues::AllowanceTime},
+};
+const TextField TextFields[] = {
+    {"TotalCost", &AlarmValues::TotalCost},
+    {"CustomMessage", &AlarmValues::CustomMessage},
+    {"AlarmWaveFile", &AlarmValues::AlarmWaveFile},
+};
+
+} // namespace
+
 QString AlarmKey(int User, int Index) {
-    return UserKey(User) + QStringLiteral("\\Alarm") + QString::number(Index);
+    return UserKey(User) + '\\' + AlarmPrefix + QString::number(Index);
 }
 
 // Every tick reads every alarm: the whole key in one read.
 AlarmValues ReadAlarm(int User, int Index) {
     const RegKeyValues key(AlarmKey(User, Index));
     AlarmValues alarm;
-    key.ReadInteger(QStringLiteral("Use TimeZone"), alarm.UseTimeZone);
-    key.ReadInteger(QStringLiteral("Start Time"), alarm.StartTime);
-    key.ReadInteger(QStringLiteral("End Time"), alarm.EndTime);
-    key.ReadInteger(QStringLiteral("Days"), alarm.Days);
-    key.ReadInteger(QStringLiteral("AlarmType"), alarm.AlarmType);
-    key.ReadInteger(QStringLiteral("HangUpPhone"), alarm.HangUpPhone);
-    key.ReadInteger(QStringLiteral("AllowanceTime"), alarm.AllowanceTime);
-    key.ReadString(QStringLiteral("TotalCost"), alarm.TotalCost);
-    key.ReadString(QStringLiteral("CustomMessage"), alarm.CustomMessage);
-    key.ReadString(QStringLiteral("AlarmWaveFile"), alarm.AlarmWaveFile);
+    for (const IntegerField& field : IntegerFields)
+        key.ReadInteger(QLatin1String(field.name), alarm.*field.value);
+    for (const TextField& field : TextFields)
+        key.ReadString(QLatin1String(field.name), alarm.*field.value);
     return alarm;
 }
 
 void WriteAlarm(int User, int Index, const AlarmValues& Alarm) {
+    // Every value or none: an edit cut off half-way leaves the alarm as it
+    // was.
+    StoreTransaction transaction;
     const QString key = AlarmKey(User, Index);
-    WriteRegInteger(QStringLiteral("Use TimeZone"), key, Alarm.UseTimeZone);
-    WriteRegInteger(QStringLiteral("Days"), key, Alarm.Days);
-    WriteRegInteger(QStringLiteral("Start Time"), key, Alarm.StartTime);
-    WriteRegInteger(QStringLiteral("End Time"), key, Alarm.EndTime);
-    WriteRegInteger(QStringLiteral("AlarmType"), key, Alarm.AlarmType);
-    WriteRegInteger(QStringLiteral("HangUpPhone"), key, Alarm.HangUpPhone);
-    WriteRegInteger(QStringLiteral("AllowanceTime"), key, Alarm.AllowanceTime);
-    WriteRegString(QStringLiteral("TotalCost"), key, Alarm.TotalCost);
-    WriteRegString(QStringLiteral("CustomMessage"), key, Alarm.CustomMessage);
-    WriteRegString(QStringLiteral("AlarmWaveFile"), key, Alarm.AlarmWaveFile);
+    for (const IntegerField& field : IntegerFields)
+        WriteRegInteger(QLatin1String(field.name), key, Alarm.*field.value);
+    for (const TextField& field : TextFields)
+        WriteRegString(QLatin1String(field.name), key, Alarm.*field.value);
+    transaction.commit();
 }
 
 int AppendAlarm(int User, const AlarmValues& Alarm) {
-    if (!RegistryObject)
-        throw RegistryError("The Wendrel database is not open.");
     // The alarm and its count together, so a cut-off write leaves no
     // half-made alarm counted.
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
     const QString userKey = UserKey(User);
-    const int index = qMax(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), userKey)) + 1;
+    const int index = qMax(0, ReadBoundedKeyCount(AlarmCountName, userKey)) + 1;
     WriteAlarm(User, index, Alarm);
-    WriteRegInteger(QStringLiteral("NumberOfAlarms"), userKey, index);
+    WriteRegInteger(AlarmCountName, userKey, index);
     transaction.commit();
     return index;
 }
@@ -153,8 +172,7 @@ QList<AlarmValues> currentAlarms() {
     // The alarm keys and the count in the user's key (a write there moves
     // the keys below it too).
     if (Cached.User != CurrentUser || Cached.Watched.isEmpty())
-        Cached = {
-            0, CurrentUser, {ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Alarm"))}, 0, {}};
+        Cached = {0, CurrentUser, {ProductPath(UserKey(CurrentUser) + '\\' + AlarmPrefix)}, 0, {}};
     const quint64 changes = RegistryObject->changesUnder(Cached.Watched);
     if (Cached.Store == OpenStoreIdentity() && Cached.Changes == changes)
         return Cached.Alarms;
@@ -162,8 +180,7 @@ QList<AlarmValues> currentAlarms() {
     {
         // One snapshot for the count and the alarms.
         RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
-        const int count =
-            ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), UserKey(CurrentUser));
+        const int count = ReadBoundedKeyCount(AlarmCountName, UserKey(CurrentUser));
         for (int i = 1; i <= count; ++i)
             alarms.append(ReadAlarm(CurrentUser, i));
     }
@@ -256,7 +273,7 @@ void UpdateAlarmsList() {
     const QString user = UserKey(CurrentUser);
     // The rows, and the firing counts sized by NumberOfAlarms, stop at the
     // alarms that can exist, whatever a damaged count says.
-    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user));
+    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(AlarmCountName, user));
     const int count = NumberOfAlarms;
     QList<AlarmsPageView::AlarmRow> rows;
     for (int i = 1; i <= count; ++i) {
@@ -276,10 +293,10 @@ void UpdateAlarmsList() {
 bool RemoveAlarm(int Index) {
     TRACK("Global Unit", "RemoveAlarm");
     const QString user = UserKey(CurrentUser);
-    if (Index < 1 || Index > ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user))
+    if (Index < 1 || Index > ReadBoundedKeyCount(AlarmCountName, user))
         return false;
-    RemoveNumberedKey(user, QStringLiteral("Alarm"), QStringLiteral("NumberOfAlarms"), user, Index);
-    NumberOfAlarms = ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), user);
+    RemoveNumberedKey(user, AlarmPrefix, AlarmCountName, user, Index);
+    NumberOfAlarms = ReadBoundedKeyCount(AlarmCountName, user);
     // The counts are kept by alarm number: the later alarms take theirs
     // along.
     if (Index < AlarmFireCount.size())

@@ -36,7 +36,8 @@ QString AlarmKey(int User, int Index);
 // Alarm Index of user User, in one read; missing values keep the defaults.
 AlarmValues ReadAlarm(int User, int Index);
 // Writes every value of alarm Index of user User (the count is not
-// touched).
+// touched), in one transaction: a refused write throws RegistryError and
+// leaves the alarm as it was.
 void WriteAlarm(int User, int Index, const AlarmValues& Alarm);
 // Adds the alarm after user User's last one and counts it, in one
 // transaction; returns its number.

@@ -182,12 +182,7 @@ bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
                                    zone.connectionFeeType});
                 }
             }
-            const QString holidayKey = user + QStringLiteral("\\Holidays");
-            WriteRegInteger(QStringLiteral("NumberOfHolidays"), holidayKey,
-                            int(preset->holidays.size()));
-            for (int i = 1; i <= preset->holidays.size(); ++i)
-                WriteRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey,
-                               preset->holidays[i - 1]);
+            WriteHolidays(userNumber, preset->holidays);
             WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, name);
         }
         transaction.commit();
@@ -240,46 +235,34 @@ bool SaveTimeZonePresets(const QString& PresetName) {
             // takes; a counted zone without its minutes is no zone (the
             // lookup skips it), so it is left out rather than saved as a
             // whole day. The zones that are saved keep their order.
-            NumberOfTimeZones = qBound(
-                0, ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"), user + '\\' + day),
-                MaxZonesPerDay);
+            NumberOfTimeZones = qBound(0, ReadTimeZoneCount(CurrentUser, d), MaxZonesPerDay);
             ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), NumberOfTimeZones);
             int count = 0;
             for (int i = 1; i <= NumberOfTimeZones; ++i) {
-                const RegKeyValues zone(TimeZoneKey(d, i));
-                int startTime = 0, endTime = 0, feeType = 0;
-                QString cost, fee;
-                if (!zone.ReadInteger(QStringLiteral("Start Time"), startTime) ||
-                    !zone.ReadInteger(QStringLiteral("End Time"), endTime))
+                std::optional<TimeZoneValues> zone = ReadTimeZone(CurrentUser, d, i);
+                if (!zone)
                     continue;
-                zone.ReadString(QStringLiteral("Cost"), cost);
-                zone.ReadString(QStringLiteral("ConnectionFee"), fee);
-                zone.ReadInteger(QStringLiteral("ConnectionFeeType"), feeType);
                 // Money that is no number prices as 0; saved so, the file
                 // loads.
-                if (!PresetMoneyText(cost))
-                    cost = QStringLiteral("0");
-                if (!PresetMoneyText(fee))
-                    fee = QStringLiteral("0");
+                if (!PresetMoneyText(zone->Cost))
+                    zone->Cost = QStringLiteral("0");
+                if (!PresetMoneyText(zone->ConnectionFee))
+                    zone->ConnectionFee = QStringLiteral("0");
                 const QString n = QString::number(++count);
-                ini.writeInteger(day, "StartTime" + n, startTime);
-                ini.writeInteger(day, "EndTime" + n, endTime);
-                ini.writeString(day, "Cost" + n, cost);
-                ini.writeString(day, "ConnectionFee" + n, fee);
-                ini.writeInteger(day, "ConnectionFeeType" + n, feeType);
+                ini.writeInteger(day, "StartTime" + n, zone->StartTime);
+                ini.writeInteger(day, "EndTime" + n, zone->EndTime);
+                ini.writeString(day, "Cost" + n, zone->Cost);
+                ini.writeString(day, "ConnectionFee" + n, zone->ConnectionFee);
+                ini.writeInteger(day, "ConnectionFeeType" + n, zone->ConnectionFeeType);
             }
             if (count != NumberOfTimeZones)
                 ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
         }
-        const QString holidayKey = user + QStringLiteral("\\Holidays");
-        const int holidays = qMin(ReadHolidayCount(holidayKey), MaxHolidays);
-        ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), holidays);
-        for (int i = 1; i <= holidays; ++i) {
-            QString holiday;
-            ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidayKey, holiday);
-            ini.writeString(HolidaySection, QStringLiteral("Holiday") + QString::number(i),
-                            holiday);
-        }
+        const QStringList holidays = ReadHolidays(CurrentUser);
+        ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), int(holidays.size()));
+        for (qsizetype i = 0; i < holidays.size(); ++i)
+            ini.writeString(HolidaySection, QStringLiteral("Holiday") + QString::number(i + 1),
+                            holidays[i]);
     }
 
     if (ini.toBytes().size() > MaxPresetFileSize) {

@@ -11,14 +11,19 @@ std::vector<std::unique_ptr<LaunchedProcess>> RemovedProgramProcesses;
 
 namespace {
 
+const QString ProgramCountName = QStringLiteral("NumberOfPrograms");
+const QString ProgramPrefix = QStringLiteral("Programs");
+const QString FileNameName = QStringLiteral("Filename");
+const QString AutoCloseName = QStringLiteral("AutoProgramClose");
+
 QString programKey(int Index) {
-    return UserKey(CurrentUser) + QStringLiteral("\\Programs") + QString::number(Index);
+    return UserKey(CurrentUser) + '\\' + ProgramPrefix + QString::number(Index);
 }
 
 // The user's program count, bounded by the keys that exist below the user,
 // so a damaged count cannot make us walk billions of missing entries.
 int programCount() {
-    return ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), UserKey(CurrentUser));
+    return ReadBoundedKeyCount(ProgramCountName, UserKey(CurrentUser));
 }
 
 // The program's folder; empty (our own folder) for a bare file name.
@@ -43,7 +48,7 @@ void RunSessionPrograms() {
     ProgramProcesses.resize(NumberOfPrograms);
     for (int i = 1; i <= NumberOfPrograms; ++i) {
         QString fileName;
-        ReadRegString(QStringLiteral("Filename"), programKey(i), fileName);
+        ReadRegString(FileNameName, programKey(i), fileName);
         // A program that cannot be started is skipped without a word.
         auto process = TheProcessLauncher().start(fileName, programFolder(fileName));
         if (!process)
@@ -59,7 +64,7 @@ void CloseSessionPrograms() {
         const int count = std::min<int>(programCount(), static_cast<int>(ProgramProcesses.size()));
         for (int i = 1; i <= count; ++i) {
             bool autoClose = false;
-            ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(i), autoClose);
+            ReadRegBool(AutoCloseName, programKey(i), autoClose);
             TProgramProcess& entry = ProgramProcesses[i - 1];
             if (autoClose && entry.Process)
                 entry.Process->requestQuit(); // fails quietly when it has ended
@@ -78,18 +83,51 @@ void UpdateProgramsList() {
     if (!page)
         return;
     NumberOfPrograms = 0;
-    ReadRegInteger(QStringLiteral("NumberOfPrograms"), UserKey(CurrentUser), NumberOfPrograms);
+    ReadRegInteger(ProgramCountName, UserKey(CurrentUser), NumberOfPrograms);
     // The rows stop at the programs that can exist, whatever a damaged
     // count says.
     const int count = std::min(NumberOfPrograms, programCount());
     QList<ProgramsPageView::ProgramRow> rows;
     for (int i = 1; i <= count; ++i) {
         ProgramsPageView::ProgramRow row;
-        ReadRegString(QStringLiteral("Filename"), programKey(i), row.FileName);
-        ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(i), row.AutoClose);
+        ReadRegString(FileNameName, programKey(i), row.FileName);
+        ReadRegBool(AutoCloseName, programKey(i), row.AutoClose);
         rows.append(row);
     }
     page->SetProgramRows(rows, rows.isEmpty() ? -1 : 0);
+}
+
+int AddProgram(const QString& FileName) {
+    // The program and its count together, so a cut-off write leaves no
+    // half-made program counted.
+    StoreTransaction transaction;
+    // Numbered after what is stored, so a stale count never writes over a
+    // program.
+    const int number = std::max(0, programCount()) + 1;
+    WriteRegString(FileNameName, programKey(number), FileName);
+    WriteRegInteger(ProgramCountName, UserKey(CurrentUser), number);
+    WriteRegBool(AutoCloseName, programKey(number), true);
+    transaction.commit();
+    return number;
+}
+
+QString ProgramFileName(int Index) {
+    QString fileName;
+    ReadRegString(FileNameName, programKey(Index), fileName);
+    return fileName;
+}
+
+void WriteProgramAutoClose(int Index, bool AutoClose) {
+    WriteRegBool(AutoCloseName, programKey(Index), AutoClose);
+}
+
+void WriteProgramAutoCloses(const QList<bool>& AutoClose) {
+    if (!RegistryObject || CurrentUser < 1)
+        return;
+    StoreTransaction transaction;
+    for (qsizetype i = 0; i < AutoClose.size(); ++i)
+        WriteProgramAutoClose(int(i) + 1, AutoClose[i]);
+    transaction.commit();
 }
 
 bool RemoveProgram(int Index) {
@@ -98,9 +136,8 @@ bool RemoveProgram(int Index) {
     if (Index < 1 || Index > programCount())
         return false;
     bool autoClose = false;
-    ReadRegBool(QStringLiteral("AutoProgramClose"), programKey(Index), autoClose);
-    RemoveNumberedKey(user, QStringLiteral("Programs"), QStringLiteral("NumberOfPrograms"), user,
-                      Index);
+    ReadRegBool(AutoCloseName, programKey(Index), autoClose);
+    RemoveNumberedKey(user, ProgramPrefix, ProgramCountName, user, Index);
     NumberOfPrograms = programCount();
     // The started processes are kept by program number: the later programs
     // take theirs along, and the removed one is still closed by its own

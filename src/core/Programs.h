@@ -6,6 +6,9 @@
 #include "State.h"
 #include "platform/Processes.h"
 
+#include <QList>
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -33,6 +36,20 @@ void CloseSessionPrograms();
 // Refills the account window's program list from CurrentUser's programs and
 // sets NumberOfPrograms. Does nothing without the window.
 void UpdateProgramsList();
+
+// Adds FileName as a program of CurrentUser, after the programs stored, to
+// be told to quit at the session's close, and counts it, in one
+// transaction; returns its number. A refused write throws RegistryError and
+// changes nothing.
+int AddProgram(const QString& FileName);
+// The file of program Index (1-based) of CurrentUser; empty when missing.
+QString ProgramFileName(int Index);
+// Sets whether program Index of CurrentUser is told to quit at the
+// session's close.
+void WriteProgramAutoClose(int Index, bool AutoClose);
+// The same for programs 1 .. AutoClose.size() in order, in one transaction.
+// Does nothing without a store or a logged-in user.
+void WriteProgramAutoCloses(const QList<bool>& AutoClose);
 
 // Removes program Index (1-based) of CurrentUser: its key goes, the later
 // programs move down by one and the count is rewritten, in one transaction.

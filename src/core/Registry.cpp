@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "Monitor.h"
+#include "Tariff.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 
@@ -148,6 +149,8 @@ void DeleteRegValue(const QString& SubKey, const QString& ValueName) {
     t.commit();
 }
 
+StoreTransaction::StoreTransaction() : m_transaction(store()) {}
+
 QString SessionFieldSuffix(int Field) {
     static const char* const suffixes[] = {"-Start Time", "-Start Date",  "-End Time",
                                            "-End Date",   "-Time Online", "-Cost"};
@@ -253,18 +256,62 @@ int ReadSessionCount(const QString& SubKey) {
     return BoundedCount(stored, sessions);
 }
 
+namespace {
+
+const QString HolidayCountName = QStringLiteral("NumberOfHolidays");
+const QLatin1String HolidayPrefix("Holiday");
+
+// i of a holiday value's name "Holiday<i>" (any case, i written without
+// leading zeros, as a lookup of the name would find it); 0 for any other.
+int holidayNumber(const QString& Name) {
+    if (!Name.startsWith(HolidayPrefix, Qt::CaseInsensitive))
+        return 0;
+    return numberIn(QStringView(Name), HolidayPrefix.size(), false,
+                    std::numeric_limits<int>::max() / 10);
+}
+
+int holidayCount(std::optional<qint64> Stored, const QList<RegValue>& Values) {
+    NumberedItems holidays;
+    for (const RegValue& value : Values)
+        holidays.add(holidayNumber(value.name));
+    return BoundedCount(Stored, holidays);
+}
+
+} // namespace
+
 int ReadHolidayCount(const QString& SubKey) {
-    const std::optional<qint64> stored = storedCount(QStringLiteral("NumberOfHolidays"), SubKey);
+    const std::optional<qint64> stored = storedCount(HolidayCountName, SubKey);
     if (!stored || *stored == 0 || !RegistryObject)
         return 0;
-    NumberedItems holidays;
-    const QLatin1String prefix("Holiday");
-    for (const RegValue& value : RegistryObject->values(ProductPath(SubKey))) {
-        if (value.name.startsWith(prefix, Qt::CaseInsensitive))
-            holidays.add(numberIn(QStringView(value.name), prefix.size(), false,
-                                  std::numeric_limits<int>::max() / 10));
+    return holidayCount(stored, RegistryObject->values(ProductPath(SubKey)));
+}
+
+QString HolidaysKey(int UserNumber) {
+    return UserKey(UserNumber) + QStringLiteral("\\Holidays");
+}
+
+QStringList ReadHolidays(int UserNumber) {
+    const QString key = HolidaysKey(UserNumber);
+    const std::optional<qint64> stored = storedCount(HolidayCountName, key);
+    if (!stored || *stored == 0 || !RegistryObject)
+        return {};
+    const QList<RegValue> values = RegistryObject->values(ProductPath(key));
+    QStringList holidays(std::min(holidayCount(stored, values), MaxHolidays));
+    for (const RegValue& value : values) {
+        const int i = holidayNumber(value.name);
+        if (i >= 1 && i <= holidays.size())
+            stringOf(&value, holidays[i - 1]);
     }
-    return BoundedCount(stored, holidays);
+    return holidays;
+}
+
+void WriteHolidays(int UserNumber, const QStringList& Holidays) {
+    StoreTransaction transaction;
+    const QString key = HolidaysKey(UserNumber);
+    for (qsizetype i = 0; i < Holidays.size(); ++i)
+        WriteRegString(HolidayPrefix + QString::number(i + 1), key, Holidays[i]);
+    WriteRegInteger(HolidayCountName, key, int(Holidays.size()));
+    transaction.commit();
 }
 
 namespace {

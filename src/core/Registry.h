@@ -7,6 +7,7 @@
 #include "platform/RegistryStore.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -52,6 +53,18 @@ void MoveRegKey(const QString& OldSubKey, const QString& NewSubKey);
 void RenameRegValue(const QString& SubKey, const QString& OldName, const QString& NewName);
 void DeleteRegKey(const QString& SubKey);
 void DeleteRegValue(const QString& SubKey, const QString& ValueName);
+
+// A write transaction on the open store, for a record procedure whose writes
+// stand or fall together: destroyed without commit(), none of them is kept.
+// Nests inside a caller's. Throws RegistryError when no store is open.
+class StoreTransaction {
+public:
+    StoreTransaction();
+    void commit() { m_transaction.commit(); }
+
+private:
+    RegistryStore::Transaction m_transaction;
+};
 
 // "User<n>": the key of user UserNumber.
 QString UserKey(int UserNumber);
@@ -103,6 +116,17 @@ int ReadSessionCount(const QString& SubKey);
 // "NumberOfHolidays" of a user's "Holidays" key, bounded by its
 // "Holiday<i>" values (BoundedCount).
 int ReadHolidayCount(const QString& SubKey);
+// "User<n>\Holidays": the key of a user's public holidays.
+QString HolidaysKey(int UserNumber);
+// The public holidays of user UserNumber as every reader takes them, in one
+// read: as many as ReadHolidayCount gives, and no more than MaxHolidays; a
+// missing one is an empty text.
+QStringList ReadHolidays(int UserNumber);
+// Stores Holidays as the whole list of user UserNumber: "Holiday1" .. and
+// the count, in one transaction. A refused write throws RegistryError and
+// leaves the old list. Values beyond the new count stay; the count hides
+// them and the next longer list writes over them.
+void WriteHolidays(int UserNumber, const QStringList& Holidays);
 
 // A session's stored cost ("Session<k>-Cost") as a number: text that is no
 // number, or no finite one, is 0, and so is a cost of 1e15 or more either

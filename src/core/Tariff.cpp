@@ -15,7 +15,11 @@ namespace {
 
 const QString StartTimeName = QStringLiteral("Start Time");
 const QString EndTimeName = QStringLiteral("End Time");
+const QString CostName = QStringLiteral("Cost");
+const QString FeeName = QStringLiteral("ConnectionFee");
+const QString FeeTypeName = QStringLiteral("ConnectionFeeType");
 const QString ZoneCountName = QStringLiteral("NumberOfTimeZones");
+const QString ZonePrefix = QStringLiteral("TimeZone");
 
 QString DayKey(int User, int DayType) {
     return UserKey(User) + '\\' + DayTypeNames.value(DayType);
@@ -84,7 +88,7 @@ TariffCache Cache;
 TariffCache& tariffCache() {
     if (Cache.User != CurrentUser || Cache.Watched.isEmpty()) {
         QStringList keys;
-        keys.append(ProductPath(UserKey(CurrentUser) + QStringLiteral("\\Holidays")));
+        keys.append(ProductPath(HolidaysKey(CurrentUser)));
         for (int day = 1; day <= PublicHoliday; ++day)
             keys.append(ProductPath(DayKey(day)));
         Cache = TariffCache();
@@ -105,19 +109,7 @@ TariffCache& tariffCache() {
 
 const QStringList& cachedHolidays(TariffCache& cache) {
     if (!cache.HolidaysLoaded) {
-        const QString holidays = UserKey(CurrentUser) + QStringLiteral("\\Holidays");
-        const int count = qMin(ReadHolidayCount(holidays), MaxHolidays);
-        QStringList list;
-        if (count > 0) {
-            const ReadSnapshot snapshot;
-            list.reserve(count);
-            for (int i = 1; i <= count; ++i) {
-                QString holiday;
-                ReadRegString(QStringLiteral("Holiday") + QString::number(i), holidays, holiday);
-                list.append(holiday);
-            }
-        }
-        cache.Holidays = list;
+        cache.Holidays = ReadHolidays(CurrentUser);
         cache.HolidaysLoaded = true;
     }
     return cache.Holidays;
@@ -139,9 +131,9 @@ const CachedDay& cachedDay(TariffCache& cache, int DayType) {
             CachedZone zone;
             zone.HasMinutes = values.ReadInteger(StartTimeName, zone.StartMin) &&
                               values.ReadInteger(EndTimeName, zone.EndMin);
-            values.ReadInteger(QStringLiteral("ConnectionFeeType"), zone.Tariff.FeeType);
-            values.ReadString(QStringLiteral("Cost"), zone.Tariff.Cost);
-            values.ReadString(QStringLiteral("ConnectionFee"), zone.Tariff.Fee);
+            values.ReadInteger(FeeTypeName, zone.Tariff.FeeType);
+            values.ReadString(CostName, zone.Tariff.Cost);
+            values.ReadString(FeeName, zone.Tariff.Fee);
             loaded.Zones.append(zone);
         }
         loaded.Loaded = true;
@@ -161,9 +153,9 @@ ZoneTariff ReadZoneTariff(int DayType, int Zone) {
     if (DayType < 1 || DayType > PublicHoliday)
         return tariff;
     const RegKeyValues values(TimeZoneKey(DayType, Zone));
-    values.ReadInteger(QStringLiteral("ConnectionFeeType"), tariff.FeeType);
-    values.ReadString(QStringLiteral("Cost"), tariff.Cost);
-    values.ReadString(QStringLiteral("ConnectionFee"), tariff.Fee);
+    values.ReadInteger(FeeTypeName, tariff.FeeType);
+    values.ReadString(CostName, tariff.Cost);
+    values.ReadString(FeeName, tariff.Fee);
     return tariff;
 }
 
@@ -211,20 +203,101 @@ QString TimeZoneKey(int DayType, int Zone) {
 }
 
 QString TimeZoneKey(int User, int DayType, int Zone) {
-    return DayKey(User, DayType) + QStringLiteral("\\TimeZone") + QString::number(Zone);
+    return DayKey(User, DayType) + '\\' + ZonePrefix + QString::number(Zone);
 }
 
 void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values) {
     const QString key = TimeZoneKey(User, DayType, Zone);
     WriteRegInteger(StartTimeName, key, Values.StartTime);
     WriteRegInteger(EndTimeName, key, Values.EndTime);
-    WriteRegString(QStringLiteral("Cost"), key, Values.Cost);
-    WriteRegString(QStringLiteral("ConnectionFee"), key, Values.ConnectionFee);
-    WriteRegInteger(QStringLiteral("ConnectionFeeType"), key, Values.ConnectionFeeType);
+    WriteRegString(CostName, key, Values.Cost);
+    WriteRegString(FeeName, key, Values.ConnectionFee);
+    WriteRegInteger(FeeTypeName, key, Values.ConnectionFeeType);
 }
 
 void WriteTimeZoneCount(int User, int DayType, int Count) {
     WriteRegInteger(ZoneCountName, DayKey(User, DayType), Count);
+}
+
+int ReadTimeZoneCount(int User, int DayType) {
+    return ReadBoundedKeyCount(ZoneCountName, DayKey(User, DayType));
+}
+
+bool ReadTimeZoneMinutes(int User, int DayType, int Zone, int& StartMin, int& EndMin) {
+    return ReadZoneMinutes(TimeZoneKey(User, DayType, Zone), StartMin, EndMin);
+}
+
+namespace {
+// Every value of a zone, missing ones as 0 and empty texts; false when a
+// minute is missing.
+bool readZone(const QString& ZoneKey, TimeZoneValues& Values) {
+    const RegKeyValues zone(ZoneKey);
+    const bool start = zone.ReadInteger(StartTimeName, Values.StartTime);
+    const bool end = zone.ReadInteger(EndTimeName, Values.EndTime);
+    zone.ReadString(CostName, Values.Cost);
+    zone.ReadString(FeeName, Values.ConnectionFee);
+    zone.ReadInteger(FeeTypeName, Values.ConnectionFeeType);
+    return start && end;
+}
+} // namespace
+
+std::optional<TimeZoneValues> ReadTimeZone(int User, int DayType, int Zone) {
+    TimeZoneValues values;
+    if (!readZone(TimeZoneKey(User, DayType, Zone), values))
+        return std::nullopt;
+    return values;
+}
+
+int AddTimeZone(int User, int DayType, int StartMin, int EndMin) {
+    // The zone and its count together: never a counted zone without its
+    // values.
+    StoreTransaction transaction;
+    // A damaged count must not put the zone past the ones the day shows.
+    const int zone = qMax(0, ReadTimeZoneCount(User, DayType)) + 1;
+    const QString zero = FormatFixed(0, 4, 5);
+    WriteTimeZone(User, DayType, zone, TimeZoneValues{StartMin, EndMin, zero, zero, 0});
+    WriteTimeZoneCount(User, DayType, zone);
+    transaction.commit();
+    return zone;
+}
+
+void CopyTimeZones(int User, int Source, const QList<int>& Targets) {
+    // No more than the zones stored: a damaged count must not copy empty
+    // zones, which would read as whole days.
+    const int count = qMin(ReadTimeZoneCount(User, Source), MaxZonesPerDay);
+    if (count <= 0 || Targets.isEmpty())
+        return;
+    // Every target day gets the whole copy or keeps its own zones.
+    StoreTransaction transaction;
+    for (int i = 1; i <= count; ++i) {
+        TimeZoneValues values;
+        readZone(TimeZoneKey(User, Source, i), values);
+        for (const int day : Targets)
+            WriteTimeZone(User, day, i, values);
+    }
+    for (const int day : Targets)
+        WriteTimeZoneCount(User, day, count);
+    transaction.commit();
+}
+
+bool RemoveTimeZone(int User, int DayType, int Zone) {
+    const QString dayKey = DayKey(User, DayType);
+    int count = 0;
+    ReadRegInteger(ZoneCountName, dayKey, count);
+    if (Zone < 1 || Zone > count)
+        return false;
+    RemoveNumberedKey(dayKey, ZonePrefix, ZoneCountName, dayKey, Zone);
+    NumberOfTimeZones = count - 1;
+    return true;
+}
+
+void WriteTimeZoneCharge(int User, int DayType, int Zone, ZoneCharge Charge, const QString& Text) {
+    WriteRegString(Charge == ZoneCharge::Cost ? CostName : FeeName,
+                   TimeZoneKey(User, DayType, Zone), Text);
+}
+
+void WriteTimeZoneFeeType(int User, int DayType, int Zone, int FeeType) {
+    WriteRegInteger(FeeTypeName, TimeZoneKey(User, DayType, Zone), FeeType);
 }
 
 bool CheckIfInTimeZone(int StartMin, int EndMin) {
@@ -404,11 +477,11 @@ void SelectTimeZone(int ZoneIndex) {
     QString cost, fee;
     {
         const ReadSnapshot snapshot;
-        ReadRegInteger(QStringLiteral("Start Time"), key, startMin);
-        ReadRegInteger(QStringLiteral("End Time"), key, endMin);
-        ReadRegString(QStringLiteral("Cost"), key, cost);
-        ReadRegString(QStringLiteral("ConnectionFee"), key, fee);
-        ReadRegInteger(QStringLiteral("ConnectionFeeType"), key, feeType);
+        ReadRegInteger(StartTimeName, key, startMin);
+        ReadRegInteger(EndTimeName, key, endMin);
+        ReadRegString(CostName, key, cost);
+        ReadRegString(FeeName, key, fee);
+        ReadRegInteger(FeeTypeName, key, feeType);
     }
     page->SetZoneEditText(AccountControl::CostEdit, FormatFixed(SafeStrToFloat(cost), 4, 5));
     page->SetConnectionFeeType(feeType);

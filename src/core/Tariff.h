@@ -6,7 +6,10 @@
 // with an explicit moment judge that moment.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 bool CheckIfInTimeZone(int StartMin, int EndMin);
 bool CheckIfInTimeZone(int StartMin, int EndMin, const QDateTime& Now);
@@ -68,6 +71,36 @@ struct TimeZoneValues {
 void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values);
 // Writes the number of zones of DayType of user User.
 void WriteTimeZoneCount(int User, int DayType, int Count);
+// The number of zones of DayType of user User, bounded by the day's keys
+// (ReadBoundedKeyCount): a missing count is 0, one of 0 or less is returned
+// as it is.
+int ReadTimeZoneCount(int User, int DayType);
+// The two minutes of zone Zone of DayType of user User; false when either is
+// missing, which makes it no zone at all.
+bool ReadTimeZoneMinutes(int User, int DayType, int Zone, int& StartMin, int& EndMin);
+// Zone Zone of DayType of user User in one read, missing charges as 0 and
+// empty texts; nothing when a minute is missing.
+std::optional<TimeZoneValues> ReadTimeZone(int User, int DayType, int Zone);
+// Adds a zone of the minutes given, costing nothing until its charges are
+// entered, after the zones of DayType of user User and counts it, in one
+// transaction; returns its number. A refused write throws RegistryError and
+// changes nothing.
+int AddTimeZone(int User, int DayType, int StartMin, int EndMin);
+// Gives each of the day types Targets of user User the zones of Source (as
+// many as ReadTimeZoneCount gives, at most MaxZonesPerDay), written over
+// theirs, in one transaction: a refused write throws RegistryError and
+// changes no day. Nothing to copy, or no target, writes nothing.
+void CopyTimeZones(int User, int Source, const QList<int>& Targets);
+// Removes zone Zone of DayType of user User: its key goes, the later zones
+// move down by one and the count is rewritten, in one transaction; sets
+// NumberOfTimeZones to the count as read less one. False (nothing changed)
+// when the stored count does not reach Zone. A refused write throws
+// RegistryError and changes nothing.
+bool RemoveTimeZone(int User, int DayType, int Zone);
+// A zone's money as the account window edits it, one value at a time.
+enum class ZoneCharge { Cost, ConnectionFee };
+void WriteTimeZoneCharge(int User, int DayType, int Zone, ZoneCharge Charge, const QString& Text);
+void WriteTimeZoneFeeType(int User, int DayType, int Zone, int FeeType);
 // The proposed band collides with a zone of DayType.
 bool CheckTimeZoneOverLap(int StartMin, int EndMin, int DayType);
 

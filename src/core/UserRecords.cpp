@@ -12,11 +12,21 @@
 #include <algorithm>
 
 namespace {
+
+const char* const LoginNameName = "Login Name";
+const char* const RealNameName = "Real Name";
+const char* const PasswordName = "Password";
+const char* const AccountTypeName = "Account Type";
+const char* const BillDateName = "Bill Date";
+const char* const CreationDateName = "Creation Date";
+const QString RestrictionsName = QStringLiteral("Restrictions");
+
 QString userValue(const QString& Key, const char* ValueName) {
     QString text;
     ReadRegString(QLatin1String(ValueName), Key, text);
     return text;
 }
+
 } // namespace
 
 bool AddEditUser(TUserInfo UserInfo) {
@@ -34,14 +44,14 @@ bool AddEditUser(TUserInfo UserInfo) {
         WriteRegInteger(QStringLiteral("NumberOfPrograms"), key, 0);
         WriteRegString(QStringLiteral("CurrentTimezonePresetName"), key, QString());
     }
-    WriteRegString(QStringLiteral("Bill Date"), key, UserInfo.BillDate);
-    WriteRegString(QStringLiteral("Login Name"), key, UserInfo.LoginName);
-    WriteRegString(QStringLiteral("Real Name"), key, UserInfo.RealName);
-    WriteRegString(QStringLiteral("Account Type"), key, UserInfo.AccountType);
+    WriteRegString(QLatin1String(BillDateName), key, UserInfo.BillDate);
+    WriteRegString(QLatin1String(LoginNameName), key, UserInfo.LoginName);
+    WriteRegString(QLatin1String(RealNameName), key, UserInfo.RealName);
+    WriteRegString(QLatin1String(AccountTypeName), key, UserInfo.AccountType);
     if (!UserInfo.IsEdit)
-        WriteRegString(QStringLiteral("Creation Date"), key, DateToStr(TheClock().Today()));
-    WriteRegString(QStringLiteral("Password"), key, UserInfo.Password);
-    WriteRegInteger(QStringLiteral("Restrictions"), key, UserInfo.Restrictions);
+        WriteRegString(QLatin1String(CreationDateName), key, DateToStr(TheClock().Today()));
+    WriteRegString(QLatin1String(PasswordName), key, UserInfo.Password);
+    WriteRegInteger(RestrictionsName, key, UserInfo.Restrictions);
     WriteRegInteger(QStringLiteral("NumberOfUsers"), QStringLiteral("General"), userCount);
 
     transaction.commit();
@@ -49,17 +59,46 @@ bool AddEditUser(TUserInfo UserInfo) {
     return true;
 }
 
+TUserInfo ReadUser(int UserNumber) {
+    TUserInfo info;
+    const QString key = UserKey(UserNumber);
+    info.LoginName = userValue(key, LoginNameName);
+    info.RealName = userValue(key, RealNameName);
+    info.Password = userValue(key, PasswordName);
+    info.AccountType = userValue(key, AccountTypeName);
+    info.BillDate = userValue(key, BillDateName);
+    ReadRegInteger(RestrictionsName, key, info.Restrictions);
+    info.UserNumber = UserNumber;
+    info.IsEdit = true;
+    return info;
+}
+
+void StoreUser(const TUserInfo& UserInfo, bool CopyAdminSetUp) {
+    const int usersBefore = NumberOfUsers;
+    try {
+        StoreTransaction transaction;
+        AddEditUser(UserInfo);
+        if (CopyAdminSetUp && !UserInfo.IsEdit)
+            CopyAdminDataToUser(NumberOfUsers);
+        transaction.commit();
+    } catch (...) {
+        // The count went up with the user, who is not stored after all.
+        NumberOfUsers = usersBefore;
+        throw;
+    }
+}
+
 QStringList LoginNames() {
     QStringList names;
     for (int i = 1; i <= NumberOfUsers; ++i)
-        names << userValue(UserKey(i), "Login Name");
+        names << userValue(UserKey(i), LoginNameName);
     return names;
 }
 
 bool PasswordMatches(int UserNumber, const QString& Password) {
     if (UserNumber < 1 || UserNumber > NumberOfUsers)
         return false;
-    return userValue(UserKey(UserNumber), "Password") == Password;
+    return userValue(UserKey(UserNumber), PasswordName) == Password;
 }
 
 void UpdateUsersList() {
@@ -77,8 +116,8 @@ void UpdateUsersList() {
     if (listUsers) {
         for (int i = 1; i <= NumberOfUsers; ++i) {
             const QString key = UserKey(i);
-            rows.append({userValue(key, "Login Name"), userValue(key, "Real Name"),
-                         userValue(key, "Account Type"), userValue(key, "Creation Date")});
+            rows.append({userValue(key, LoginNameName), userValue(key, RealNameName),
+                         userValue(key, AccountTypeName), userValue(key, CreationDateName)});
         }
     }
     if (UsersPageView* page = UsersPage())

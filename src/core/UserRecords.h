@@ -21,6 +21,13 @@ struct TUserInfo {
 // leaves neither a partial user nor a raised NumberOfUsers. Validates
 // nothing; the caller does. Returns true.
 bool AddEditUser(TUserInfo UserInfo);
+// User UserNumber as stored, missing values as empty texts and 0, marked as
+// an edit of that user.
+TUserInfo ReadUser(int UserNumber);
+// AddEditUser and, for a new user when CopyAdminSetUp, CopyAdminDataToUser
+// for that user, together or not at all: a refused write throws
+// RegistryError and leaves neither a user nor a raised NumberOfUsers.
+void StoreUser(const TUserInfo& UserInfo, bool CopyAdminSetUp);
 // The login names of users 1 .. NumberOfUsers, in user order (item i - 1 is
 // user i); a user without one gives an empty name.
 QStringList LoginNames();

@@ -5,7 +5,6 @@
 #include "controls/Named.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
-#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Tariff.h"
@@ -338,16 +337,10 @@ int TPhoneChargesPage::TimeZoneAtPiePoint(int X, int Y) {
     else if (X >= cx && Y > cy)
         angle += 180;
 
-    const int count = qBound(
-        0,
-        ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"),
-                            UserKey(CurrentUser) + '\\' + DayTypeNames.value(DisplayedDayType)),
-        MaxZonesPerDay);
+    const int count = qBound(0, ReadTimeZoneCount(CurrentUser, DisplayedDayType), MaxZonesPerDay);
     for (int z = 1; z <= count; ++z) {
-        const QString key = TimeZoneKey(DisplayedDayType, z);
         int startMin = 0, endMin = 0;
-        if (!ReadRegInteger(QStringLiteral("Start Time"), key, startMin) ||
-            !ReadRegInteger(QStringLiteral("End Time"), key, endMin))
+        if (!ReadTimeZoneMinutes(CurrentUser, DisplayedDayType, z, startMin, endMin))
             continue;
         const double start = degreesOf(startMin);
         const double end = degreesOf(endMin);
@@ -359,19 +352,19 @@ int TPhoneChargesPage::TimeZoneAtPiePoint(int X, int Y) {
     return 0;
 }
 
-void TPhoneChargesPage::StoreMoneyEdit(TMoneyEdit* Edit, const QString& ValueName) {
+void TPhoneChargesPage::StoreMoneyEdit(TMoneyEdit* Edit, ZoneCharge Charge) {
     // The text is made whole before it is stored, so a text typed and not
     // yet left never reaches the tariff as something that prices at 0.
     Edit->reformat();
     if (SelectedTimeZone >= 1)
-        WriteRegString(ValueName, TimeZoneKey(DisplayedDayType, SelectedTimeZone), Edit->text());
+        WriteTimeZoneCharge(CurrentUser, DisplayedDayType, SelectedTimeZone, Charge, Edit->text());
 }
 
 void TPhoneChargesPage::PieImageClick() {
     TRACK("Properties", "PieImageClick");
     if (SelectedTimeZone >= 1) {
-        StoreMoneyEdit(CostEdit, QStringLiteral("Cost"));
-        StoreMoneyEdit(ConnectionEdit, QStringLiteral("ConnectionFee"));
+        StoreMoneyEdit(CostEdit, ZoneCharge::Cost);
+        StoreMoneyEdit(ConnectionEdit, ZoneCharge::ConnectionFee);
     }
     const int zone = TimeZoneAtPiePoint(PieMouseX, PieMouseY);
     if (zone >= 1) {
@@ -384,18 +377,17 @@ void TPhoneChargesPage::PieImageClick() {
 
 void TPhoneChargesPage::CostEditExit() {
     TRACK("Properties", "CostEditExit");
-    StoreMoneyEdit(CostEdit, QStringLiteral("Cost"));
+    StoreMoneyEdit(CostEdit, ZoneCharge::Cost);
 }
 
 void TPhoneChargesPage::ConnectionEditExit() {
     TRACK("Properties", "ConnectionEditExit");
-    StoreMoneyEdit(ConnectionEdit, QStringLiteral("ConnectionFee"));
+    StoreMoneyEdit(ConnectionEdit, ZoneCharge::ConnectionFee);
 }
 
 void TPhoneChargesPage::WriteFeeType(int Type) {
     if (SelectedTimeZone >= 1)
-        WriteRegInteger(QStringLiteral("ConnectionFeeType"),
-                        TimeZoneKey(DisplayedDayType, SelectedTimeZone), Type);
+        WriteTimeZoneFeeType(CurrentUser, DisplayedDayType, SelectedTimeZone, Type);
 }
 
 void TPhoneChargesPage::MinimumChargeRadioClick() {
@@ -433,14 +425,7 @@ void TPhoneChargesPage::Button4Click() {
         UpdateTimeZoneList();
         return;
     }
-    const QString dayKey = UserKey(CurrentUser) + '\\' + DayTypeNames.value(dayType);
-    int count = 0;
-    ReadRegInteger(QStringLiteral("NumberOfTimeZones"), dayKey, count);
-    if (zone <= count) {
-        RemoveNumberedKey(dayKey, QStringLiteral("TimeZone"), QStringLiteral("NumberOfTimeZones"),
-                          dayKey, zone);
-        NumberOfTimeZones = count - 1;
-    }
+    RemoveTimeZone(CurrentUser, dayType, zone);
     HighlightedTimeZone = 0;
     UpdateTimeZoneList();
 }

@@ -15,6 +15,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class TMoneyEdit;
+enum class ZoneCharge;
 
 // The last mouse position over the pie, in the pie image's own pixels.
 extern int PieMouseX;
@@ -120,7 +121,7 @@ protected:
 
 private:
     // Writes an edit's text, made whole first, to the selected zone.
-    void StoreMoneyEdit(TMoneyEdit* Edit, const QString& ValueName);
+    void StoreMoneyEdit(TMoneyEdit* Edit, ZoneCharge Charge);
     void WriteFeeType(int Type);
     // The pop-up's items act only for a user allowed to edit time-zones.
     static bool MayEditTimeZones();

@@ -3,7 +3,6 @@
 #include "controls/ColumnWidths.h"
 #include "core/Extended.h"
 #include "core/Programs.h"
-#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "platform/MessageLayer.h"
@@ -16,14 +15,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString programKey(int Index) {
-    return UserKey(CurrentUser) + QStringLiteral("\\Programs") + QString::number(Index);
-}
-
-} // namespace
 
 TProgramsPage::TProgramsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet5"));
@@ -91,19 +82,7 @@ void TProgramsPage::Button16Click() {
     // The dialog takes only a file that exists.
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return;
-    const QString user = UserKey(CurrentUser);
-    // Numbered after what is stored, so a stale count never writes over a
-    // program.
-    const int number =
-        std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), user)) + 1;
-    {
-        RegistryStore::Transaction transaction(*RegistryObject);
-        WriteRegString(QStringLiteral("Filename"), programKey(number), fileName);
-        WriteRegInteger(QStringLiteral("NumberOfPrograms"), user, number);
-        WriteRegBool(QStringLiteral("AutoProgramClose"), programKey(number), true);
-        transaction.commit();
-    }
-    NumberOfPrograms = number;
+    NumberOfPrograms = AddProgram(fileName);
     UpdateProgramsList();
 }
 
@@ -137,13 +116,11 @@ bool TProgramsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void TProgramsPage::ProgramsListViewClick() {
     TRACK("Properties", "ProgramsListViewClick");
-    if (!RegistryObject || CurrentUser < 1)
-        return;
     // Every row in one commit.
-    RegistryStore::Transaction transaction(*RegistryObject);
+    QList<bool> ticks;
     for (int row = 0; row < ProgramsListView->topLevelItemCount(); ++row)
-        storeTick(row);
-    transaction.commit();
+        ticks.append(ProgramsListView->topLevelItem(row)->checkState(0) == Qt::Checked);
+    WriteProgramAutoCloses(ticks);
 }
 
 void TProgramsPage::ProgramsListViewItemChanged(QTreeWidgetItem* item, int column) {
@@ -156,8 +133,7 @@ void TProgramsPage::storeTick(int row) {
     const QTreeWidgetItem* item = ProgramsListView->topLevelItem(row);
     if (!item || CurrentUser < 1)
         return;
-    WriteRegBool(QStringLiteral("AutoProgramClose"), programKey(row + 1),
-                 item->checkState(0) == Qt::Checked);
+    WriteProgramAutoClose(row + 1, item->checkState(0) == Qt::Checked);
 }
 
 void TProgramsPage::ProgramsListViewDblClick() {
@@ -165,9 +141,7 @@ void TProgramsPage::ProgramsListViewDblClick() {
     QTreeWidgetItem* item = ProgramsListView->currentItem();
     if (!item || !item->isSelected())
         return;
-    QString fileName;
-    ReadRegString(QStringLiteral("Filename"),
-                  programKey(ProgramsListView->indexOfTopLevelItem(item) + 1), fileName);
+    const QString fileName = ProgramFileName(ProgramsListView->indexOfTopLevelItem(item) + 1);
     const int slash = fileName.lastIndexOf('/');
     const QString folder = slash < 0 ? QString() : fileName.left(std::max(slash, 1));
     ShellExecuteOpen(fileName, QString(), folder, SW_SHOW);

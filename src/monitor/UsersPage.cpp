@@ -3,7 +3,6 @@
 #include "controls/ColumnWidths.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
-#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/UserRecords.h"
@@ -139,20 +138,15 @@ void TUsersPage::Button9Click() {
     EditUserForm = form;
     form->setWindowTitle(QStringLiteral("Edit user"));
     form->UserNumber = user;
-    const QString key = UserKey(user);
-    int restrictions = 0;
-    ReadRegInteger(QStringLiteral("Restrictions"), key, restrictions);
-    form->SetRestrictionMask(restrictions);
-    QString password, billDate;
-    ReadRegString(QStringLiteral("Password"), key, password);
-    ReadRegString(QStringLiteral("Bill Date"), key, billDate);
+    const TUserInfo stored = ReadUser(user);
+    form->SetRestrictionMask(stored.Restrictions);
     form->LoginNameText->setText(item->text(0));
     form->RealNameText->setText(item->text(1));
-    form->PasswordText->setText(password);
-    form->ConfirmPasswordText->setText(password);
+    form->PasswordText->setText(stored.Password);
+    form->ConfirmPasswordText->setText(stored.Password);
     form->AccountComboBox->setCurrentIndex(AccountTypeStringToInteger(item->text(2)));
     form->AccountComboBoxChange();
-    form->SetBillDate(billDate);
+    form->SetBillDate(stored.BillDate);
     form->exec();
     delete form;
 }

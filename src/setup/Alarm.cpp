@@ -6,7 +6,6 @@
 #include "controls/TimeEdit.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
-#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "platform/Help.h"
@@ -430,9 +429,7 @@ void TAlarmForm::Button1Click() {
         m_alarmNumber = AppendAlarm(CurrentUser, alarm);
         NumberOfAlarms = m_alarmNumber;
     } else {
-        RegistryStore::Transaction transaction(*RegistryObject);
         WriteAlarm(CurrentUser, m_alarmNumber, alarm);
-        transaction.commit();
     }
     UpdateAlarmsList();
     accept();

@@ -7,7 +7,6 @@
 #include "core/Extended.h"
 #include "core/Periods.h"
 #include "core/Programs.h"
-#include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/State.h"
 #include "core/Tariff.h"
@@ -254,17 +253,7 @@ void TEditUserForm::Button1Click() {
 
     // The user and the copy of the administrator's set-up are stored
     // together or not at all.
-    const int usersBefore = NumberOfUsers;
-    try {
-        RegistryStore::Transaction transaction(*RegistryObject);
-        AddEditUser(info);
-        if (copyAdmin)
-            CopyAdminDataToUser(NumberOfUsers);
-        transaction.commit();
-    } catch (...) {
-        NumberOfUsers = usersBefore;
-        throw;
-    }
+    StoreUser(info, copyAdmin);
     // Only what was stored restricts the running program.
     if (number == CurrentUser)
         Restrictions = mask;

@@ -3,7 +3,6 @@
 #include "controls/Named.h"
 #include "core/Registry.h"
 #include "core/State.h"
-#include "core/Tariff.h"
 #include "gui/DialogShow.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -32,14 +31,6 @@ const QStringList MonthNames = {QString(),
                                 QStringLiteral("October"),
                                 QStringLiteral("November"),
                                 QStringLiteral("December")};
-
-namespace {
-
-QString holidaysKey() {
-    return UserKey(CurrentUser) + QStringLiteral("\\Holidays");
-}
-
-} // namespace
 
 THolidayForm::THolidayForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HolidayForm"));
@@ -144,13 +135,7 @@ void THolidayForm::FormShow() {
     DatesList->clear();
     // Bounded by the holidays stored: a damaged count lists no empty rows,
     // which OK would store.
-    const int count = qMin(ReadHolidayCount(holidaysKey()), MaxHolidays);
-    const RegKeyValues values(holidaysKey());
-    for (int i = 1; i <= count; ++i) {
-        QString holiday;
-        values.ReadString(QStringLiteral("Holiday") + QString::number(i), holiday);
-        DatesList->addItem(holiday);
-    }
+    DatesList->addItems(ReadHolidays(CurrentUser));
 }
 
 // The month opens on its 1st, so no day such as 31 February can arise; the
@@ -193,18 +178,12 @@ void THolidayForm::Button5Click() {
 }
 
 void THolidayForm::Button1Click() {
-    // The list and its count in one transaction: a failure leaves the old
-    // list whole.
+    // A failure leaves the old list whole.
+    QStringList holidays;
+    for (int row = 0; row < DatesList->count(); ++row)
+        holidays.append(DatesList->item(row)->text());
     try {
-        if (!RegistryObject)
-            throw RegistryError("The Wendrel database is not open.");
-        RegistryStore::Transaction transaction(*RegistryObject);
-        const QString key = holidaysKey();
-        for (int row = 0; row < DatesList->count(); ++row)
-            WriteRegString(QStringLiteral("Holiday") + QString::number(row + 1), key,
-                           DatesList->item(row)->text());
-        WriteRegInteger(QStringLiteral("NumberOfHolidays"), key, DatesList->count());
-        transaction.commit();
+        WriteHolidays(CurrentUser, holidays);
     } catch (const RegistryError& error) {
         MessageDlg(QStringLiteral("The public holidays could not be stored because the database "
                                   "could not be written: %1")

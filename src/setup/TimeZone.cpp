@@ -154,20 +154,8 @@ void TTimeZoneForm::Button1Click() {
                    MsgDlgType::Information, mbOK);
         return;
     }
-    const QString dayKey = UserKey(CurrentUser) + '\\' + DayTypeNames.value(DisplayedDayType);
     try {
-        if (!RegistryObject)
-            throw RegistryError("The Wendrel database is not open.");
-        // The zone and its count together: never a counted zone without
-        // its values.
-        RegistryStore::Transaction transaction(*RegistryObject);
-        // A damaged count must not put the zone past the ones the day shows.
-        const int k = qMax(0, ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"), dayKey)) + 1;
-        const QString zero = FormatFixed(0, 4, 5);
-        WriteTimeZone(CurrentUser, DisplayedDayType, k, TimeZoneValues{start, end, zero, zero, 0});
-        WriteTimeZoneCount(CurrentUser, DisplayedDayType, k);
-        transaction.commit();
-        NumberOfTimeZones = k;
+        NumberOfTimeZones = AddTimeZone(CurrentUser, DisplayedDayType, start, end);
     } catch (const RegistryError& error) {
         MessageDlg(QStringLiteral("The time zone could not be added because the database could "
                                   "not be written: %1")

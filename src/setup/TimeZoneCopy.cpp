@@ -77,44 +77,21 @@ void TTimeZoneCopyForm::FormActivate() {
 
 void TTimeZoneCopyForm::Button2Click() {
     const int source = DisplayedDayType;
-    const QString user = UserKey(CurrentUser);
-    // No more than the zones stored: a damaged count must not copy empty
-    // zones, which would read as whole days.
-    NumberOfTimeZones = ReadBoundedKeyCount(QStringLiteral("NumberOfTimeZones"),
-                                            user + '\\' + DayTypeNames.value(source));
-    const int count = qMin(NumberOfTimeZones, MaxZonesPerDay);
+    NumberOfTimeZones = ReadTimeZoneCount(CurrentUser, source);
     QList<int> targets;
     for (int d = 1; d <= PublicHoliday; ++d) {
         if (d != source && DaysListView->isTicked(d - 1))
             targets << d;
     }
-    if (count > 0 && !targets.isEmpty()) {
-        // Every chosen day gets the whole copy or keeps its own zones.
-        try {
-            if (!RegistryObject)
-                throw RegistryError("The Wendrel database is not open.");
-            RegistryStore::Transaction transaction(*RegistryObject);
-            for (int i = 1; i <= count; ++i) {
-                const RegKeyValues zone(TimeZoneKey(source, i));
-                TimeZoneValues values;
-                zone.ReadInteger(QStringLiteral("Start Time"), values.StartTime);
-                zone.ReadInteger(QStringLiteral("End Time"), values.EndTime);
-                zone.ReadString(QStringLiteral("Cost"), values.Cost);
-                zone.ReadString(QStringLiteral("ConnectionFee"), values.ConnectionFee);
-                zone.ReadInteger(QStringLiteral("ConnectionFeeType"), values.ConnectionFeeType);
-                for (int d : targets)
-                    WriteTimeZone(CurrentUser, d, i, values);
-            }
-            for (int d : targets)
-                WriteTimeZoneCount(CurrentUser, d, count);
-            transaction.commit();
-        } catch (const RegistryError& error) {
-            MessageDlg(QStringLiteral("The time-zones could not be copied because the database "
-                                      "could not be written: %1\rNo day has been changed.")
-                           .arg(QString::fromLocal8Bit(error.what())),
-                       MsgDlgType::Error, mbOK);
-            return;
-        }
+    // Every chosen day gets the whole copy or keeps its own zones.
+    try {
+        CopyTimeZones(CurrentUser, source, targets);
+    } catch (const RegistryError& error) {
+        MessageDlg(QStringLiteral("The time-zones could not be copied because the database "
+                                  "could not be written: %1\rNo day has been changed.")
+                       .arg(QString::fromLocal8Bit(error.what())),
+                   MsgDlgType::Error, mbOK);
+        return;
     }
     accept();
 }
