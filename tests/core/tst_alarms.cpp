@@ -141,6 +141,21 @@ private slots:
         QCOMPARE(read.AlarmWaveFile, QString("None"));
     }
 
+    // An edit refused at its last value leaves every value as it was.
+    void anEditRefusedHalfWayLeavesTheAlarmAsItWas() {
+        QCOMPARE(AppendAlarm(1, {.Days = 31, .AllowanceTime = 45, .CustomMessage = "Tea"}), 1);
+        {
+            RefusedWrites refused(db->store(), "AlarmWaveFile");
+            QVERIFY_THROWS_EXCEPTION(
+                RegistryError,
+                WriteAlarm(1, 1, {.Days = 3, .AllowanceTime = 10, .CustomMessage = "Coffee"}));
+        }
+        const AlarmValues read = ReadAlarm(1, 1);
+        QCOMPARE(read.Days, 31);
+        QCOMPARE(read.AllowanceTime, 45);
+        QCOMPARE(read.CustomMessage, QString("Tea"));
+    }
+
     void eachTypeFiresOnItsFigure_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("allowance");

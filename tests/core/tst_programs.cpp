@@ -102,6 +102,22 @@ private slots:
         db.reset();
     }
 
+    // A program is added whole or not at all: refused at its last value,
+    // the list stays as it was.
+    void anAddRefusedHalfWayLeavesTheProgramsAsTheyWere() {
+        setPrograms({{"/bin/first", false}});
+        {
+            RefusedWrites refused(db->store(), "AutoProgramClose");
+            QVERIFY_THROWS_EXCEPTION(RegistryError, AddProgram("/bin/second"));
+        }
+        int count = 0;
+        QVERIFY(ReadRegInteger("NumberOfPrograms", "User1", count));
+        QCOMPARE(count, 1);
+        QVERIFY(!db->store().keyExists(ProductPath("User1\\Programs2")));
+        QCOMPARE(AddProgram("/bin/second"), 2);
+        QCOMPARE(ProgramFileName(2), QString("/bin/second"));
+    }
+
     void programsThatCannotStartAreSkipped_data() {
         QTest::addColumn<QString>("second");
         QTest::newRow("missing file") << "gone/nothing.sh";

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/Registry.h"
+#include "core/Tariff.h"
 
 #include <QtTest>
 
@@ -151,6 +152,44 @@ private slots:
         DeleteRegKey("User1");
         QVERIFY(!db->store().keyExists(ProductPath("User1")));
         DeleteRegKey("User1"); // a missing key is no error
+    }
+
+    // The holiday list every reader takes (the tariff, the editor, the
+    // preset save): a damaged count gives the holidays stored, no more.
+    void theHolidayListIsBoundedByTheStoredHolidays_data() {
+        QTest::addColumn<QList<int>>("stored"); // "Holiday<i>" = "d<i>"
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("listed");
+        const QList<int> two{1, 2};
+        const QStringList both{"d1", "d2"};
+        QTest::newRow("as counted") << two << 2 << both;
+        QTest::newRow("largest") << two << 0x7fffffff << both;
+        QTest::newRow("negative") << two << -3 << both;
+        QTest::newRow("0") << two << 0 << QStringList{};
+        QTest::newRow("below the values") << two << 1 << QStringList{"d1"};
+        QTest::newRow("a gap") << QList<int>{1, 3} << 3 << QStringList{"d1", ""};
+        QList<int> many;
+        QStringList most;
+        for (int i = 1; i <= MaxHolidays + 1; ++i) {
+            many << i;
+            if (i <= MaxHolidays)
+                most << "d" + QString::number(i);
+        }
+        QTest::newRow("beyond the most a list holds") << many << MaxHolidays + 1 << most;
+    }
+    void theHolidayListIsBoundedByTheStoredHolidays() {
+        QFETCH(QList<int>, stored);
+        QFETCH(int, count);
+        QFETCH(QStringList, listed);
+        {
+            RegistryStore::Transaction transaction(db->store());
+            for (int i : stored)
+                WriteRegString("Holiday" + QString::number(i), "User1\\Holidays",
+                               "d" + QString::number(i));
+            WriteRegInteger("NumberOfHolidays", "User1\\Holidays", count);
+            transaction.commit();
+        }
+        QCOMPARE(ReadHolidays(1), listed);
     }
 
     void removingAListItemRenumbersTheRest_data() {

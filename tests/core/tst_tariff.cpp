@@ -242,6 +242,18 @@ private slots:
         QTest::newRow("second zone collides") << "Mon=0-60,480-1080" << 500 << 510 << true;
         QTest::newRow("end minute beyond the day ends") << "Mon=480-481" << 0 << 2000 << false;
     }
+    // A zone is added with its count or not at all: refused at the count,
+    // the day keeps its zones and gains no uncounted one.
+    void anAddRefusedHalfWayLeavesTheDayAsItWas() {
+        writeZones("Mon=480-1080");
+        {
+            RefusedWrites refused(db->store(), "NumberOfTimeZones");
+            QVERIFY_THROWS_EXCEPTION(RegistryError, AddTimeZone(1, 1, 0, 100));
+        }
+        QCOMPARE(ReadTimeZoneCount(1, 1), 1);
+        QVERIFY(!db->store().keyExists(ProductPath(TimeZoneKey(1, 1, 2))));
+    }
+
     void theOverlapOfANewZone() {
         QFETCH(QString, zones);
         QFETCH(int, startMin);
