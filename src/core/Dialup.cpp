@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DialupLine.h"
 #include "platform/Locale.h"
+#include "platform/Logging.h"
 #include "platform/MessageLayer.h"
 #include "platform/TimeClient.h"
 
@@ -101,7 +102,7 @@ void HangUpAllConnections() {
     HangUpPending = true;
     // Only a poll that sees the line down clears it.
     WakeMainWindowTimers();
-    // A hang-up that fails is not reported: the line stays up and the next
+    // A hang-up that fails is only logged: the line stays up and the next
     // tick decides again.
     TheDialupLine().hangUpAll();
 }
@@ -127,9 +128,12 @@ void GetTimeFromServer(const QString& Host) {
     TimeResult result;
     try {
         result = TheTimeClient().GetTimeFromHost(Host);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         result.ok = false;
+        result.error = QString::fromLocal8Bit(e.what());
     }
+    if (!result.ok)
+        qCWarning(lcClock, "No time from %s: %s", qPrintable(Host), qPrintable(result.error));
 
     bool corrected = false;
     if (result.ok) {
@@ -155,6 +159,8 @@ void GetTimeFromServer(const QString& Host) {
                         UpdateSessionInfoList();
                 }
             }
+        } else {
+            qCWarning(lcClock, "The clock could not be set to the time from %s", qPrintable(Host));
         }
     }
     if (!corrected) {

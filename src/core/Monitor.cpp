@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DialupLine.h"
 #include "platform/Locale.h"
+#include "platform/Logging.h"
 #include "platform/MessageLayer.h"
 #include "platform/Processes.h"
 
@@ -43,6 +44,8 @@ void tickMessage(const QString& Text) {
 }
 
 void reportTickError(const QString& Message) {
+    // Every failing tick leaves a trace; the box comes once.
+    qCWarning(lcSession, "A tick failed: %s", qPrintable(Message));
     if (TickErrorReported || TickErrorBoxOpen)
         return;
     TickErrorReported = true;

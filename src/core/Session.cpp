@@ -13,6 +13,7 @@
 #include "Views.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/Logging.h"
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
 
@@ -170,8 +171,10 @@ void updateSession();
 void readTariff(int DayType, int Zone, ZonePrice& Into) {
     try {
         Into = ZonePriceOf(ReadZoneTariff(DayType, Zone));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The tick goes on, priced at the defaults.
+        qCWarning(lcSession, "The tariff of zone %d of day type %d cannot be read: %s", Zone,
+                  DayType, e.what());
     }
 }
 

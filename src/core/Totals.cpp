@@ -8,6 +8,7 @@
 #include "Views.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/Logging.h"
 
 #include <QHash>
 
@@ -45,16 +46,6 @@ void addSession(DayTotals& Day, const QString& Time, const QString& Cost) {
     Day.cost += StoredCost(Cost);
 }
 
-// Commits a read snapshot rather than rolling it back, which would forget
-// the store's cached key ids. Nothing was written, so a commit refused
-// because an enclosing transaction failed loses nothing.
-void endSnapshot(RegistryStore::Transaction& Snapshot) {
-    try {
-        Snapshot.commit();
-    } catch (const RegistryError&) {
-    }
-}
-
 } // namespace
 
 DayReader::DayReader(const RegistryStore& Store, bool WithTimes)
@@ -71,9 +62,11 @@ DayTotals DayReader::read(const QString& DateText, QList<SessionRecord>* Records
         Records->clear();
     try {
         return readTogether(path, Records);
-    } catch (const RegistryError&) {
+    } catch (const RegistryError& e) {
         // Value by value, so that a cost that cannot be read costs
         // nothing while the rest of the day still counts.
+        qCWarning(lcSession, "The sessions of %s are read one value at a time: %s",
+                  qPrintable(DateText), e.what());
         if (Records)
             Records->clear();
         return readEach(path, Records);
@@ -153,7 +146,9 @@ void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
     QString cost;
     try {
         cost = text(m_store.readValue(Path, SessionValueName(Session, sfCost)));
-    } catch (const RegistryError&) {
+    } catch (const RegistryError& e) {
+        qCWarning(lcSession, "The cost of session %d of %s counts nothing: %s", Session,
+                  qPrintable(Path), e.what());
     }
     addSession(Day, time, cost);
     if (!Records)
@@ -168,7 +163,9 @@ void DayReader::addSingly(DayTotals& Day, const QString& Path, int Session,
             record.StartTime =
                 text(m_store.readValue(Path, SessionValueName(Session, sfStartTime)));
             record.EndTime = text(m_store.readValue(Path, SessionValueName(Session, sfEndTime)));
-        } catch (const RegistryError&) {
+        } catch (const RegistryError& e) {
+            qCWarning(lcSession, "The times of session %d of %s show as missing: %s", Session,
+                      qPrintable(Path), e.what());
         }
     }
     Records->append(record);
@@ -434,7 +431,8 @@ DayTotalsCache* currentDays(qint64 Days) {
             cache.DateProbe = probe;
         }
         return &cache;
-    } catch (const RegistryError&) {
+    } catch (const RegistryError& e) {
+        qCWarning(lcSession, "The days are walked one by one: %s", e.what());
         cache.Loaded = false;
         return nullptr;
     }
@@ -493,7 +491,6 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
             seconds += totals.seconds;
             AccountCost += totals.cost;
         }
-        endSnapshot(snapshot);
         AccountSessions = saturated(sessions);
         AccountTimeOnline = saturated(seconds);
     }
@@ -515,8 +512,90 @@ QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End) {
         if (!records.isEmpty())
             days.append(SessionDay{day, dateText, records});
     }
-    endSnapshot(snapshot);
     return days;
+}
+
+namespace {
+
+// A report's walk over the logged-in user's days. One snapshot for the
+// whole walk: consistent figures, and thousands of reads without a
+// transaction each. Nothing is written, so it is simply dropped at the end.
+class ReportWalk {
+public:
+    ReportWalk(RegistryStore& Store, int Field)
+        : m_snapshot(Store, RegistryStore::Transaction::Read), m_reader(Store), m_field(Field) {}
+    // The day's sessions and its figure; the totals count the day.
+    std::pair<int, double> read(const QDate& Day) {
+        const DayTotals day = m_reader.read(DateToStr(Day));
+        totals.Sessions += day.sessions;
+        totals.Seconds += day.seconds;
+        totals.Cost += day.cost;
+        return {day.sessions, m_field == sfCost ? day.cost : day.timeValue};
+    }
+    ReportTotals totals;
+
+private:
+    RegistryStore::Transaction m_snapshot;
+    DayReader m_reader;
+    int m_field;
+};
+
+} // namespace
+
+ReportTotals ReadPeriodDayBars(const QDate& Start, const QDate& End, int Field,
+                               const ReportBar& Bar) {
+    if (!RegistryObject || !Start.isValid() || !End.isValid())
+        return {};
+    ReportWalk walk(*RegistryObject, Field);
+    // By date, not by text, and without a limit on the days: the walk
+    // always ends, and every day of the span gets its bar.
+    for (QDate day = Start; day < End; day = day.addDays(1))
+        Bar(walk.read(day).second);
+    return walk.totals;
+}
+
+ReportTotals ReadMonthDayBars(int Month, int Year, int Field, const ReportBar& Bar) {
+    if (!RegistryObject)
+        return {};
+    ReportWalk walk(*RegistryObject, Field);
+    for (int d = 1; d <= DaysPerMonth(Month, Year); ++d)
+        Bar(walk.read(QDate(Year, Month, d)).second);
+    return walk.totals;
+}
+
+ReportTotals ReadYearMonthBars(int Year, int Field, const ReportBar& Bar) {
+    if (!RegistryObject)
+        return {};
+    ReportWalk walk(*RegistryObject, Field);
+    for (int m = 1; m <= 12; ++m) {
+        double sum = 0;
+        for (int d = 1; d <= DaysPerMonth(m, Year); ++d)
+            sum += walk.read(QDate(Year, m, d)).second;
+        Bar(sum);
+    }
+    return walk.totals;
+}
+
+ReportTotals ReadYearWeekdayBars(int Year, int Field, const ReportBar& Bar) {
+    if (!RegistryObject)
+        return {};
+    ReportWalk walk(*RegistryObject, Field);
+    double sums[8] = {};
+    int counts[8] = {};
+    for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= DaysPerMonth(m, Year); ++d) {
+            const QDate day(Year, m, d);
+            const auto [sessions, value] = walk.read(day);
+            if (sessions != 0) {
+                const int w = DayOfWeekMondayFirst(day);
+                ++counts[w];
+                sums[w] += value;
+            }
+        }
+    }
+    for (int w = 1; w <= 7; ++w)
+        Bar(counts[w] ? sums[w] / counts[w] : 0.0);
+    return walk.totals;
 }
 
 bool AccountPeriodRange(int Item, int Count, QDate& Start, QDate& End) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class RegistryStore;
@@ -64,6 +65,29 @@ void CalculateDailyTotals();
 // AccountSessions, AccountTimeOnline and AccountCost for the days from
 // StartDate up to, not including, EndDate.
 void CalculateAccountTotals(const QString& StartDate, const QString& EndDate);
+
+// What a report's chart shows of the logged-in user's days, each walk read
+// in one snapshot. Bar gets each bar's value once known, in order: Field's
+// figure of its days, the cost for sfCost, the time online's float
+// (seconds) for sfTimeOnline. The totals are those of every day read.
+// Without a store there are no bars.
+struct ReportTotals {
+    qint64 Sessions = 0;
+    qint64 Seconds = 0; // the integers of the times online
+    double Cost = 0;
+};
+using ReportBar = std::function<void(double Value)>;
+// A bar per day from Start up to, not including, End; none when either is
+// no date.
+ReportTotals ReadPeriodDayBars(const QDate& Start, const QDate& End, int Field,
+                               const ReportBar& Bar);
+// A bar per day of the month.
+ReportTotals ReadMonthDayBars(int Month, int Year, int Field, const ReportBar& Bar);
+// A bar per month of the year: the sum of its days.
+ReportTotals ReadYearMonthBars(int Year, int Field, const ReportBar& Bar);
+// A bar per weekday, Monday first: the average of the year's days of that
+// weekday that have sessions, 0 when none has.
+ReportTotals ReadYearWeekdayBars(int Year, int Field, const ReportBar& Bar);
 
 // The recorded sessions of one day, in order.
 struct SessionDay {

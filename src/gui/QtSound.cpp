@@ -1,5 +1,7 @@
 #include "QtSound.h"
 
+#include "platform/Logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +28,8 @@ PlayFunction loadModule() {
             return play;
         errors += QLatin1Char(' ') + module.errorString();
     }
-    qWarning("Sounds are off: the sound module %s cannot be loaded.%s", WENDREL_SOUND_MODULE_NAME,
-             qPrintable(errors));
+    qCWarning(lcWindows, "Sounds are off: the sound module %s cannot be loaded.%s",
+              WENDREL_SOUND_MODULE_NAME, qPrintable(errors));
     return nullptr;
 }
 

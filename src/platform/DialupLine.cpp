@@ -1,5 +1,7 @@
 #include "platform/DialupLine.h"
 
+#include "platform/Logging.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,8 +22,10 @@
 bool DialupLine::hangUpAll() {
     bool all = true;
     for (const DialupConnection& connection : connections()) {
-        if (connection.state != DialupDisconnected && !hangUp(connection.name))
+        if (connection.state != DialupDisconnected && !hangUp(connection.name)) {
+            qCWarning(lcLine, "The line %s could not be hung up", qPrintable(connection.name));
             all = false;
+        }
     }
     return all;
 }

@@ -1,5 +1,7 @@
 #include "platform/LineWatcher.h"
 
+#include "platform/Logging.h"
+
 #include <QFile>
 #include <QSocketNotifier>
 
@@ -29,7 +31,9 @@ int openNetlink() {
     address.nl_family = AF_NETLINK;
     address.nl_groups = RTMGRP_LINK;
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno; // for the log
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -41,7 +45,13 @@ int openNetlink() {
 LineWatcher::LineWatcher(const QStringList& runDirs, QObject* parent) : QObject(parent) {
 #ifdef Q_OS_LINUX
     m_netlink = openNetlink();
+    if (m_netlink < 0)
+        qCWarning(lcLine, "The network interfaces cannot be watched (%s); the line is polled",
+                  std::strerror(errno));
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_inotify < 0)
+        qCWarning(lcLine, "The run folders cannot be watched (%s); the line is polled",
+                  std::strerror(errno));
     if (m_netlink < 0 || m_inotify < 0)
         return; // inactive: the caller polls
     for (const QString& runDir : runDirs) {

@@ -1,6 +1,7 @@
 #include "Locale.h"
 
 #include "Clock.h"
+#include "Logging.h"
 #include "RegistryStore.h"
 
 #include <QVarLengthArray>
@@ -560,9 +561,10 @@ FormatSettings FormatSettings::loadOrCreate(RegistryStore& store, const FormatSe
             store.writeDword(StoreKey, keyCurrDigits, fs.CurrencyDecimals);
             store.writeString(StoreKey, keyLocaleName, fs.LocaleName);
             tx.commit();
-        } catch (const RegistryError&) {
+        } catch (const RegistryError& e) {
             // The formats still apply to this run; writing is tried again on
             // the next start.
+            qCWarning(lcStore, "The formats could not be kept for the next start: %s", e.what());
         }
         return fs;
     }

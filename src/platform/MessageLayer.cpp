@@ -1,5 +1,7 @@
 #include "MessageLayer.h"
 
+#include "Logging.h"
+
 namespace {
 
 class SilentLayer final : public MessageLayer {
@@ -29,5 +31,8 @@ void setMessageLayer(MessageLayer* layer) {
 }
 
 int MessageDlg(const QString& text, MsgDlgType type, int buttons, int helpContext) {
+    // Every error the user is shown leaves a trace, on one line each.
+    if (type == MsgDlgType::Error)
+        qCWarning(lcWindows, "%s", qUtf8Printable(QString(text).replace(u'\r', u' ')));
     return Messages().messageDlg(text, type, buttons, helpContext);
 }

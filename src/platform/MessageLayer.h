@@ -48,5 +48,6 @@ public:
 MessageLayer& Messages();
 void setMessageLayer(MessageLayer* layer);
 
-// Shorthand in the class library's style.
+// Shorthand in the class library's style. An error box's text is logged
+// too.
 int MessageDlg(const QString& text, MsgDlgType type, int buttons, int helpContext = 0);

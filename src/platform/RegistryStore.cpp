@@ -1,11 +1,12 @@
 #include "RegistryStore.h"
 
+#include "Logging.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QVarLengthArray>
-#include <QtDebug>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -132,6 +133,17 @@ QString sqliteMessage(sqlite3* db) {
     throw RegistryError(QStringLiteral("The registry database could not %1: %2")
                             .arg(QLatin1String(what), sqliteMessage(db))
                             .toStdString());
+}
+
+// Logs the error being handled as a refused write; the caller rethrows it.
+void logRefusedWrite() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        qCWarning(lcStore, "A write was refused: %s", e.what());
+    } catch (...) {
+        qCWarning(lcStore, "A write was refused");
+    }
 }
 
 // Names are nearly always ASCII, and QString::toCaseFolded is slow enough to
@@ -420,6 +432,8 @@ struct RegistryStore::Impl : Connection {
     bool transactionLost() {
         if (depth == 0 || failed || !sqlite3_get_autocommit(db))
             return false;
+        qCWarning(lcStore, "SQLite ended a transaction on its own after an error; its writes "
+                           "are gone");
         rollbackQuietly();
         failed = true;
         return true;
@@ -476,8 +490,16 @@ struct RegistryStore::Impl : Connection {
     void copyInto(qint64 from, qint64 to);
 
     // Runs one write: its own transaction, or part of the open one. A
-    // refused write rolls the whole transaction back.
+    // refused write rolls the whole transaction back, and is logged.
     template <class F> auto write(F&& f) {
+        try {
+            return writeOnce(std::forward<F>(f));
+        } catch (...) {
+            logRefusedWrite();
+            throw;
+        }
+    }
+    template <class F> auto writeOnce(F&& f) {
         if (depth > 0) {
             if (failed || transactionLost())
                 throw RegistryError("The registry database refused an earlier write of this "
@@ -733,8 +755,8 @@ Check prepareDatabase(sqlite3* db, const QString& path, bool endedCleanly) {
     if (rc != SQLITE_OK)
         openFailed(db, path, rc);
     if (mode != QLatin1String("wal") && mode != QLatin1String("memory"))
-        qWarning("Registry database %s runs in journal mode \"%s\", not WAL", qPrintable(path),
-                 qPrintable(mode));
+        qCWarning(lcStore, "Registry database %s runs in journal mode \"%s\", not WAL",
+                  qPrintable(path), qPrintable(mode));
     const auto run = [db](const char* sql) {
         return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
                    ? SQLITE_OK
@@ -1487,7 +1509,13 @@ RegistryStore::Transaction::Transaction(RegistryStore& store, Kind kind)
     : m_store(store), m_changes(sqlite3_total_changes64(store.m_db)) {
     Impl& d = *store.d;
     if (d.depth == 0) {
-        d.run(kind == Write ? SqlBeginWrite : SqlBeginRead);
+        try {
+            d.run(kind == Write ? SqlBeginWrite : SqlBeginRead);
+        } catch (...) {
+            if (kind == Write)
+                logRefusedWrite(); // the write lock could not be had
+            throw;
+        }
         d.failed = false;
         try {
             d.startSnapshot();
@@ -1544,6 +1572,7 @@ void RegistryStore::Transaction::commit() {
     };
     if (d.failed || d.transactionLost()) {
         leave();
+        // The refused write was logged when it was refused.
         throw RegistryError("The registry database refused a write of this transaction; "
                             "nothing of it was kept.");
     }
@@ -1556,6 +1585,7 @@ void RegistryStore::Transaction::commit() {
             d.exec(sql.constData());
         }
     } catch (...) {
+        logRefusedWrite();
         d.rollbackQuietly();
         if (!outermost)
             d.failed = true;

@@ -15,7 +15,6 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
-#include "platform/RegistryStore.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -506,82 +505,45 @@ void TReportForm::FillReportSeries(int Field) {
     TBarSeries& series = Chart1->Series1;
     series.Clear();
     const double scale = GraphFormat == 0 ? 1.0 / 60 : 1.0;
-    qint64 connections = 0, seconds = 0;
-    double cost = 0;
+    ReportTotals totals;
+    int bar = 0; // the bars so far
 
-    if (RegistryObject) {
-        // One snapshot for the whole walk: consistent figures, and
-        // thousands of reads without a transaction each.
-        RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
-        DayReader reader(*RegistryObject);
-        auto readDay = [&](const QDate& Day) {
-            const DayTotals day = reader.read(DateToStr(Day));
-            connections += day.sessions;
-            seconds += day.seconds;
-            cost += day.cost;
-            return std::pair{day.sessions, Field == sfCost ? day.cost : day.timeValue};
-        };
-
-        switch (GraphTotalsMode) {
-        case 0: {
-            const int k = AccountComboBox->currentIndex();
-            const int count = AccountComboBox->count();
-            QDate start, end;
-            if (k > 0 && k < AccountPeriods.size()) {
-                start = AccountPeriods[k].StartDate;
-                end = AccountPeriods[k].EndDate;
-            } else if (count >= 2 && count - 1 < AccountPeriods.size()) {
-                start = AccountPeriods[1].StartDate;
-                end = AccountPeriods[count - 1].EndDate;
-            }
-            // By date, not by text, and without a limit on the days: the
-            // walk always ends, and every day of the span gets its bar.
-            if (start.isValid() && end.isValid())
-                for (QDate day = start; day < end; day = day.addDays(1))
-                    series.Add(readDay(day).second * scale, day.toString(QStringLiteral("dd")));
-            break;
+    switch (GraphTotalsMode) {
+    case 0: {
+        const int k = AccountComboBox->currentIndex();
+        const int count = AccountComboBox->count();
+        QDate start, end;
+        if (k > 0 && k < AccountPeriods.size()) {
+            start = AccountPeriods[k].StartDate;
+            end = AccountPeriods[k].EndDate;
+        } else if (count >= 2 && count - 1 < AccountPeriods.size()) {
+            start = AccountPeriods[1].StartDate;
+            end = AccountPeriods[count - 1].EndDate;
         }
-        case 1:
-            for (int d = 1; d <= DaysPerMonth(ReportMonth, ReportYear); ++d)
-                series.Add(readDay(QDate(ReportYear, ReportMonth, d)).second * scale,
-                           QString::number(d));
-            break;
-        case 2:
-            for (int m = 1; m <= 12; ++m) {
-                double sum = 0;
-                for (int d = 1; d <= DaysPerMonth(m, ReportYear); ++d)
-                    sum += readDay(QDate(ReportYear, m, d)).second;
-                series.Add(sum * scale, ReportMonthLabels[m]);
-            }
-            break;
-        case 3: {
-            double sums[8] = {};
-            int counts[8] = {};
-            for (int m = 1; m <= 12; ++m)
-                for (int d = 1; d <= DaysPerMonth(m, ReportYear); ++d) {
-                    const QDate day(ReportYear, m, d);
-                    const int w = DayOfWeekMondayFirst(day);
-                    const auto [sessions, value] = readDay(day);
-                    if (sessions != 0) {
-                        ++counts[w];
-                        sums[w] += value;
-                    }
-                }
-            for (int w = 1; w <= 7; ++w)
-                series.Add(counts[w] ? sums[w] / counts[w] * scale : 0.0, DayTypeNames[w]);
-            break;
-        }
-        }
-        // Committed rather than rolled back, which would forget the store's
-        // cached key ids; nothing was written.
-        try {
-            snapshot.commit();
-        } catch (const RegistryError&) {
-        }
+        totals = ReadPeriodDayBars(start, end, Field, [&](double Value) {
+            series.Add(Value * scale, start.addDays(bar++).toString(QStringLiteral("dd")));
+        });
+        break;
     }
-    ReportTotalConnections = saturated(connections);
-    ReportTotalTimeOnline = saturated(seconds);
-    ReportTotalCost = cost;
+    case 1:
+        totals = ReadMonthDayBars(ReportMonth, ReportYear, Field, [&](double Value) {
+            series.Add(Value * scale, QString::number(++bar));
+        });
+        break;
+    case 2:
+        totals = ReadYearMonthBars(ReportYear, Field, [&](double Value) {
+            series.Add(Value * scale, ReportMonthLabels[++bar]);
+        });
+        break;
+    case 3:
+        totals = ReadYearWeekdayBars(ReportYear, Field, [&](double Value) {
+            series.Add(Value * scale, DayTypeNames[++bar]);
+        });
+        break;
+    }
+    ReportTotalConnections = saturated(totals.Sessions);
+    ReportTotalTimeOnline = saturated(totals.Seconds);
+    ReportTotalCost = totals.Cost;
     Chart1->Refresh();
 
     StatusPanels[0]->setText(QStringLiteral("Total Connections : ") +
