@@ -63,3 +63,11 @@ extern int TipCount;
 extern int TipNumber;
 
 extern const QString ProgramVersion;
+
+// Puts the run-time state back to what a fresh program has before start-up:
+// every global of the core at the value it is defined with, and the
+// settings at their built-in defaults. What is attached rather than held is
+// left to whoever attached it: the open store, the windows' views, the
+// dialog host and the platform's services. For tests, which run one program
+// after another in a single process.
+void ResetRunTimeState();

@@ -97,8 +97,7 @@ bool seedDatabase() {
     WriteRegBool("AllowToBeExited", "Properties", true);
     WriteRegInteger("ModemCorrectionFactor", "Properties", 0);
     CloseDatabase();
-    LoggedIn = false;
-    CurrentUser = 0;
+    ResetRunTimeState();
     return true;
 }
 

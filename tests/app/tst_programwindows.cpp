@@ -55,7 +55,6 @@ private slots:
         program = std::make_unique<ProgramHome>();
         messages = &program->messages;
         QVERIFY(program->opened());
-        NumberOfUsers = 0;
     }
     void cleanup() {
         messages = nullptr;

@@ -5,6 +5,7 @@
 // picture, to be looked at.
 
 #include "ChildRun.h"
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "app/Application.h"
@@ -245,6 +246,7 @@ QList<std::function<void()>> pageSwitches(QWidget* window) {
 
 class TestWindowTextsRun : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -254,12 +256,12 @@ class TestWindowTextsRun : public QObject {
 
 private slots:
     void initTestCase() {
+        core.emplace();
         home = std::make_unique<TempHome>();
         clock = std::make_unique<FakeClock>(
             QDateTime(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc()));
         messages = std::make_unique<RecordingMessages>();
         QVERIFY(OpenDatabase());
-        SetDefaultSettings();
         ShowTipForm = false;
         host = std::make_unique<DialogShow>();
         setDialogHost(host.get());
@@ -270,12 +272,12 @@ private slots:
         SetDaySessionCount(today, 1);
     }
     void cleanupTestCase() {
-        LogOutMonthlyUser();
         host.reset();
         CloseDatabase();
         messages.reset();
         clock.reset();
         home.reset();
+        core.reset();
     }
 
     void everyTextFits_data() {

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "LineDoubles.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
@@ -26,6 +27,7 @@ void addAlarm(const AlarmValues& alarm) {
 
 class TestAlarms : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -65,8 +67,8 @@ class TestAlarms : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
         ModemCorrectionFactor = 0;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
         clock = std::make_unique<FakeClock>(); // Sunday 15 March 2026, 12:00
@@ -83,21 +85,16 @@ private slots:
         LoggedIn = true;
         AccountStartDate = DateToStr(QDate(2020, 1, 1));
         AccountEndDate = DateToStr(QDate(2099, 1, 1));
-        SessionOpen = false;
-        NoTimeZoneWarned = false;
-        setFigures(0, 0, 0, 0, 0);
         ResetAlarmFireCounts();
     }
     void cleanup() {
-        SessionOpen = false;
-        LoggedIn = false;
-        CurrentUser = 0;
         mainWindow.reset();
         line.reset();
         sound.reset();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void aDamagedAlarmCountIsBoundedByTheAlarmsThatExist() {

@@ -1,4 +1,5 @@
 #include "ChronyServer.h"
+#include "CoreState.h"
 #include "LineDoubles.h"
 #include "TestSupport.h"
 #include "core/Dialup.h"
@@ -19,6 +20,7 @@ const QString FailureText =
 
 class TestDialup : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -46,8 +48,8 @@ class TestDialup : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
         ModemCorrectionFactor = 0;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
         CheckClockTamper = true;
@@ -55,20 +57,15 @@ private slots:
         line = std::make_unique<FakeLine>();
         server = std::make_unique<FakeTimeClient>();
         startClock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
-        ConnectionStatsValid = false;
-        PrevBytesReceived = PrevBytesTransmitted = 0;
-        HangUpPending = false;
-        ClockCorrected = false;
     }
     void cleanup() {
         CloseSession();
-        LoggedIn = false;
-        CurrentUser = 0;
         server.reset();
         line.reset();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     // Each mode against the connections there are; expected as "mode 0,

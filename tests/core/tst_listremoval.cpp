@@ -1,6 +1,7 @@
 // Removing an alarm or a program while a session runs: the run-time state
 // the session keeps by item number (alarm firing counts, started processes)
 // must move with its item.
+#include "CoreState.h"
 #include "LineDoubles.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
@@ -51,6 +52,7 @@ const QByteArray WaitingScript = "#!/bin/sh\n"
 
 class TestListRemoval : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -84,8 +86,8 @@ class TestListRemoval : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
         ModemCorrectionFactor = 0;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
         ProgramRunOnFullConnect = false;
@@ -95,17 +97,10 @@ private slots:
         line = std::make_unique<FakeLine>();
         line->setState(DialupConnected);
         writeTariffedUser();
-        SessionOpen = false;
-        NoTimeZoneWarned = false;
-        ProgramProcesses.clear();
-        RemovedProgramProcesses.clear();
     }
     void cleanup() {
         if (SessionOpen)
             CloseSession();
-        SessionOpen = false;
-        LoggedIn = false;
-        CurrentUser = 0;
         for (qint64 pid : std::as_const(started)) {
             siginfo_t info{};
             // Only while uncollected is the pid surely still the script's.
@@ -113,13 +108,12 @@ private slots:
                 ::kill(pid_t(pid), SIGKILL);
         }
         started.clear();
-        ProgramProcesses.clear();
-        RemovedProgramProcesses.clear();
         line.reset();
         mainWindow.reset();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     // Alarm 1 fires at one and two minutes; alarm 2, five minutes with a

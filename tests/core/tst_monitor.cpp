@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "LineDoubles.h"
 #include "Namespace.h"
 #include "RecordingViews.h"
@@ -39,19 +40,6 @@ public:
     QList<int> shown;
 };
 
-void resetMonitorState() {
-    SessionOpen = false;
-    ManualSessionOpen = false;
-    OnlineDetection = true;
-    NoTimeZoneWarned = false;
-    ClockCorrected = false;
-    ProgramsRunning = false;
-    ConnectionFeeCharged = false;
-    HangUpPending = false;
-    RasOnline = RasConnected = RasDialing = false;
-    BytesReceivedTotal = BytesTransmittedTotal = 0;
-}
-
 // Starts nothing; records each program asked for.
 class RecordingLauncher final : public ProcessLauncher {
 public:
@@ -66,14 +54,6 @@ public:
     QStringList started;
 };
 
-void useQuietSettings() {
-    SetDefaultSettings();
-    ModemCorrectionFactor = 0;
-    PlaySoundOnConnect = PlaySoundOnDisconnect = false;
-    CheckClockTamper = false;
-    AutoClockCorrect = false;
-}
-
 // ---- the copy that runs inside a private network namespace ----
 
 const char kTunChildVariable[] = "WENDREL_MONITOR_TUN_CHILD";
@@ -87,8 +67,8 @@ int runTunChild(const QString& homeDir) {
     };
     auto store = RegistryStore::open(homeDir + "/wendrel.db").store;
     RegistryObject = store.get();
-    useQuietSettings();
-    resetMonitorState();
+    QuietSettings();
+    OnlineDetection = true;
     FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
     RecordingMessages messages;
     RecordingMainWindow mainWindow;
@@ -140,6 +120,7 @@ int runTunChild(const QString& homeDir) {
 
 class TestMonitor : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -166,9 +147,10 @@ class TestMonitor : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        useQuietSettings();
-        resetMonitorState();
+        QuietSettings();
+        OnlineDetection = true;
         clock = std::make_unique<FakeClock>(
             QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
         messages = std::make_unique<RecordingMessages>();
@@ -177,12 +159,9 @@ private slots:
         mainWindow = std::make_unique<RecordingMainWindow>();
         dialogs = std::make_unique<LoggingInDialogs>();
         writeTariffedUser();
-        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
         CloseSession();
-        LoggedIn = false;
-        CurrentUser = 0;
         dialogs.reset();
         mainWindow.reset();
         timeServer.reset();
@@ -190,6 +169,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void aSessionFollowsTheLine() {

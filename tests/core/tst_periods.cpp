@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
@@ -32,6 +33,7 @@ enum { Weekly, Monthly, Quarterly, Yearly };
 
 class TestPeriods : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
 
@@ -48,22 +50,18 @@ class TestPeriods : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2026, 3, 18), QTime(12, 0));
-        CurrentUser = 0;
-        LoggedIn = false;
-        AccountPeriods.clear();
-        DisplayBillWindow = true;
     }
     void cleanup() {
         setAccountWindowView(nullptr);
         setBillView(nullptr);
         clock.reset();
         db.reset();
-        LoggedIn = false;
-        CurrentUser = 0;
+        core.reset();
     }
 
     void monthLengthsFollowTheGregorianRule_data() {

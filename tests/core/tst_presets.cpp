@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Presets.h"
 #include "core/Registry.h"
@@ -41,6 +42,7 @@ QByteArray withDays(const QByteArray& text) {
 // store.
 class TestPresets : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<FakeClock> clock;
@@ -88,6 +90,7 @@ class TestPresets : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         messages = std::make_unique<RecordingMessages>();
         clock = std::make_unique<FakeClock>();
@@ -101,7 +104,7 @@ private slots:
         clock.reset();
         messages.reset();
         db.reset();
-        CurrentUser = 0;
+        core.reset();
     }
 
     void aSavedTariffLoadsBackUnchanged() {

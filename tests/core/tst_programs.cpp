@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
@@ -49,6 +50,7 @@ bool collected(qint64 pid) {
 
 class TestPrograms : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     QList<qint64> toKill;
 
@@ -86,10 +88,9 @@ class TestPrograms : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         CurrentUser = 1;
-        ProgramsRunning = false;
-        ProgramProcesses.clear();
     }
     void cleanup() {
         // Programs left running on purpose end here; only while uncollected
@@ -98,8 +99,8 @@ private slots:
             if (!collected(pid))
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
         toKill.clear();
-        ProgramProcesses.clear();
         db.reset();
+        core.reset();
     }
 
     // A program is added whole or not at all: refused at its last value,

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -23,17 +24,19 @@ void writeDay(const QDate& day, const QList<QPair<int, QString>>& sessions) {
 
 class TestReportWalk : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
         CurrentUser = 2;
     }
     void cleanup() {
         db.reset();
-        CurrentUser = 0;
+        core.reset();
     }
 
     // Inside a transaction whose write the store refused, every walk over

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Programs.h"
@@ -33,15 +34,6 @@ void logInUserOne() {
     LoggedIn = true;
     AccountStartDate = DateToStr(QDate(2020, 1, 1));
     AccountEndDate = DateToStr(QDate(2099, 1, 1));
-}
-
-void resetSession() {
-    SessionOpen = false;
-    NoTimeZoneWarned = false;
-    ConnectionFeeCharged = false;
-    ProgramsRunning = false;
-    SessionCost = 0;
-    LastUpdateTime = 0;
 }
 
 QString field(const QDate& date, int field, int session = 1) {
@@ -84,7 +76,6 @@ const char* ChildVariable = "WENDREL_SESSION_CHILD";
 int runSessionChild(const QString& path) {
     auto store = RegistryStore::open(path).store;
     RegistryObject = store.get();
-    SetDefaultSettings();
     ModemCorrectionFactor = 0;
     PlaySoundOnConnect = PlaySoundOnDisconnect = false;
     FakeClock clock(QDateTime(QDate(2026, 3, 16), QTime(9, 0), QTimeZone::utc()));
@@ -103,6 +94,7 @@ int runSessionChild(const QString& path) {
 
 class TestSession : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -116,25 +108,20 @@ class TestSession : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
         ModemCorrectionFactor = 0;
-        CheckClockTamper = false;
         messages = std::make_unique<RecordingMessages>();
         sound = std::make_unique<RecordingSound>();
         startClock(QDate(2026, 3, 16), QTime(12, 0));
-        resetSession();
         logInUserOne();
-        StoreWriteSucceeded(); // nothing told yet
     }
     void cleanup() {
-        resetSession();
-        LoggedIn = false;
-        CurrentUser = 0;
         sound.reset();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     // Updates run after opening at the given steps (seconds); the modem

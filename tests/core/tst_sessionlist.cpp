@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -79,6 +80,7 @@ int runRemovalChild(const QString& path) {
 
 class TestSessionList : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingAccountWindow> window;
@@ -88,10 +90,9 @@ class TestSessionList : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
-        SetDefaultSettings();
-        SavedCurrencyDecimals = 2;
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2025, 3, 20), QTime(12, 0)); // a Thursday
         LogInMonthlyUser();
@@ -117,7 +118,7 @@ private slots:
         window.reset();
         clock.reset();
         db.reset();
-        LogOutMonthlyUser();
+        core.reset();
     }
 
     // The current period, day by day with separators: the columns' texts,

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -7,19 +8,22 @@
 
 class TestSettings : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
 
     int count(const QString& key) { return db->store().values(ProductPath(key)).size(); }
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
         AppDirectory = db->home().path() + '/';
         OriginalCurrencyString = QString::fromUtf8("£");
-        CurrentTimezonePresetName.clear();
     }
-    void cleanup() { db.reset(); }
+    void cleanup() {
+        db.reset();
+        core.reset();
+    }
 
     // The whole settings table: each setting's value after reading an empty
     // database. The window position is start-up's, kept as assigned.

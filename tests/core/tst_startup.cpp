@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
@@ -55,6 +56,7 @@ QByteArray readFile(const QString& path) {
 
 class TestStartup : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingWindows> windows;
@@ -72,15 +74,12 @@ class TestStartup : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         home = std::make_unique<TempHome>();
         messages = std::make_unique<RecordingMessages>();
         windows = std::make_unique<RecordingWindows>();
         shell = std::make_unique<RecordingShell>();
         setAppWindows(windows.get());
-        SetDefaultSettings();
-        ResetTidyUp();
-        CurrentUser = 0;
-        IsAdmin = false;
     }
     void cleanup() {
         setAppWindows(nullptr);
@@ -88,6 +87,7 @@ private slots:
         windows.reset();
         messages.reset();
         home.reset();
+        core.reset();
     }
 
     void anEmptyDataFolderStartsCleanly() {

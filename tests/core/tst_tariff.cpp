@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -32,6 +33,7 @@ const QDate Saturday(2026, 3, 21);
 // The tariff of user 1 over a real store.
 class TestTariff : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
 
     // "Mon=480-1080,1080-1439;Tue=0-479": the zones of each day type.
@@ -55,6 +57,7 @@ class TestTariff : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults()); // "dd/MM/yyyy"
         CurrentUser = 1;
@@ -62,7 +65,7 @@ private slots:
     }
     void cleanup() {
         db.reset();
-        CurrentUser = 0;
+        core.reset();
     }
 
     // The price rule: a zone's price, the lengths at which the ticks charge

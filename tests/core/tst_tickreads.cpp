@@ -2,6 +2,7 @@
 // writer or the program itself changes must still count from the next tick,
 // and a tick that would write what the record holds commits nothing.
 
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
 #include "core/Registry.h"
@@ -44,6 +45,7 @@ unsigned fileVersion(sqlite3* db) {
 
 class TestTickReads : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<RegistryStore> other; // a second writer on the same file
     std::unique_ptr<FakeClock> clock;
@@ -55,11 +57,10 @@ class TestTickReads : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         other = RegistryStore::open(db->store().filePath()).store;
-        SetDefaultSettings();
         ModemCorrectionFactor = 0;
-        CheckClockTamper = false;
         SessionChargesStartTimeZone = false;
         PlaySoundOnConnect = PlaySoundOnDisconnect = false;
         messages = std::make_unique<RecordingMessages>();
@@ -72,21 +73,14 @@ private slots:
         AccountStartDate = DateToStr(QDate(2020, 1, 1));
         AccountEndDate = DateToStr(QDate(2099, 1, 1));
         writeZoneOfEveryDay(1, 0, 0, "0.6"); // a cent a second, all day
-        NumberOfAlarms = 0;
-        SessionOpen = false;
-        SessionCost = 0;
-        LastUpdateTime = 0;
-        ConnectionFeeCharged = false;
     }
     void cleanup() {
-        SessionOpen = false;
-        LoggedIn = false;
-        CurrentUser = 0;
         sound.reset();
         messages.reset();
         clock.reset();
         other.reset();
         db.reset();
+        core.reset();
     }
 
     // Each change is made by the second connection after the tick has

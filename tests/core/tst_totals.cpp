@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/SessionRecords.h"
@@ -45,11 +46,13 @@ DayTotals walk(const QDate& start, const QDate& end) {
 
 class TestTotals : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
         clock = std::make_unique<FakeClock>();
@@ -60,7 +63,7 @@ private slots:
         setAccountWindowView(nullptr);
         clock.reset();
         db.reset();
-        CurrentUser = 0;
+        core.reset();
     }
 
     void durationTexts_data() {

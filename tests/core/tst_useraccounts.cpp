@@ -1,5 +1,6 @@
 // Removing users and giving a new user the administrator's set-up, and the
 // store's copy of a key with its subkeys under both.
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -7,8 +8,6 @@
 #include "core/UserRecords.h"
 
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -52,20 +51,17 @@ void writeUsers(const QStringList& names) {
 
 class TestUserAccounts : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
-        SetDefaultSettings();
-        CurrentUser = 0;
-        PreviousUser = 0;
     }
     void cleanup() {
-        CurrentUser = 0;
-        PreviousUser = 0;
-        NumberOfUsers = 0;
         db.reset();
+        core.reset();
     }
 
     // The users after the removed one move down with all their data, and
@@ -125,14 +121,7 @@ private slots:
         writeUsers({"Admin", "bob", "cat"});
         CurrentUser = 3;
         const QStringList before = subtree(ProductPath(""));
-        for (const char* when : {"INSERT", "UPDATE"}) {
-            const QByteArray sql = QByteArray("CREATE TEMP TRIGGER refuse_") + when + " BEFORE " +
-                                   when +
-                                   " ON main.vals WHEN NEW.name_fold = 'previoususer' BEGIN "
-                                   "SELECT RAISE(ABORT, 'full'); END";
-            QCOMPARE(sqlite3_exec(db->store().handle(), sql.constData(), nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-        }
+        const RefusedWrites refused(db->store(), "PreviousUser");
         QVERIFY_THROWS_EXCEPTION(RegistryError, RemoveUser(2));
         QCOMPARE(subtree(ProductPath("")), before);
         QCOMPARE(NumberOfUsers, 3);

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
@@ -10,6 +11,7 @@
 
 class TestUserRecords : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
 
@@ -57,14 +59,14 @@ class TestUserRecords : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // 15 March 2026, noon
-        NumberOfUsers = 0;
-        LoggedIn = false;
     }
     void cleanup() {
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void theLoginNamesAndPasswordsAreTheStoredOnes() {

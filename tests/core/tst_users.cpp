@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Periods.h"
@@ -15,6 +16,7 @@ const QString CloseFirst = "You must close this session before logging out.";
 
 class TestUsers : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -28,12 +30,7 @@ class TestUsers : public QObject {
         if (!billDate.isNull())
             WriteRegString("Bill Date", key, billDate);
     }
-    void loginAs(int n, bool admin = false) {
-        CurrentUser = n;
-        PreviousUser = n;
-        IsAdmin = admin;
-        LoginUser();
-    }
+    static void loginAs(int n, bool admin = false) { LogInAs(n, admin); }
     QString billDate(int n) {
         QString text;
         ReadRegString("Bill Date", QStringLiteral("User%1").arg(n), text);
@@ -42,27 +39,17 @@ class TestUsers : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // Sunday 15 March 2026, noon
         messages = std::make_unique<RecordingMessages>();
-        SetDefaultSettings();
         NumberOfUsers = 3;
-        CurrentUser = 0;
-        PreviousUser = 0;
-        IsAdmin = false;
-        LoggedIn = false;
-        SessionOpen = false;
-        OnlineDetection = false;
-        LoginName.clear();
-        UserCreationDate.clear();
-        Restrictions = 0;
-        NumberOfAlarms = 0;
-        NumberOfPrograms = 0;
     }
     void cleanup() {
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void loginLoadsTheUserAndSetsTrayAndWindow_data() {

@@ -65,8 +65,6 @@ private slots:
         program = std::make_unique<ProgramHome>();
         messages = &program->messages;
         QVERIFY(program->opened());
-        NumberOfUsers = 0;
-        PreviousUser = 0;
     }
     void cleanup() {
         messages = nullptr;

@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "CoreState.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -69,6 +70,7 @@ struct DialogCounter {
 
 class TestAccountWindow : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -91,9 +93,7 @@ class TestAccountWindow : public QObject {
     }
     // As the login dialog does.
     static void logIn(int user) {
-        CurrentUser = PreviousUser = user;
-        IsAdmin = user == 1;
-        LoginUser();
+        LogInAs(user, user == 1);
         QVERIFY(LoggedIn);
     }
     static TMainForm* openWindow() {
@@ -121,17 +121,13 @@ private slots:
         QApplication::setFont(small);
     }
     void init() {
+        core.emplace();
         home = std::make_unique<TempHome>();
         clock = std::make_unique<FakeClock>();
         messages = std::make_unique<RecordingMessages>();
         line = std::make_unique<FakeLine>();
         QVERIFY(OpenDatabase());
-        SetDefaultSettings();
-        ResetTidyUp();
-        ShowTipForm = false;
-        ModemCorrectionFactor = 0;
-        PlaySoundOnConnect = PlaySoundOnDisconnect = false;
-        CheckClockTamper = AutoClockCorrect = false;
+        QuietSettings();
         host = std::make_unique<DialogShow>();
         setDialogHost(host.get());
         registerAccountWindow(*host);
@@ -148,14 +144,11 @@ private slots:
         QVERIFY(!AccountWindow());
         host.reset();
         CloseDatabase();
-        LoggedIn = IsAdmin = ManualSessionOpen = false;
-        CurrentUser = PreviousUser = NumberOfUsers = 0;
-        Restrictions = 0;
-        OnlineDetection = false;
         line.reset();
         messages.reset();
         clock.reset();
         home.reset();
+        core.reset();
     }
 
     void theFrameHasItsMenusToolbarAndStatusBar() {

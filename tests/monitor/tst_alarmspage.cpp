@@ -1,4 +1,5 @@
 // The Alarms page of the account window and the alarm editor it opens.
+#include "CoreState.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -92,6 +93,7 @@ QStringList editorState(const TAlarmForm* form) {
 
 class TestAlarmsPage : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -100,9 +102,7 @@ class TestAlarmsPage : public QObject {
 
     void logIn(int restrictions = 0) {
         WriteRegInteger("Restrictions", "User1", restrictions);
-        CurrentUser = PreviousUser = 1;
-        IsAdmin = false;
-        LoginUser();
+        LogInAs(1);
         QVERIFY(LoggedIn);
         window = new TMainForm;
         window->show();
@@ -129,18 +129,16 @@ class TestAlarmsPage : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // Sunday 15 March 2026, 12:00
         messages = std::make_unique<RecordingMessages>();
         sound = std::make_unique<RecordingSound>();
-        SetDefaultSettings();
         ShowTipForm = false;
         AppDirectory = db->home().path() + '/';
         FormatSettings formats = FormatSettings::defaults();
         formats.CurrencyString = QStringLiteral("£");
         setFmt(formats);
-        NumberOfUsers = 0;
-        SessionOpen = false;
         TUserInfo admin;
         admin.LoginName = "ann";
         admin.AccountType = "Monthly";
@@ -149,15 +147,11 @@ private slots:
     }
     void cleanup() {
         delete window;
-        SessionOpen = false;
-        LoggedIn = false;
-        CurrentUser = PreviousUser = NumberOfUsers = 0;
-        IsAdmin = false;
-        Restrictions = 0;
         sound.reset();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void theListShowsEachAlarm() {

@@ -49,13 +49,6 @@ private slots:
         messages = &program->messages;
         QVERIFY(program->opened());
         ShowSplashFormSetting = false;
-        NumberOfUsers = 0;
-        PreviousUser = 0;
-        CurrentUser = 0;
-        IsAdmin = false;
-        LoggedIn = false;
-        SessionOpen = false;
-        LoginName.clear();
     }
     void cleanup() {
         messages = nullptr;

@@ -1,4 +1,5 @@
 #include "../core/LineDoubles.h"
+#include "CoreState.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
@@ -17,40 +18,31 @@
 // A logged-in user with a tariff, and settings that keep sounds, the time
 // server and the clock out of the way; the session is closed at the end.
 auto quietSessionSettings() {
-    ModemCorrectionFactor = 0;
-    PlaySoundOnConnect = PlaySoundOnDisconnect = false;
-    CheckClockTamper = false;
-    AutoClockCorrect = false;
+    QuietSettings();
     OnlineDetection = true;
     writeTariffedUser();
-    return qScopeGuard([] {
-        OnlineDetection = false;
-        CloseSession();
-        ManualSessionOpen = false;
-        RasOnline = RasConnected = RasDialing = false;
-        LoggedIn = false;
-        CurrentUser = 0;
-    });
+    return qScopeGuard([] { CloseSession(); });
 }
 
 // The hidden main window: its tray menu and the ways the program ends.
 class TestMainApp : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<RecordingShell> shell;
 
 private slots:
     void init() {
+        core.emplace();
         home = std::make_unique<TempHome>();
         shell = std::make_unique<RecordingShell>();
         QVERIFY(OpenDatabase());
-        SetDefaultSettings();
-        ResetTidyUp();
     }
     void cleanup() {
         CloseDatabase();
         shell.reset();
         home.reset();
+        core.reset();
     }
 
     void theTrayMenuHasItsItemsInOrder() {

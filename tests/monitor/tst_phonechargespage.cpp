@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "controls/MoneyEdit.h"
 #include "core/Dialogs.h"
@@ -108,6 +109,7 @@ Q_DECLARE_METATYPE(QList<Probe>)
 // 16 March 2026 at noon.
 class TestPhoneChargesPage : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -128,19 +130,17 @@ class TestPhoneChargesPage : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(
             QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc()));
         messages = std::make_unique<RecordingMessages>();
         host = std::make_unique<RecordingHost>();
         setFmt(FormatSettings::defaults());
-        SetDefaultSettings();
         AppDirectory = db->home().path() + '/';
         NumberOfUsers = 1;
         CurrentUser = 1;
         LoggedIn = true;
-        IsAdmin = false;
-        Restrictions = 0;
         ShowTipForm = false;
         WriteRegString("Login Name", "User1", "ann");
         frame = std::make_unique<PageFrame>();
@@ -151,9 +151,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        CurrentUser = 0;
-        LoggedIn = false;
-        SessionOpen = false;
+        core.reset();
     }
 
     // Every caption as the window shows it, the charges' labels with the

@@ -1,4 +1,5 @@
 // The Programs page of the account window.
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
@@ -59,6 +60,7 @@ private:
 
 class TestProgramsPage : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -83,8 +85,7 @@ class TestProgramsPage : public QObject {
         }
     }
     void logIn() {
-        CurrentUser = PreviousUser = 1;
-        LoginUser();
+        LogInAs(1);
         QVERIFY(LoggedIn);
         window = new TMainForm;
         window->show();
@@ -100,13 +101,11 @@ class TestProgramsPage : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>();
         messages = std::make_unique<RecordingMessages>();
-        SetDefaultSettings();
         ShowTipForm = false;
-        NumberOfUsers = 0;
-        SessionOpen = false;
         TUserInfo user;
         user.LoginName = "ann";
         user.AccountType = "Monthly";
@@ -115,12 +114,10 @@ private slots:
     }
     void cleanup() {
         delete window;
-        LoggedIn = false;
-        CurrentUser = PreviousUser = NumberOfUsers = 0;
-        ProgramProcesses.clear();
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void theListShowsEachProgramWithItsTick() {

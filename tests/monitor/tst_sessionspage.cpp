@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "ExportTargets.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -49,6 +50,7 @@ void writeZone(int dayType, const QString& cost, const QString& fee, int feeType
 
 class TestSessionsPage : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -99,16 +101,11 @@ class TestSessionsPage : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
-        SetDefaultSettings();
-        ShowTipForm = false;
-        SeperateDays = true;
-        DeletePrompt = true;
-        ModemCorrectionFactor = 0;
-        PlaySoundOnConnect = PlaySoundOnDisconnect = false;
+        QuietSettings();
         ShowFloatingWindow = false;
-        SavedCurrencyDecimals = 2;
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2025, 3, 20), QTime(12, 0)); // a Thursday
         messages = std::make_unique<RecordingMessages>();
@@ -119,8 +116,6 @@ private slots:
 
         LogInMonthlyUser();
         IsAdmin = true;
-        Restrictions = 0;
-        SessionOpen = false;
         for (int day = 1; day <= 8; ++day)
             writeZone(day, "0.06", "0.10", 0);
 
@@ -149,7 +144,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        LogOutMonthlyUser();
+        core.reset();
     }
 
     // The window opens on the current period; all periods and a past one

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "WhenModal.h"
 #include "controls/linklabel.h"
 #include "core/Dialogs.h"
@@ -33,6 +34,7 @@ const QString Tip13 = "Wendrel can automatically 'hang-up' the phone if you have
 // them: through their show procedures.
 class TestSmallWindows : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<DialogShow> host;
 
     // Opens the tip window, runs the script inside it and returns the tip
@@ -60,17 +62,17 @@ class TestSmallWindows : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         host = std::make_unique<DialogShow>();
         setDialogHost(host.get());
         registerTipDialog(*host);
         registerSplashDialog(*host);
         registerAboutDialog(*host);
-        TipNumber = 0;
-        ShowTipForm = true;
     }
     void cleanup() {
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core.reset();
     }
 
     // Tip 1 after start-up; Next Tip runs through all thirteen and round to

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "core/Session.h"
@@ -62,12 +63,15 @@ void drag(QWidget* grip, const QPoint& delta, Qt::MouseButton button = Qt::LeftB
 
 class TestTaskBarWindow : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
+
 private slots:
     void init() {
-        SetDefaultSettings();
+        core.emplace();
         TaskBarWindowX = 100;
         TaskBarWindowY = 100;
     }
+    void cleanup() { core.reset(); }
 
     void layoutFollowsShownTexts_data() {
         QTest::addColumn<bool>("account");

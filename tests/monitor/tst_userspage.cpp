@@ -1,4 +1,5 @@
 // The Users page of the account window and the user editor it opens.
+#include "CoreState.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -23,8 +24,6 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -68,6 +67,7 @@ QStringList subtree(const QString& Path) {
 
 class TestUsersPage : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -87,10 +87,7 @@ class TestUsersPage : public QObject {
     // Logs user in (the administrator when it is user 1) and opens the
     // account window on the Users page.
     void logIn(int user) {
-        CurrentUser = user;
-        PreviousUser = user;
-        IsAdmin = user == 1;
-        LoginUser();
+        LogInAs(user, user == 1);
         QVERIFY(LoggedIn);
         window = new TMainForm;
         window->show();
@@ -126,14 +123,11 @@ class TestUsersPage : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         clock = std::make_unique<FakeClock>(); // 15 March 2026
         messages = std::make_unique<RecordingMessages>();
-        SetDefaultSettings();
         ShowTipForm = false;
-        NumberOfUsers = 0;
-        SessionOpen = false;
-        LoggedIn = false;
         addUser("Admin", "Monthly", "1", 0);
         addUser("bob");
         addUser("cat");
@@ -141,14 +135,10 @@ private slots:
     }
     void cleanup() {
         delete window;
-        SessionOpen = false;
-        LoggedIn = false;
-        CurrentUser = PreviousUser = NumberOfUsers = 0;
-        IsAdmin = false;
-        Restrictions = 0;
         messages.reset();
         clock.reset();
         db.reset();
+        core.reset();
     }
 
     void thePageListsEveryUser() {
@@ -546,13 +536,7 @@ private slots:
         withEditor([&] { page()->Button10->click(); },
                    [&](TEditUserForm* form) {
                        fill(form, "eve", "pw");
-                       QCOMPARE(
-                           sqlite3_exec(RegistryObject->handle(),
-                                        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.vals "
-                                        "WHEN NEW.name_fold = 'allowancetime' BEGIN SELECT "
-                                        "RAISE(ABORT, 'full'); END",
-                                        nullptr, nullptr, nullptr),
-                           SQLITE_OK);
+                       const RefusedWrites refused(db->store(), "AllowanceTime");
                        QVERIFY_THROWS_EXCEPTION(RegistryError, form->Button1Click());
                    });
         QCOMPARE(NumberOfUsers, 4);

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "ExportTargets.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -66,6 +67,7 @@ QString pdfText(const QString& pdf) {
 
 class TestBillPrint : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -86,9 +88,9 @@ class TestBillPrint : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         setFmt(FormatSettings::defaults());
-        SetDefaultSettings();
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2025, 3, 20), QTime(12, 0)); // a Thursday
         messages = std::make_unique<RecordingMessages>();
@@ -97,7 +99,6 @@ private slots:
         registerSessionPrintDialog(*dialogs);
         LogInMonthlyUser();
         IsAdmin = true;
-        Restrictions = 0;
         // Sessions of 0.50 on the 3rd and 0.25 on the 4th of every month,
         // and one on the 17th.
         for (QDate day(2025, 1, 15); day <= QDate(2025, 4, 30); day = day.addDays(1)) {
@@ -116,7 +117,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        LogOutMonthlyUser();
+        core.reset();
     }
 
     // The end of a monthly or weekly period shows the bill with the notice

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "ExportTargets.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -51,6 +52,7 @@ QStringList dayLabels(int from, int to, bool twoDigits) {
 
 class TestReport : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<FakeClock> clock;
     std::unique_ptr<RecordingMessages> messages;
@@ -64,8 +66,6 @@ class TestReport : public QObject {
         LoginName = QStringLiteral("Alice");
         AccountType = AccountTypeStringToInteger(type);
         UserCreationDate = DateToStr(created);
-        AccountStartDate.clear();
-        AccountEndDate.clear();
     }
 
     // The window as it is opened, shown (FormShow has run).
@@ -92,6 +92,7 @@ class TestReport : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         FormatSettings fmt = FormatSettings::defaults();
         fmt.CurrencyString = QStringLiteral("£");
@@ -99,7 +100,6 @@ private slots:
         clock = std::make_unique<FakeClock>();
         clock->setLocal(QDate(2024, 3, 6), QTime(12, 0));
         messages = std::make_unique<RecordingMessages>();
-        SetDefaultSettings();
         FillGraphBackground = false;
         AnimatedZoom = false;
     }
@@ -107,10 +107,7 @@ private slots:
         messages.reset();
         clock.reset();
         db.reset();
-        LoggedIn = false;
-        CurrentUser = 0;
-        LoginName.clear();
-        AccountPeriods.clear();
+        core.reset();
     }
 
     // Opening: the caption, the trees on their first children, today's month

@@ -3,6 +3,7 @@
 // the clock on Monday 16 March 2026 at noon, boxes recorded, and helpers to
 // write and read zones.
 
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -17,7 +18,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <sqlite3.h>
 
 struct Zone {
     int start = 0, end = 0;
@@ -74,30 +74,13 @@ class TariffFixture {
 public:
     TariffFixture() : clock(QDateTime(QDate(2026, 3, 16), QTime(12, 0), QTimeZone::utc())) {
         setFmt(FormatSettings::defaults());
-        SetDefaultSettings();
         AppDirectory = db.home().path() + '/';
         NumberOfUsers = 1;
         CurrentUser = 1;
         LoggedIn = true;
-        DisplayedDayType = 1;
         WriteRegString("Login Name", "User1", "ann");
     }
-    ~TariffFixture() {
-        CurrentUser = 0;
-        LoggedIn = false;
-    }
-    // From now on the store refuses to add a key or value matching Sql's
-    // condition on NEW (a temporary trigger), as a full disk would.
-    void refuse(const char* table, const QString& condition) {
-        const QByteArray sql = QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON "
-                                              "main.%1 WHEN %2 BEGIN SELECT RAISE(ABORT, 'full'); "
-                                              "END")
-                                   .arg(QLatin1String(table), condition)
-                                   .toUtf8();
-        QCOMPARE(sqlite3_exec(db.store().handle(), sql.constData(), nullptr, nullptr, nullptr),
-                 SQLITE_OK);
-    }
-
+    CoreState core; // declared first: fresh before the rest, and again after
     TempStore db;
     FakeClock clock;
     RecordingMessages messages;

@@ -178,7 +178,7 @@ private slots:
         add(QDate(2026, 5, 25));
         form->DatesList->setCurrentRow(0);
         form->Button5->click(); // rows: 01/05, 25/05; Holiday1 is rewritten
-        f->refuse("vals", "NEW.name_fold = 'holiday2'");
+        const RefusedWrites refused(f->db.store(), "Holiday2");
         form->Button1->click();
         QCOMPARE(f->messages.boxes.size(), 1);
         QVERIFY(f->messages.texts()[0].startsWith("The public holidays could not be stored"));

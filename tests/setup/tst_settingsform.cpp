@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -126,6 +127,7 @@ QStringList visibleNodes(const TSettingsForm& form) {
 
 class TestSettingsForm : public QObject {
     Q_OBJECT
+    std::optional<CoreState> core;
     std::unique_ptr<TempStore> db;
     std::unique_ptr<RecordingMessages> messages;
     std::unique_ptr<RecordingSound> sound;
@@ -150,6 +152,7 @@ class TestSettingsForm : public QObject {
 
 private slots:
     void init() {
+        core.emplace();
         db = std::make_unique<TempStore>();
         messages = std::make_unique<RecordingMessages>();
         sound = std::make_unique<RecordingSound>();
@@ -158,12 +161,10 @@ private slots:
         logIn(true);
     }
     void cleanup() {
-        LoggedIn = false;
-        IsAdmin = false;
-        CurrentUser = 0;
         sound.reset();
         messages.reset();
         db.reset();
+        core.reset();
     }
 
     // Each setting changed on its page and confirmed with OK: the variable,
@@ -797,10 +798,10 @@ private slots:
         TSettingsForm form;
         form.show();
         clickOption(form.GeneralListView, 0);
-        RegistryStore* store = RegistryObject;
-        RegistryObject = nullptr;
-        form.Button1->click();
-        RegistryObject = store;
+        {
+            const RefusedWrites refused(db->store());
+            form.Button1->click();
+        }
         QVERIFY(!DeletePrompt);
         QCOMPARE(messages->boxes.size(), 1);
         QVERIFY(messages->boxes[0].text.startsWith(

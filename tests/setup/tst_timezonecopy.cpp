@@ -24,7 +24,6 @@ class TestTimeZoneCopy : public QObject {
 private slots:
     void init() {
         f = std::make_unique<TariffFixture>();
-        DisplayedDayType = 1;
         writeZones(1, monday);
         writeZones(3, five);
         writeZones(6, five);
@@ -89,8 +88,7 @@ private slots:
     // A store that fails on the last day's last zone leaves every chosen
     // day as it was.
     void aFailedCopyChangesNoDay() {
-        f->refuse("keys", "NEW.name_fold = 'timezone3' AND NEW.parent = (SELECT id FROM keys "
-                          "WHERE name_fold = 'tue')");
+        const RefusedWrites refused(f->db.store(), QString(), TimeZoneKey(2, 3));
         for (int row : {1, 2, 5})
             clickRow(row);
         form->Button2->click();

@@ -1,3 +1,4 @@
+#include "CoreState.h"
 #include "TestSupport.h"
 #include "controls/linklabel.h"
 #include "core/GlobalUnit.h"
@@ -61,6 +62,7 @@ const QString NoPreset = "You have not chosen any timezone presets, you will nee
 class TestWizard : public QObject {
     Q_OBJECT
 private:
+    std::optional<CoreState> core;
     std::unique_ptr<TempHome> home;
     std::unique_ptr<FakeClock> clock; // Sunday 15 March 2026
     std::unique_ptr<RecordingMessages> messages;
@@ -135,19 +137,13 @@ private slots:
     void initTestCase() { initSeedResources(); }
 
     void init() {
+        core.emplace();
         home = std::make_unique<TempHome>();
         clock = std::make_unique<FakeClock>();
         messages = std::make_unique<RecordingMessages>();
         host = std::make_unique<RecordingHost>();
         QVERIFY(OpenDatabase());
         DataFolder::seed();
-        SetDefaultSettings();
-        NumberOfUsers = 0;
-        CurrentUser = 0;
-        LoggedIn = false;
-        AccountType = 0;
-        PreviousUser = 0;
-        CurrentTimezonePresetName.clear();
     }
     void cleanup() {
         CloseDatabase();
@@ -155,6 +151,7 @@ private slots:
         messages.reset();
         clock.reset();
         home.reset();
+        core.reset();
     }
 
     void theFirstPageIsTheWelcome() {
@@ -663,10 +660,10 @@ private slots:
         TWizardForm w;
         w.show();
         walkToLastPage(w, "al", 1, "Flat Rate");
-        RegistryStore* store = RegistryObject;
-        RegistryObject = nullptr; // every write now fails
-        click(w, "Button4");
-        RegistryObject = store;
+        {
+            const RefusedWrites refused(*RegistryObject);
+            click(w, "Button4");
+        }
         QCOMPARE(messages->texts(),
                  QStringList{"An error has occured creating the Admin account!"});
         QCOMPARE(NumberOfUsers, 0);

@@ -1,8 +1,9 @@
 #pragma once
-// What a test of the program's windows runs in: a fresh home with the
-// program's own database opened in it and the settings at their defaults,
-// a standing clock and the message layer's double.
+// What a test of the program's windows runs in: the core's run-time state
+// fresh, a fresh home with the program's own database opened in it, a
+// standing clock and the message layer's double.
 
+#include "CoreState.h"
 #include "TestSupport.h"
 
 class ProgramHome {
@@ -16,7 +17,8 @@ public:
     // Whether the database opened (the test checks it).
     bool opened() const { return m_opened; }
 
-    TempHome home; // declared first: made before the rest and removed after it
+    CoreState core; // declared first: fresh before the database opens, and again after
+    TempHome home;  // made before the rest and removed after it
     FakeClock clock;
     RecordingMessages messages;
 

@@ -45,25 +45,39 @@ void execute(RegistryStore& store, const QByteArray& sql) {
         sqlite3_free(error);
     }
 }
+
+QByteArray sqlText(const QString& name) {
+    return '\'' + name.toCaseFolded().replace('\'', "''").toUtf8() + '\'';
+}
 } // namespace
 
-// The value table's layout is the store's own business; this is the one
-// place outside it that knows it.
-RefusedWrites::RefusedWrites(RegistryStore& store, const QString& valueName)
-    : m_store(store), m_byName(!valueName.isEmpty()) {
-    if (!m_byName) {
+// The store's tables are its own business; this is the one place outside it
+// that knows them. A key is found as the store finds it, name by name from
+// the root (whose keys have parent 0), when the write is made.
+RefusedWrites::RefusedWrites(RegistryStore& store, const QString& valueName, const QString& subKey)
+    : m_store(store), m_some(!valueName.isEmpty() || !subKey.isEmpty()) {
+    if (!m_some) {
         execute(store, "PRAGMA query_only=1");
         return;
     }
-    const QByteArray name = valueName.toLower().replace('\'', "''").toUtf8();
+    QByteArrayList conditions;
+    if (!valueName.isEmpty())
+        conditions << "NEW.name_fold = " + sqlText(valueName);
+    if (!subKey.isEmpty()) {
+        QByteArray id = "0";
+        for (const QString& name : ProductPath(subKey).split('\\', Qt::SkipEmptyParts))
+            id = "(SELECT id FROM main.keys WHERE parent = " + id +
+                 " AND name_fold = " + sqlText(name) + ')';
+        conditions << "NEW.key_id = " + id;
+    }
     for (const char* event : {"INSERT", "UPDATE"})
         execute(store, QByteArray("CREATE TEMP TRIGGER refuse_") + event + " BEFORE " + event +
-                           " ON main.vals WHEN NEW.name_fold = '" + name +
-                           "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+                           " ON main.vals WHEN " + conditions.join(" AND ") +
+                           " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
 }
 
 RefusedWrites::~RefusedWrites() {
-    if (!m_byName) {
+    if (!m_some) {
         execute(m_store, "PRAGMA query_only=0");
         return;
     }

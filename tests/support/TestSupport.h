@@ -56,18 +56,22 @@ private:
 void writeEarlierSessions(int user, const QDate& date, int count);
 
 // Makes a store refuse writes while it lives, as a full disk or a read-only
-// file would: every write, or only the writes of values of one name (to
-// refuse a write half-way through a transaction). Reads go on.
+// file would. Reads go on. With neither a value name nor a key every write is
+// refused; with either, only the writes of values of that name, or in that
+// key (below the product key, whether it exists yet or not), or both: a
+// write refused half-way through a transaction, after the ones before it
+// went through.
 class RefusedWrites {
 public:
-    explicit RefusedWrites(RegistryStore& store, const QString& valueName = QString());
+    explicit RefusedWrites(RegistryStore& store, const QString& valueName = QString(),
+                           const QString& subKey = QString());
     ~RefusedWrites();
     RefusedWrites(const RefusedWrites&) = delete;
     RefusedWrites& operator=(const RefusedWrites&) = delete;
 
 private:
     RegistryStore& m_store;
-    bool m_byName;
+    bool m_some; // only some writes: by triggers, not the read-only switch
 };
 
 // A clock that stands still until told to move. Local time is taken in the

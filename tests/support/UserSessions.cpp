@@ -18,12 +18,6 @@ void LogInMonthlyUser() {
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
 }
 
-void LogOutMonthlyUser() {
-    LoggedIn = false;
-    CurrentUser = 0;
-    AccountPeriods.clear();
-}
-
 void WriteSessionTimes(const QString& date, int k, const QString& start, const QString& end,
                        const QString& seconds, const QString& cost) {
     WriteToDataFile(1, date, k, start, sfStartTime);

@@ -8,9 +8,6 @@
 // on 15/01/2025, and logs it in with its current account period worked out.
 void LogInMonthlyUser();
 
-// Logs the user out again and forgets the account periods.
-void LogOutMonthlyUser();
-
 // Writes session K of user 1 on Date: its times and cost as given, no end
 // date. The day's count is not changed.
 void WriteSessionTimes(const QString& date, int k, const QString& start, const QString& end,
