@@ -5,6 +5,7 @@
 #include "Registry.h"
 #include "Session.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "Views.h"
 #include "platform/Clock.h"
@@ -28,9 +29,6 @@ double AlarmValues::CostLimit() const {
 }
 
 namespace {
-
-const QString AlarmCountName = QStringLiteral("NumberOfAlarms");
-const QString AlarmPrefix = QStringLiteral("Alarm");
 
 // Each stored value of an alarm by its name, for the reader and the writer
 // alike; the writer writes them in this order.
@@ -57,7 +55,7 @@ const TextField TextFields[] = {
 } // namespace
 
 QString AlarmKey(int User, int Index) {
-    return UserKey(User) + '\\' + AlarmPrefix + QString::number(Index);
+    return UserKey(User) + '\\' + StoredName::Alarm + QString::number(Index);
 }
 
 // Every tick reads every alarm: the whole key in one read.
@@ -88,9 +86,9 @@ int AppendAlarm(int User, const AlarmValues& Alarm) {
     // half-made alarm counted.
     StoreTransaction transaction;
     const QString userKey = UserKey(User);
-    const int index = qMax(0, ReadBoundedKeyCount(AlarmCountName, userKey)) + 1;
+    const int index = qMax(0, ReadBoundedKeyCount(StoredName::NumberOfAlarms, userKey)) + 1;
     WriteAlarm(User, index, Alarm);
-    WriteRegInteger(AlarmCountName, userKey, index);
+    WriteRegInteger(StoredName::NumberOfAlarms, userKey, index);
     transaction.commit();
     return index;
 }
@@ -172,7 +170,8 @@ QList<AlarmValues> currentAlarms() {
     // The alarm keys and the count in the user's key (a write there moves
     // the keys below it too).
     if (Cached.User != CurrentUser || Cached.Watched.isEmpty())
-        Cached = {0, CurrentUser, {ProductPath(UserKey(CurrentUser) + '\\' + AlarmPrefix)}, 0, {}};
+        Cached = {
+            0, CurrentUser, {ProductPath(UserKey(CurrentUser) + '\\' + StoredName::Alarm)}, 0, {}};
     const quint64 changes = RegistryObject->changesUnder(Cached.Watched);
     if (Cached.Store == OpenStoreIdentity() && Cached.Changes == changes)
         return Cached.Alarms;
@@ -180,7 +179,7 @@ QList<AlarmValues> currentAlarms() {
     {
         // One snapshot for the count and the alarms.
         RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
-        const int count = ReadBoundedKeyCount(AlarmCountName, UserKey(CurrentUser));
+        const int count = ReadBoundedKeyCount(StoredName::NumberOfAlarms, UserKey(CurrentUser));
         for (int i = 1; i <= count; ++i)
             alarms.append(ReadAlarm(CurrentUser, i));
     }
@@ -273,7 +272,7 @@ void UpdateAlarmsList() {
     const QString user = UserKey(CurrentUser);
     // The rows, and the firing counts sized by NumberOfAlarms, stop at the
     // alarms that can exist, whatever a damaged count says.
-    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(AlarmCountName, user));
+    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(StoredName::NumberOfAlarms, user));
     const int count = NumberOfAlarms;
     QList<AlarmsPageView::AlarmRow> rows;
     for (int i = 1; i <= count; ++i) {
@@ -293,10 +292,10 @@ void UpdateAlarmsList() {
 bool RemoveAlarm(int Index) {
     TRACK("Global Unit", "RemoveAlarm");
     const QString user = UserKey(CurrentUser);
-    if (Index < 1 || Index > ReadBoundedKeyCount(AlarmCountName, user))
+    if (Index < 1 || Index > ReadBoundedKeyCount(StoredName::NumberOfAlarms, user))
         return false;
-    RemoveNumberedKey(user, AlarmPrefix, AlarmCountName, user, Index);
-    NumberOfAlarms = ReadBoundedKeyCount(AlarmCountName, user);
+    RemoveNumberedKey(user, StoredName::Alarm, StoredName::NumberOfAlarms, user, Index);
+    NumberOfAlarms = ReadBoundedKeyCount(StoredName::NumberOfAlarms, user);
     // The counts are kept by alarm number: the later alarms take theirs
     // along.
     if (Index < AlarmFireCount.size())

@@ -4,6 +4,7 @@
 #include "Registry.h"
 #include "Session.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Totals.h"
 #include "Views.h"
 #include "platform/Clock.h"
@@ -60,8 +61,6 @@ double delta(qint64 Previous, qint64 Current) {
 // A clock within this of the server's needs no setting.
 constexpr qint64 ClockToleranceMs = 1000;
 
-const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
-
 // Moves the open session's record by the days the clock stepped: counted
 // off its date key (its values stay there, beyond the count) and onto the
 // new one. One transaction, so the session is never counted on both dates
@@ -72,11 +71,12 @@ void moveSessionByDays(qint64 Days) {
     try {
         RegistryStore::Transaction transaction(*RegistryObject);
         SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
-        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate),
+        WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate),
                         std::max(0, SessionCount - 1));
         SessionDate = SessionDate.addDays(Days);
         SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
-        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount + 1);
+        WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate),
+                        SessionCount + 1);
         UpdateSessionInformation();
         transaction.commit();
     } catch (const RegistryError&) {

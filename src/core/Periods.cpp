@@ -4,6 +4,7 @@
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "Totals.h"
 #include "Views.h"
@@ -26,8 +27,8 @@ enum { atWeekly = 0, atMonthly = 1, atQuarterly = 2, atYearly = 3 };
 // "Bill Date".
 QString readAccountTerms() {
     QString type, billDate;
-    ReadRegString(QStringLiteral("Account Type"), UserKey(CurrentUser), type);
-    ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
+    ReadRegString(StoredName::AccountType, UserKey(CurrentUser), type);
+    ReadRegString(StoredName::BillDate, UserKey(CurrentUser), billDate);
     AccountType = AccountTypeStringToInteger(type);
     return billDate;
 }
@@ -207,7 +208,7 @@ QString CalculateEndAccountDate(const QString& StartDate) {
     if (!start.isValid())
         return QString();
     QString billDate;
-    ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
+    ReadRegString(StoredName::BillDate, UserKey(CurrentUser), billDate);
     return DateToStr(AccountPeriodEnd(AccountType, billDate, start));
 }
 

@@ -10,7 +10,19 @@
 #include <string>
 
 const QString PresetHolidaySection = QStringLiteral("Public Holidays");
+const QString PresetZoneCountKey = QStringLiteral("NumberOfTimeZones");
+const QString PresetHolidayCountKey = QStringLiteral("NumberOfHolidays");
 const QString PresetExtension = QStringLiteral(".tzp");
+
+QString PresetZoneKey(PresetZoneField Field, int Zone) {
+    static const char* const names[] = {"StartTime", "EndTime", "Cost", "ConnectionFee",
+                                        "ConnectionFeeType"};
+    return QLatin1String(names[int(Field)]) + QString::number(Zone);
+}
+
+QString PresetHolidayKey(int Holiday) {
+    return QStringLiteral("Holiday") + QString::number(Holiday);
+}
 
 QString PresetNameRefusal(const QString& Name) {
     if (Name.contains('/') || Name.contains('\\') || Name.contains(QLatin1String("..")) ||
@@ -123,16 +135,16 @@ public:
             if (!section(day))
                 return std::nullopt;
             int count = 0;
-            if (!integer(day, QStringLiteral("NumberOfTimeZones"), 0, MaxZonesPerDay, count))
+            if (!integer(day, PresetZoneCountKey, 0, MaxZonesPerDay, count))
                 return std::nullopt;
             for (int i = 1; i <= count; ++i) {
-                const QString n = QString::number(i);
+                const auto key = [i](PresetZoneField Field) { return PresetZoneKey(Field, i); };
                 PresetZone zone;
-                if (!integer(day, "StartTime" + n, 0, LastMinute, zone.startTime) ||
-                    !integer(day, "EndTime" + n, 0, LastMinute, zone.endTime) ||
-                    !money(day, "Cost" + n, zone.cost) ||
-                    !money(day, "ConnectionFee" + n, zone.connectionFee) ||
-                    !integer(day, "ConnectionFeeType" + n, INT_MIN, INT_MAX,
+                if (!integer(day, key(PresetZoneField::StartTime), 0, LastMinute, zone.startTime) ||
+                    !integer(day, key(PresetZoneField::EndTime), 0, LastMinute, zone.endTime) ||
+                    !money(day, key(PresetZoneField::Cost), zone.cost) ||
+                    !money(day, key(PresetZoneField::ConnectionFee), zone.connectionFee) ||
+                    !integer(day, key(PresetZoneField::ConnectionFeeType), INT_MIN, INT_MAX,
                              zone.connectionFeeType))
                     return std::nullopt;
                 preset.days[d].append(zone);
@@ -141,11 +153,10 @@ public:
         if (!section(PresetHolidaySection))
             return std::nullopt;
         int holidays = 0;
-        if (!integer(PresetHolidaySection, QStringLiteral("NumberOfHolidays"), 0, MaxHolidays,
-                     holidays))
+        if (!integer(PresetHolidaySection, PresetHolidayCountKey, 0, MaxHolidays, holidays))
             return std::nullopt;
         for (int i = 1; i <= holidays; ++i) {
-            const QString key = "Holiday" + QString::number(i);
+            const QString key = PresetHolidayKey(i);
             const std::optional<QString> date = ini.value(PresetHolidaySection, key);
             if (!date) {
                 error = missing(PresetHolidaySection, key);

@@ -28,7 +28,18 @@ struct PresetTariff {
     int holidaysLeftOut = 0;                   // dates in another form, not taken
 };
 
+// The names in a preset file, which the save writes and the loader reads.
+// Each day type has a section named as its key in the database, holding its
+// zone count and the five keys of each zone, numbered from 1; the holiday
+// section holds its count and the holidays, numbered from 1.
 extern const QString PresetHolidaySection;
+extern const QString PresetZoneCountKey;
+extern const QString PresetHolidayCountKey;
+enum class PresetZoneField { StartTime, EndTime, Cost, ConnectionFee, ConnectionFeeType };
+// "StartTime<Zone>", "EndTime<Zone>", "Cost<Zone>", ...
+QString PresetZoneKey(PresetZoneField Field, int Zone);
+// "Holiday<Holiday>".
+QString PresetHolidayKey(int Holiday);
 // ".tzp", matched without regard to case.
 extern const QString PresetExtension;
 

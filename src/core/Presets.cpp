@@ -5,6 +5,7 @@
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "Views.h"
 #include "platform/IniFile.h"
@@ -183,7 +184,7 @@ bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
                 }
             }
             WriteHolidays(userNumber, preset->holidays);
-            WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, name);
+            WriteRegString(StoredName::CurrentTimezonePresetName, user, name);
         }
         transaction.commit();
     } catch (const RegistryError& error) {
@@ -231,38 +232,33 @@ bool SaveTimeZonePresets(const QString& PresetName) {
             snapshot.emplace(*RegistryObject, RegistryStore::Transaction::Read);
         for (int d = 1; d <= PublicHoliday; ++d) {
             const QString& day = DayTypeNames[d];
-            // The count bounded by the zones stored and by what the loader
-            // takes; a counted zone without its minutes is no zone (the
-            // lookup skips it), so it is left out rather than saved as a
-            // whole day. The zones that are saved keep their order.
+            // The zones the loader can take, each with its minutes: a
+            // counted zone without them is no zone (the lookup skips it),
+            // so it is left out rather than saved as a whole day.
             NumberOfTimeZones = qBound(0, ReadTimeZoneCount(CurrentUser, d), MaxZonesPerDay);
-            ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), NumberOfTimeZones);
-            int count = 0;
-            for (int i = 1; i <= NumberOfTimeZones; ++i) {
-                std::optional<TimeZoneValues> zone = ReadTimeZone(CurrentUser, d, i);
-                if (!zone)
-                    continue;
+            const QList<TimeZoneValues> zones = ReadTimeZones(CurrentUser, d);
+            ini.writeInteger(day, PresetZoneCountKey, int(zones.size()));
+            for (int i = 1; i <= zones.size(); ++i) {
+                TimeZoneValues zone = zones[i - 1];
                 // Money that is no number prices as 0; saved so, the file
                 // loads.
-                if (!PresetMoneyText(zone->Cost))
-                    zone->Cost = QStringLiteral("0");
-                if (!PresetMoneyText(zone->ConnectionFee))
-                    zone->ConnectionFee = QStringLiteral("0");
-                const QString n = QString::number(++count);
-                ini.writeInteger(day, "StartTime" + n, zone->StartTime);
-                ini.writeInteger(day, "EndTime" + n, zone->EndTime);
-                ini.writeString(day, "Cost" + n, zone->Cost);
-                ini.writeString(day, "ConnectionFee" + n, zone->ConnectionFee);
-                ini.writeInteger(day, "ConnectionFeeType" + n, zone->ConnectionFeeType);
+                if (!PresetMoneyText(zone.Cost))
+                    zone.Cost = QStringLiteral("0");
+                if (!PresetMoneyText(zone.ConnectionFee))
+                    zone.ConnectionFee = QStringLiteral("0");
+                const auto key = [i](PresetZoneField Field) { return PresetZoneKey(Field, i); };
+                ini.writeInteger(day, key(PresetZoneField::StartTime), zone.StartTime);
+                ini.writeInteger(day, key(PresetZoneField::EndTime), zone.EndTime);
+                ini.writeString(day, key(PresetZoneField::Cost), zone.Cost);
+                ini.writeString(day, key(PresetZoneField::ConnectionFee), zone.ConnectionFee);
+                ini.writeInteger(day, key(PresetZoneField::ConnectionFeeType),
+                                 zone.ConnectionFeeType);
             }
-            if (count != NumberOfTimeZones)
-                ini.writeInteger(day, QStringLiteral("NumberOfTimeZones"), count);
         }
         const QStringList holidays = ReadHolidays(CurrentUser);
-        ini.writeInteger(HolidaySection, QStringLiteral("NumberOfHolidays"), int(holidays.size()));
+        ini.writeInteger(HolidaySection, PresetHolidayCountKey, int(holidays.size()));
         for (qsizetype i = 0; i < holidays.size(); ++i)
-            ini.writeString(HolidaySection, QStringLiteral("Holiday") + QString::number(i + 1),
-                            holidays[i]);
+            ini.writeString(HolidaySection, PresetHolidayKey(int(i) + 1), holidays[i]);
     }
 
     if (ini.toBytes().size() > MaxPresetFileSize) {
@@ -281,7 +277,7 @@ bool SaveTimeZonePresets(const QString& PresetName) {
     }
     CurrentTimezonePresetName = PresetName;
     ShowPresetName();
-    WriteRegString(QStringLiteral("CurrentTimezonePresetName"), user, PresetName);
+    WriteRegString(StoredName::CurrentTimezonePresetName, user, PresetName);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "Registry.h"
+#include "StoredNames.h"
 #include "Views.h"
 
 #include <algorithm>
@@ -9,21 +10,23 @@
 std::vector<TProgramProcess> ProgramProcesses;
 std::vector<std::unique_ptr<LaunchedProcess>> RemovedProgramProcesses;
 
+QString ProgramKey(int User, int Index) {
+    return UserKey(User) + '\\' + StoredName::Programs + QString::number(Index);
+}
+
 namespace {
 
-const QString ProgramCountName = QStringLiteral("NumberOfPrograms");
-const QString ProgramPrefix = QStringLiteral("Programs");
 const QString FileNameName = QStringLiteral("Filename");
 const QString AutoCloseName = QStringLiteral("AutoProgramClose");
 
 QString programKey(int Index) {
-    return UserKey(CurrentUser) + '\\' + ProgramPrefix + QString::number(Index);
+    return ProgramKey(CurrentUser, Index);
 }
 
 // The user's program count, bounded by the keys that exist below the user,
 // so a damaged count cannot make us walk billions of missing entries.
 int programCount() {
-    return ReadBoundedKeyCount(ProgramCountName, UserKey(CurrentUser));
+    return ReadBoundedKeyCount(StoredName::NumberOfPrograms, UserKey(CurrentUser));
 }
 
 // The program's folder; empty (our own folder) for a bare file name.
@@ -83,7 +86,7 @@ void UpdateProgramsList() {
     if (!page)
         return;
     NumberOfPrograms = 0;
-    ReadRegInteger(ProgramCountName, UserKey(CurrentUser), NumberOfPrograms);
+    ReadRegInteger(StoredName::NumberOfPrograms, UserKey(CurrentUser), NumberOfPrograms);
     // The rows stop at the programs that can exist, whatever a damaged
     // count says.
     const int count = std::min(NumberOfPrograms, programCount());
@@ -105,7 +108,7 @@ int AddProgram(const QString& FileName) {
     // program.
     const int number = std::max(0, programCount()) + 1;
     WriteRegString(FileNameName, programKey(number), FileName);
-    WriteRegInteger(ProgramCountName, UserKey(CurrentUser), number);
+    WriteRegInteger(StoredName::NumberOfPrograms, UserKey(CurrentUser), number);
     WriteRegBool(AutoCloseName, programKey(number), true);
     transaction.commit();
     return number;
@@ -137,7 +140,7 @@ bool RemoveProgram(int Index) {
         return false;
     bool autoClose = false;
     ReadRegBool(AutoCloseName, programKey(Index), autoClose);
-    RemoveNumberedKey(user, ProgramPrefix, ProgramCountName, user, Index);
+    RemoveNumberedKey(user, StoredName::Programs, StoredName::NumberOfPrograms, user, Index);
     NumberOfPrograms = programCount();
     // The started processes are kept by program number: the later programs
     // take theirs along, and the removed one is still closed by its own

@@ -26,6 +26,9 @@ extern std::vector<TProgramProcess> ProgramProcesses;
 // "AutoProgramClose" was set: told to quit when the session closes.
 extern std::vector<std::unique_ptr<LaunchedProcess>> RemovedProgramProcesses;
 
+// "User<User>\Programs<Index>".
+QString ProgramKey(int User, int Index);
+
 // Starts the programs of CurrentUser; sets ProgramsRunning.
 void RunSessionPrograms();
 // The session-close half: sends each program whose "AutoProgramClose" is set

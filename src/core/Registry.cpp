@@ -1,9 +1,11 @@
 #include "Registry.h"
 
 #include "Monitor.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/RegFile.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -19,17 +21,15 @@ quint64 OpenStoreIdentity() {
     return RegistryObject ? RegistryObject->identity() : 0;
 }
 
-const QString ProductKey = QStringLiteral("\\Software\\Ostrafel\\Wendrel\\");
-
 QString ProductPath(const QString& SubKey) {
-    return QLatin1String(RootKeyName) + ProductKey + SubKey;
+    return RegFile::ProductKey + '\\' + SubKey;
 }
 
 QString MachinePath(const QString& KeyPath) {
     QString path = KeyPath;
     if (!path.startsWith('\\'))
         path.prepend('\\');
-    return QLatin1String(RootKeyName) + path;
+    return RegFile::MachineRootKey + path;
 }
 
 namespace {
@@ -160,15 +160,15 @@ QString SessionFieldSuffix(int Field) {
 }
 
 QString SessionValueName(int Session, int Field) {
-    return QStringLiteral("Session") + QString::number(Session) + SessionFieldSuffix(Field);
+    return StoredName::Session + QString::number(Session) + SessionFieldSuffix(Field);
 }
 
 QString UserKey(int UserNumber) {
-    return QStringLiteral("User%1").arg(UserNumber);
+    return StoredName::User + QString::number(UserNumber);
 }
 
 QString SessionDayKey(int UserNumber, const QString& DateText) {
-    return UserKey(UserNumber) + QStringLiteral("\\Session Info\\") + DateText;
+    return UserKey(UserNumber) + '\\' + StoredName::SessionInfo + '\\' + DateText;
 }
 
 int ReadBoundedKeyCount(const QString& CountName, const QString& SubKey) {
@@ -215,15 +215,17 @@ template <typename View> int numberIn(View Name, qsizetype From, bool Dashed, in
     return int(number);
 }
 
+char16_t folded(char16_t C) {
+    return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C;
+}
+
+// Name starts with "Session", in any case.
 template <typename View> bool startsWithSession(View Name) {
-    constexpr char16_t head[] = u"session";
-    if (Name.size() < 7)
+    const QString& head = StoredName::Session;
+    if (Name.size() < head.size())
         return false;
-    for (qsizetype i = 0; i < 7; ++i) {
-        char16_t c = unit(Name[i]);
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-        if (c != head[i])
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        if (folded(unit(Name[i])) != folded(head[i].unicode()))
             return false;
     }
     return true;
@@ -239,15 +241,19 @@ std::optional<qint64> storedCount(const QString& CountName, const QString& SubKe
 } // namespace
 
 int SessionNumberOfName(QStringView Name) {
-    return startsWithSession(Name) ? numberIn(Name, 7, true, MaxSessionsPerDay) : 0;
+    return startsWithSession(Name)
+               ? numberIn(Name, StoredName::Session.size(), true, MaxSessionsPerDay)
+               : 0;
 }
 
 int SessionNumberOfName(QByteArrayView Name) {
-    return startsWithSession(Name) ? numberIn(Name, 7, true, MaxSessionsPerDay) : 0;
+    return startsWithSession(Name)
+               ? numberIn(Name, StoredName::Session.size(), true, MaxSessionsPerDay)
+               : 0;
 }
 
 int ReadSessionCount(const QString& SubKey) {
-    const std::optional<qint64> stored = storedCount(QStringLiteral("NumberOfSessions"), SubKey);
+    const std::optional<qint64> stored = storedCount(StoredName::NumberOfSessions, SubKey);
     if (!stored || *stored == 0 || !RegistryObject)
         return 0;
     NumberedItems sessions;
@@ -258,15 +264,12 @@ int ReadSessionCount(const QString& SubKey) {
 
 namespace {
 
-const QString HolidayCountName = QStringLiteral("NumberOfHolidays");
-const QLatin1String HolidayPrefix("Holiday");
-
 // i of a holiday value's name "Holiday<i>" (any case, i written without
 // leading zeros, as a lookup of the name would find it); 0 for any other.
 int holidayNumber(const QString& Name) {
-    if (!Name.startsWith(HolidayPrefix, Qt::CaseInsensitive))
+    if (!Name.startsWith(StoredName::Holiday, Qt::CaseInsensitive))
         return 0;
-    return numberIn(QStringView(Name), HolidayPrefix.size(), false,
+    return numberIn(QStringView(Name), StoredName::Holiday.size(), false,
                     std::numeric_limits<int>::max() / 10);
 }
 
@@ -280,19 +283,19 @@ int holidayCount(std::optional<qint64> Stored, const QList<RegValue>& Values) {
 } // namespace
 
 int ReadHolidayCount(const QString& SubKey) {
-    const std::optional<qint64> stored = storedCount(HolidayCountName, SubKey);
+    const std::optional<qint64> stored = storedCount(StoredName::NumberOfHolidays, SubKey);
     if (!stored || *stored == 0 || !RegistryObject)
         return 0;
     return holidayCount(stored, RegistryObject->values(ProductPath(SubKey)));
 }
 
 QString HolidaysKey(int UserNumber) {
-    return UserKey(UserNumber) + QStringLiteral("\\Holidays");
+    return UserKey(UserNumber) + '\\' + StoredName::Holidays;
 }
 
 QStringList ReadHolidays(int UserNumber) {
     const QString key = HolidaysKey(UserNumber);
-    const std::optional<qint64> stored = storedCount(HolidayCountName, key);
+    const std::optional<qint64> stored = storedCount(StoredName::NumberOfHolidays, key);
     if (!stored || *stored == 0 || !RegistryObject)
         return {};
     const QList<RegValue> values = RegistryObject->values(ProductPath(key));
@@ -309,8 +312,8 @@ void WriteHolidays(int UserNumber, const QStringList& Holidays) {
     StoreTransaction transaction;
     const QString key = HolidaysKey(UserNumber);
     for (qsizetype i = 0; i < Holidays.size(); ++i)
-        WriteRegString(HolidayPrefix + QString::number(i + 1), key, Holidays[i]);
-    WriteRegInteger(HolidayCountName, key, int(Holidays.size()));
+        WriteRegString(StoredName::Holiday + QString::number(i + 1), key, Holidays[i]);
+    WriteRegInteger(StoredName::NumberOfHolidays, key, int(Holidays.size()));
     transaction.commit();
 }
 

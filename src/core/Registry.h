@@ -18,11 +18,7 @@ extern RegistryStore* RegistryObject;
 // are kept for.
 quint64 OpenStoreIdentity();
 
-// "\Software\Ostrafel\Wendrel\", below HKEY_LOCAL_MACHINE.
-extern const QString ProductKey;
-constexpr const char* RootKeyName = "HKEY_LOCAL_MACHINE";
-
-// The full store path of a subkey of the product key.
+// The full store path of a subkey of the product key (RegFile::ProductKey).
 QString ProductPath(const QString& SubKey);
 // The full store path of a key below HKEY_LOCAL_MACHINE.
 QString MachinePath(const QString& KeyPath);

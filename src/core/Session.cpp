@@ -8,6 +8,7 @@
 #include "Programs.h"
 #include "Registry.h"
 #include "Settings.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "Totals.h"
 #include "Views.h"
@@ -45,8 +46,6 @@ qint64 UnsetClockSteps = 0;
 qint64 sessionNowMs() {
     return TheClock().nowUtcMs() - UnsetClockSteps;
 }
-
-const QString NumberOfSessionsName = QStringLiteral("NumberOfSessions");
 
 QString clockText(const QDateTime& Moment) {
     return FormatDateTime(QStringLiteral("hh:nn:ss"), Moment);
@@ -144,7 +143,7 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
         SessionCount = Written.Count;
     } else {
         SessionCount = 0;
-        ReadRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+        ReadRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate), SessionCount);
     }
     // The value names of this session's record, made once per session.
     static int namesCount = -1;
@@ -250,7 +249,7 @@ void OpenSession() {
         // Bounded by the records the day holds: a damaged count can neither
         // overflow nor skip far ahead.
         SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;
-        WriteRegInteger(NumberOfSessionsName, SessionRecordKey(SessionDate), SessionCount);
+        WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate), SessionCount);
         updateSession();
         transaction.commit();
     } catch (const RegistryError&) {

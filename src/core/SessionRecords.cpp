@@ -3,6 +3,7 @@
 #include "Extended.h"
 #include "Registry.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Totals.h"
 #include "platform/Locale.h"
 
@@ -69,7 +70,7 @@ bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
                 RenameRegValue(key, SessionValueName(j + 1, field), SessionValueName(j, field));
         }
     }
-    WriteRegInteger(QStringLiteral("NumberOfSessions"), key, count - 1);
+    WriteRegInteger(StoredName::NumberOfSessions, key, count - 1);
     transaction.commit();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "Registry.h"
+#include "StoredNames.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -88,9 +89,6 @@ struct Setting {
     Target target;
     Default initial;
 };
-
-constexpr const char* General = "General";
-constexpr const char* Properties = "Properties";
 
 // Rows 3 to 56 of the settings table, in the order they are read.
 const Setting properties[] = {
@@ -184,7 +182,7 @@ const Setting& property(const char* name) {
     Q_UNREACHABLE();
 }
 
-void readSetting(const Setting& s, const char* key) {
+void readSetting(const Setting& s, const QString& key) {
     std::visit(
         [&](auto* target) {
             using T = std::remove_pointer_t<decltype(target)>;
@@ -200,7 +198,7 @@ void readSetting(const Setting& s, const char* key) {
         s.target);
 }
 
-void writeSetting(const Setting& s, const char* key) {
+void writeSetting(const Setting& s, const QString& key) {
     std::visit(
         [&](auto* target) {
             using T = std::remove_pointer_t<decltype(target)>;
@@ -244,11 +242,11 @@ void ReadSettingsFromDatabase() {
     TRACK("Global Unit", "ReadSettingsFromDatabase");
     NumberOfUsers = ReadUserCount();
     int previous = 0;
-    if (ReadRegInteger("PreviousUser", General, previous) && previous >= 0 &&
+    if (ReadRegInteger(StoredName::PreviousUser, StoredName::General, previous) && previous >= 0 &&
         previous <= NumberOfUsers)
         PreviousUser = previous;
     for (const Setting& s : properties) {
-        readSetting(s, Properties);
+        readSetting(s, StoredName::Properties);
         if (s.target == Target(&OverrideCurrencyString)) {
             // A symbol is plain text of a few characters; anything else
             // (markup, a page of text) reads as missing.
@@ -269,15 +267,16 @@ void ReadSettingsFromDatabase() {
 
 int ReadUserCount() {
     int count = 0;
-    ReadRegInteger("NumberOfUsers", General, count);
+    ReadRegInteger(StoredName::NumberOfUsers, StoredName::General, count);
     if (count <= 0 || !RegistryObject)
         return 0;
     // "User<n>", n from 1 without leading zeros, in any case.
     const auto isUserKey = [](const QString& key) {
-        if (!key.startsWith(QLatin1String("User"), Qt::CaseInsensitive) || key.size() < 5 ||
-            key[4] < u'1' || key[4] > u'9')
+        const qsizetype n = StoredName::User.size();
+        if (!key.startsWith(StoredName::User, Qt::CaseInsensitive) || key.size() <= n ||
+            key[n] < u'1' || key[n] > u'9')
             return false;
-        return std::all_of(key.cbegin() + 5, key.cend(),
+        return std::all_of(key.cbegin() + n + 1, key.cend(),
                            [](QChar c) { return c >= u'0' && c <= u'9'; });
     };
     const QStringList keys = RegistryObject->subKeys(ProductPath(QString()));
@@ -290,8 +289,8 @@ void WriteSettingsToDatabase() {
     if (!RegistryObject)
         throw RegistryError("The Wendrel database is not open.");
     RegistryStore::Transaction t(*RegistryObject);
-    WriteRegInteger("NumberOfUsers", General, NumberOfUsers);
-    WriteRegInteger("PreviousUser", General, PreviousUser);
+    WriteRegInteger(StoredName::NumberOfUsers, StoredName::General, NumberOfUsers);
+    WriteRegInteger(StoredName::PreviousUser, StoredName::General, PreviousUser);
     // The stored order differs from the read order: "SessionChargesStartTimeZone"
     // comes before the three settings that precede it in the table, and the
     // preset name between the sounds and the idle hang-up.
@@ -301,16 +300,17 @@ void WriteSettingsToDatabase() {
             if (qstrcmp(s.name, first) == 0)
                 on = true;
             if (on)
-                writeSetting(s, Properties);
+                writeSetting(s, StoredName::Properties);
             if (qstrcmp(s.name, last) == 0)
                 break;
         }
     };
     writeRange("DeletePrompt", "ProgramRunOnFullConnect");
-    writeSetting(property("SessionChargesStartTimeZone"), Properties);
+    writeSetting(property("SessionChargesStartTimeZone"), StoredName::Properties);
     writeRange("ShowCostsBeforeTime", "ModemCorrectionFactor");
     writeRange("ShowMonitorSessionCost", "DisconnectionSound");
-    WriteRegString("CurrentTimezonePresetName", Properties, CurrentTimezonePresetName);
+    WriteRegString(StoredName::CurrentTimezonePresetName, StoredName::Properties,
+                   CurrentTimezonePresetName);
     writeRange("AutoHangupConnection", "ShowTipForm");
     t.commit();
 }

@@ -12,6 +12,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/RegFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -189,11 +190,9 @@ void CloseAppAndTidy() {
     if (DisconnectOnExit)
         HangUpAllConnections();
     if (!DontBackupDatabase)
-        ShellExecuteOpen(
-            QStringLiteral("wendrel-regedit"),
-            QStringLiteral("/E \"%1\" \"HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\"")
-                .arg(backupFile()),
-            QString(), SW_HIDE);
+        ShellExecuteOpen(QStringLiteral("wendrel-regedit"),
+                         QStringLiteral("/E \"%1\" \"%2\"").arg(backupFile(), RegFile::ProductKey),
+                         QString(), SW_HIDE);
     if (appWindows)
         appWindows->RemoveTrayIcon();
 }

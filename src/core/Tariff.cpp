@@ -4,6 +4,7 @@
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "StoredNames.h"
 #include "Views.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -18,8 +19,6 @@ const QString EndTimeName = QStringLiteral("End Time");
 const QString CostName = QStringLiteral("Cost");
 const QString FeeName = QStringLiteral("ConnectionFee");
 const QString FeeTypeName = QStringLiteral("ConnectionFeeType");
-const QString ZoneCountName = QStringLiteral("NumberOfTimeZones");
-const QString ZonePrefix = QStringLiteral("TimeZone");
 
 QString DayKey(int User, int DayType) {
     return UserKey(User) + '\\' + DayTypeNames.value(DayType);
@@ -55,7 +54,7 @@ int ReadZoneCount(int DayType) {
     NumberOfTimeZones = 0;
     if (DayType < 1 || DayType > PublicHoliday)
         return 0;
-    ReadRegInteger(ZoneCountName, DayKey(DayType), NumberOfTimeZones);
+    ReadRegInteger(StoredName::NumberOfTimeZones, DayKey(DayType), NumberOfTimeZones);
     return qMin(NumberOfTimeZones, MaxZonesPerDay);
 }
 
@@ -124,7 +123,7 @@ const CachedDay& cachedDay(TariffCache& cache, int DayType) {
     if (!day.Loaded) {
         const ReadSnapshot snapshot;
         CachedDay loaded;
-        ReadRegInteger(ZoneCountName, DayKey(DayType), loaded.StoredCount);
+        ReadRegInteger(StoredName::NumberOfTimeZones, DayKey(DayType), loaded.StoredCount);
         const int count = qMin(loaded.StoredCount, MaxZonesPerDay);
         for (int i = 1; i <= count; ++i) {
             const RegKeyValues values(TimeZoneKey(DayType, i));
@@ -203,7 +202,7 @@ QString TimeZoneKey(int DayType, int Zone) {
 }
 
 QString TimeZoneKey(int User, int DayType, int Zone) {
-    return DayKey(User, DayType) + '\\' + ZonePrefix + QString::number(Zone);
+    return DayKey(User, DayType) + '\\' + StoredName::TimeZone + QString::number(Zone);
 }
 
 void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values) {
@@ -216,11 +215,11 @@ void WriteTimeZone(int User, int DayType, int Zone, const TimeZoneValues& Values
 }
 
 void WriteTimeZoneCount(int User, int DayType, int Count) {
-    WriteRegInteger(ZoneCountName, DayKey(User, DayType), Count);
+    WriteRegInteger(StoredName::NumberOfTimeZones, DayKey(User, DayType), Count);
 }
 
 int ReadTimeZoneCount(int User, int DayType) {
-    return ReadBoundedKeyCount(ZoneCountName, DayKey(User, DayType));
+    return ReadBoundedKeyCount(StoredName::NumberOfTimeZones, DayKey(User, DayType));
 }
 
 bool ReadTimeZoneMinutes(int User, int DayType, int Zone, int& StartMin, int& EndMin) {
@@ -241,11 +240,16 @@ bool readZone(const QString& ZoneKey, TimeZoneValues& Values) {
 }
 } // namespace
 
-std::optional<TimeZoneValues> ReadTimeZone(int User, int DayType, int Zone) {
-    TimeZoneValues values;
-    if (!readZone(TimeZoneKey(User, DayType, Zone), values))
-        return std::nullopt;
-    return values;
+QList<TimeZoneValues> ReadTimeZones(int User, int DayType) {
+    const ReadSnapshot snapshot;
+    const int count = qBound(0, ReadTimeZoneCount(User, DayType), MaxZonesPerDay);
+    QList<TimeZoneValues> zones;
+    for (int i = 1; i <= count; ++i) {
+        TimeZoneValues values;
+        if (readZone(TimeZoneKey(User, DayType, i), values))
+            zones.append(values);
+    }
+    return zones;
 }
 
 int AddTimeZone(int User, int DayType, int StartMin, int EndMin) {
@@ -262,31 +266,31 @@ int AddTimeZone(int User, int DayType, int StartMin, int EndMin) {
 }
 
 void CopyTimeZones(int User, int Source, const QList<int>& Targets) {
+    if (Targets.isEmpty())
+        return;
     // No more than the zones stored: a damaged count must not copy empty
     // zones, which would read as whole days.
-    const int count = qMin(ReadTimeZoneCount(User, Source), MaxZonesPerDay);
-    if (count <= 0 || Targets.isEmpty())
+    const QList<TimeZoneValues> zones = ReadTimeZones(User, Source);
+    if (zones.isEmpty())
         return;
     // Every target day gets the whole copy or keeps its own zones.
     StoreTransaction transaction;
-    for (int i = 1; i <= count; ++i) {
-        TimeZoneValues values;
-        readZone(TimeZoneKey(User, Source, i), values);
+    for (int i = 1; i <= zones.size(); ++i) {
         for (const int day : Targets)
-            WriteTimeZone(User, day, i, values);
+            WriteTimeZone(User, day, i, zones[i - 1]);
     }
     for (const int day : Targets)
-        WriteTimeZoneCount(User, day, count);
+        WriteTimeZoneCount(User, day, int(zones.size()));
     transaction.commit();
 }
 
 bool RemoveTimeZone(int User, int DayType, int Zone) {
     const QString dayKey = DayKey(User, DayType);
     int count = 0;
-    ReadRegInteger(ZoneCountName, dayKey, count);
+    ReadRegInteger(StoredName::NumberOfTimeZones, dayKey, count);
     if (Zone < 1 || Zone > count)
         return false;
-    RemoveNumberedKey(dayKey, ZonePrefix, ZoneCountName, dayKey, Zone);
+    RemoveNumberedKey(dayKey, StoredName::TimeZone, StoredName::NumberOfTimeZones, dayKey, Zone);
     NumberOfTimeZones = count - 1;
     return true;
 }
@@ -455,7 +459,7 @@ void UpdateTimeZoneList() {
         page->SetZoneEditText(AccountControl::ConnectionEdit, QStringLiteral("0"));
     }
     CurrentTimezonePresetName.clear();
-    ReadRegString(QStringLiteral("CurrentTimezonePresetName"), UserKey(CurrentUser),
+    ReadRegString(StoredName::CurrentTimezonePresetName, UserKey(CurrentUser),
                   CurrentTimezonePresetName);
     page->SetTimezonePresetLabel(CurrentTimezonePresetName);
 }

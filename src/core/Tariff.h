@@ -9,8 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 bool CheckIfInTimeZone(int StartMin, int EndMin);
 bool CheckIfInTimeZone(int StartMin, int EndMin, const QDateTime& Now);
 // TDayType of today: 1 Monday .. 7 Sunday, 8 public holiday.
@@ -78,18 +76,21 @@ int ReadTimeZoneCount(int User, int DayType);
 // The two minutes of zone Zone of DayType of user User; false when either is
 // missing, which makes it no zone at all.
 bool ReadTimeZoneMinutes(int User, int DayType, int Zone, int& StartMin, int& EndMin);
-// Zone Zone of DayType of user User in one read, missing charges as 0 and
-// empty texts; nothing when a minute is missing.
-std::optional<TimeZoneValues> ReadTimeZone(int User, int DayType, int Zone);
+// The zones of DayType of user User as a copy or a preset takes them, in
+// order, missing charges as 0 and empty texts: the ones ReadTimeZoneCount
+// counts (at most MaxZonesPerDay) less each without its minutes, which is no
+// zone (0 for a missing minute would make it a free whole-day zone); the
+// zones after one left out move up a place.
+QList<TimeZoneValues> ReadTimeZones(int User, int DayType);
 // Adds a zone of the minutes given, costing nothing until its charges are
 // entered, after the zones of DayType of user User and counts it, in one
 // transaction; returns its number. A refused write throws RegistryError and
 // changes nothing.
 int AddTimeZone(int User, int DayType, int StartMin, int EndMin);
-// Gives each of the day types Targets of user User the zones of Source (as
-// many as ReadTimeZoneCount gives, at most MaxZonesPerDay), written over
-// theirs, in one transaction: a refused write throws RegistryError and
-// changes no day. Nothing to copy, or no target, writes nothing.
+// Gives each of the day types Targets of user User the zones of Source as
+// ReadTimeZones takes them, written over theirs, in one transaction: a
+// refused write throws RegistryError and changes no day. Nothing to copy,
+// or no target, writes nothing.
 void CopyTimeZones(int User, int Source, const QList<int>& Targets);
 // Removes zone Zone of DayType of user User: its key goes, the later zones
 // move down by one and the count is rewritten, in one transaction; sets

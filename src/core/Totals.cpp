@@ -236,10 +236,19 @@ bool asciiLower(const QString& Name, QByteArray& Folded) {
     return true;
 }
 
+// The names the day walk compares, folded as the store hands them over.
+QByteArray foldedName(const QString& Name) {
+    return Name.toLower().toLatin1();
+}
+const QByteArray FoldedSessionCount = foldedName(StoredName::NumberOfSessions);
+const QByteArray FoldedSession = foldedName(StoredName::Session);
+const QByteArray FoldedTimeOnline = foldedName(SessionFieldSuffix(sfTimeOnline));
+const QByteArray FoldedCost = foldedName(SessionFieldSuffix(sfCost));
+
 // "session<k>-time online" or "session<k>-cost" as DayReader names them
 // (k written without leading zeros): k, and whether it is the cost; 0 else.
 int sessionField(QByteArrayView Name, bool& IsCost) {
-    constexpr QByteArrayView head("session");
+    const QByteArrayView head(FoldedSession);
     if (!Name.startsWith(head))
         return 0;
     qsizetype i = head.size();
@@ -252,9 +261,9 @@ int sessionField(QByteArrayView Name, bool& IsCost) {
             return 0;
     }
     const QByteArrayView rest = Name.sliced(i);
-    if (rest == QByteArrayView("-time online"))
+    if (rest == QByteArrayView(FoldedTimeOnline))
         IsCost = false;
-    else if (rest == QByteArrayView("-cost"))
+    else if (rest == QByteArrayView(FoldedCost))
         IsCost = true;
     else
         return 0;
@@ -352,7 +361,7 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
                 day.present = NumberedItems();
                 day.sessions.clear();
             }
-            if (value.name == QByteArrayView("numberofsessions")) {
+            if (value.name == QByteArrayView(FoldedSessionCount)) {
                 if (value.type() == qint64(RegType::Dword))
                     day.stored = value.integer();
                 return;

@@ -1,6 +1,8 @@
 #pragma once
 // Daily and account-period totals from the session records.
 
+#include "StoredNames.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -55,7 +57,7 @@ private:
     // Time online and cost first, then (for the lists) start and end.
     QList<int> m_fields;
     // The count, then each session's fields.
-    QStringList m_names{QStringLiteral("NumberOfSessions")};
+    QStringList m_names{StoredName::NumberOfSessions};
 };
 
 // Seconds as "hh:mm:ss", hours not wrapped at 24.

@@ -1,9 +1,13 @@
 #include "UserRecords.h"
 
+#include "Alarms.h"
 #include "Extended.h"
+#include "Programs.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "State.h"
+#include "StoredNames.h"
+#include "Tariff.h"
 #include "Users.h"
 #include "Views.h"
 #include "platform/Clock.h"
@@ -13,17 +17,9 @@
 
 namespace {
 
-const char* const LoginNameName = "Login Name";
-const char* const RealNameName = "Real Name";
-const char* const PasswordName = "Password";
-const char* const AccountTypeName = "Account Type";
-const char* const BillDateName = "Bill Date";
-const char* const CreationDateName = "Creation Date";
-const QString RestrictionsName = QStringLiteral("Restrictions");
-
-QString userValue(const QString& Key, const char* ValueName) {
+QString userValue(const QString& Key, const QString& ValueName) {
     QString text;
-    ReadRegString(QLatin1String(ValueName), Key, text);
+    ReadRegString(ValueName, Key, text);
     return text;
 }
 
@@ -39,20 +35,20 @@ bool AddEditUser(TUserInfo UserInfo) {
     const int userCount = UserInfo.IsEdit ? NumberOfUsers : NumberOfUsers + 1;
     const QString key = UserKey(UserInfo.IsEdit ? UserInfo.UserNumber : userCount);
     if (!UserInfo.IsEdit) {
-        WriteRegInteger(QStringLiteral("NumberOfTimeZones"), key, 0);
-        WriteRegInteger(QStringLiteral("NumberOfAlarms"), key, 0);
-        WriteRegInteger(QStringLiteral("NumberOfPrograms"), key, 0);
-        WriteRegString(QStringLiteral("CurrentTimezonePresetName"), key, QString());
+        WriteRegInteger(StoredName::NumberOfTimeZones, key, 0);
+        WriteRegInteger(StoredName::NumberOfAlarms, key, 0);
+        WriteRegInteger(StoredName::NumberOfPrograms, key, 0);
+        WriteRegString(StoredName::CurrentTimezonePresetName, key, QString());
     }
-    WriteRegString(QLatin1String(BillDateName), key, UserInfo.BillDate);
-    WriteRegString(QLatin1String(LoginNameName), key, UserInfo.LoginName);
-    WriteRegString(QLatin1String(RealNameName), key, UserInfo.RealName);
-    WriteRegString(QLatin1String(AccountTypeName), key, UserInfo.AccountType);
+    WriteRegString(StoredName::BillDate, key, UserInfo.BillDate);
+    WriteRegString(StoredName::LoginName, key, UserInfo.LoginName);
+    WriteRegString(StoredName::RealName, key, UserInfo.RealName);
+    WriteRegString(StoredName::AccountType, key, UserInfo.AccountType);
     if (!UserInfo.IsEdit)
-        WriteRegString(QLatin1String(CreationDateName), key, DateToStr(TheClock().Today()));
-    WriteRegString(QLatin1String(PasswordName), key, UserInfo.Password);
-    WriteRegInteger(RestrictionsName, key, UserInfo.Restrictions);
-    WriteRegInteger(QStringLiteral("NumberOfUsers"), QStringLiteral("General"), userCount);
+        WriteRegString(StoredName::CreationDate, key, DateToStr(TheClock().Today()));
+    WriteRegString(StoredName::Password, key, UserInfo.Password);
+    WriteRegInteger(StoredName::Restrictions, key, UserInfo.Restrictions);
+    WriteRegInteger(StoredName::NumberOfUsers, StoredName::General, userCount);
 
     transaction.commit();
     NumberOfUsers = userCount;
@@ -62,15 +58,23 @@ bool AddEditUser(TUserInfo UserInfo) {
 TUserInfo ReadUser(int UserNumber) {
     TUserInfo info;
     const QString key = UserKey(UserNumber);
-    info.LoginName = userValue(key, LoginNameName);
-    info.RealName = userValue(key, RealNameName);
-    info.Password = userValue(key, PasswordName);
-    info.AccountType = userValue(key, AccountTypeName);
-    info.BillDate = userValue(key, BillDateName);
-    ReadRegInteger(RestrictionsName, key, info.Restrictions);
+    info.LoginName = userValue(key, StoredName::LoginName);
+    info.RealName = userValue(key, StoredName::RealName);
+    info.Password = userValue(key, StoredName::Password);
+    info.AccountType = userValue(key, StoredName::AccountType);
+    info.BillDate = userValue(key, StoredName::BillDate);
+    ReadRegInteger(StoredName::Restrictions, key, info.Restrictions);
     info.UserNumber = UserNumber;
     info.IsEdit = true;
     return info;
+}
+
+QString ReadBillDate(int UserNumber) {
+    return userValue(UserKey(UserNumber), StoredName::BillDate);
+}
+
+void WriteBillDate(int UserNumber, const QString& BillDate) {
+    WriteRegString(StoredName::BillDate, UserKey(UserNumber), BillDate);
 }
 
 void StoreUser(const TUserInfo& UserInfo, bool CopyAdminSetUp) {
@@ -91,14 +95,14 @@ void StoreUser(const TUserInfo& UserInfo, bool CopyAdminSetUp) {
 QStringList LoginNames() {
     QStringList names;
     for (int i = 1; i <= NumberOfUsers; ++i)
-        names << userValue(UserKey(i), LoginNameName);
+        names << userValue(UserKey(i), StoredName::LoginName);
     return names;
 }
 
 bool PasswordMatches(int UserNumber, const QString& Password) {
     if (UserNumber < 1 || UserNumber > NumberOfUsers)
         return false;
-    return userValue(UserKey(UserNumber), PasswordName) == Password;
+    return userValue(UserKey(UserNumber), StoredName::Password) == Password;
 }
 
 void UpdateUsersList() {
@@ -116,8 +120,10 @@ void UpdateUsersList() {
     if (listUsers) {
         for (int i = 1; i <= NumberOfUsers; ++i) {
             const QString key = UserKey(i);
-            rows.append({userValue(key, LoginNameName), userValue(key, RealNameName),
-                         userValue(key, AccountTypeName), userValue(key, CreationDateName)});
+            rows.append({userValue(key, StoredName::LoginName),
+                         userValue(key, StoredName::RealName),
+                         userValue(key, StoredName::AccountType),
+                         userValue(key, StoredName::CreationDate)});
         }
     }
     if (UsersPageView* page = UsersPage())
@@ -141,9 +147,8 @@ bool RemoveUser(int UserNumber) {
     DeleteRegKey(UserKey(UserNumber));
     for (int j = UserNumber; j < NumberOfUsers; ++j)
         MoveRegKey(UserKey(j + 1), UserKey(j));
-    WriteRegInteger(QStringLiteral("NumberOfUsers"), QStringLiteral("General"), NumberOfUsers - 1);
-    WriteRegInteger(QStringLiteral("PreviousUser"), QStringLiteral("General"),
-                    renumbered(PreviousUser));
+    WriteRegInteger(StoredName::NumberOfUsers, StoredName::General, NumberOfUsers - 1);
+    WriteRegInteger(StoredName::PreviousUser, StoredName::General, renumbered(PreviousUser));
     transaction.commit();
 
     --NumberOfUsers;
@@ -159,32 +164,31 @@ void CopyAdminDataToUser(int UserNumber) {
     RegistryStore& store = *RegistryObject;
     const QString from = UserKey(1);
     const QString to = UserKey(UserNumber);
-    const auto count = [](const char* name, const QString& key) {
-        return std::max(0, ReadBoundedKeyCount(QLatin1String(name), key));
+    const auto count = [&from](const QString& CountName) {
+        return std::max(0, ReadBoundedKeyCount(CountName, from));
     };
-    const auto copyItem = [&](const QString& item) {
-        copyRegKey(store, ProductPath(from + '\\' + item), ProductPath(to + '\\' + item));
+    const auto copyKey = [&store](const QString& From, const QString& To) {
+        copyRegKey(store, ProductPath(From), ProductPath(To));
     };
 
     RegistryStore::Transaction transaction(store);
-    const int alarms = count("NumberOfAlarms", from);
-    const int programs = count("NumberOfPrograms", from);
+    const int alarms = count(StoredName::NumberOfAlarms);
+    const int programs = count(StoredName::NumberOfPrograms);
     for (int k = 1; k <= alarms; ++k)
-        copyItem(QStringLiteral("Alarm") + QString::number(k));
+        copyKey(AlarmKey(1, k), AlarmKey(UserNumber, k));
     for (int k = 1; k <= programs; ++k)
-        copyItem(QStringLiteral("Programs") + QString::number(k));
+        copyKey(ProgramKey(1, k), ProgramKey(UserNumber, k));
     for (int day = 1; day < DayTypeNames.size(); ++day) {
-        const QString dayName = DayTypeNames[day];
-        const int zones = count("NumberOfTimeZones", from + '\\' + dayName);
-        store.createKey(ProductPath(to + '\\' + dayName));
+        const int zones = std::max(0, ReadTimeZoneCount(1, day));
+        store.createKey(ProductPath(to + '\\' + DayTypeNames[day]));
         for (int z = 1; z <= zones; ++z)
-            copyItem(dayName + QStringLiteral("\\TimeZone") + QString::number(z));
-        WriteRegInteger(QStringLiteral("NumberOfTimeZones"), to + '\\' + dayName, zones);
+            copyKey(TimeZoneKey(1, day, z), TimeZoneKey(UserNumber, day, z));
+        WriteTimeZoneCount(UserNumber, day, zones);
     }
-    WriteRegInteger(QStringLiteral("NumberOfAlarms"), to, alarms);
-    WriteRegInteger(QStringLiteral("NumberOfPrograms"), to, programs);
+    WriteRegInteger(StoredName::NumberOfAlarms, to, alarms);
+    WriteRegInteger(StoredName::NumberOfPrograms, to, programs);
     QString presetName;
-    ReadRegString(QStringLiteral("CurrentTimezonePresetName"), from, presetName);
-    WriteRegString(QStringLiteral("CurrentTimezonePresetName"), to, presetName);
+    ReadRegString(StoredName::CurrentTimezonePresetName, from, presetName);
+    WriteRegString(StoredName::CurrentTimezonePresetName, to, presetName);
     transaction.commit();
 }

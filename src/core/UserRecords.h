@@ -24,6 +24,12 @@ bool AddEditUser(TUserInfo UserInfo);
 // User UserNumber as stored, missing values as empty texts and 0, marked as
 // an edit of that user.
 TUserInfo ReadUser(int UserNumber);
+// User UserNumber's bill date as stored: a day number or a date text;
+// empty when missing.
+QString ReadBillDate(int UserNumber);
+// Stores BillDate as user UserNumber's bill date. A refused write throws
+// RegistryError.
+void WriteBillDate(int UserNumber, const QString& BillDate);
 // AddEditUser and, for a new user when CopyAdminSetUp, CopyAdminDataToUser
 // for that user, together or not at all: a refused write throws
 // RegistryError and leaves neither a user nor a raised NumberOfUsers.

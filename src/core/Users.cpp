@@ -9,6 +9,7 @@
 #include "Registry.h"
 #include "Session.h"
 #include "Settings.h"
+#include "StoredNames.h"
 #include "Tariff.h"
 #include "Totals.h"
 #include "UserRecords.h"
@@ -35,12 +36,12 @@ bool usableBillDay(const QString& BillDate, int Type) {
 // Puts a usable "Bill Date" in place of one the period rules cannot use.
 void repairBillDate(const QString& Key) {
     QString billDate;
-    ReadRegString(QStringLiteral("Bill Date"), Key, billDate);
+    ReadRegString(StoredName::BillDate, Key, billDate);
     if (AccountType == 0 || AccountType == 1) {
         if (!usableBillDay(billDate, AccountType))
-            WriteRegString(QStringLiteral("Bill Date"), Key, QStringLiteral("1"));
+            WriteRegString(StoredName::BillDate, Key, QStringLiteral("1"));
     } else if (!StrToDate(billDate).isValid()) {
-        WriteRegString(QStringLiteral("Bill Date"), Key, DateToStr(TheClock().Today()));
+        WriteRegString(StoredName::BillDate, Key, DateToStr(TheClock().Today()));
     }
 }
 
@@ -66,15 +67,15 @@ void LoginUser() {
     Restrictions = 0;
     NumberOfAlarms = 0;
     NumberOfPrograms = 0;
-    ReadRegString(QStringLiteral("Creation Date"), key, UserCreationDate);
-    ReadRegString(QStringLiteral("Login Name"), key, LoginName);
-    ReadRegInteger(QStringLiteral("Restrictions"), key, Restrictions);
+    ReadRegString(StoredName::CreationDate, key, UserCreationDate);
+    ReadRegString(StoredName::LoginName, key, LoginName);
+    ReadRegInteger(StoredName::Restrictions, key, Restrictions);
     // Bounded by the keys that exist: the opening sizes its tables by them.
-    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfAlarms"), key));
-    NumberOfPrograms = std::max(0, ReadBoundedKeyCount(QStringLiteral("NumberOfPrograms"), key));
+    NumberOfAlarms = std::max(0, ReadBoundedKeyCount(StoredName::NumberOfAlarms, key));
+    NumberOfPrograms = std::max(0, ReadBoundedKeyCount(StoredName::NumberOfPrograms, key));
 
     QString accountTypeText;
-    ReadRegString(QStringLiteral("Account Type"), key, accountTypeText);
+    ReadRegString(StoredName::AccountType, key, accountTypeText);
     AccountType = AccountTypeStringToInteger(accountTypeText);
 
     // No such user: back to the login dialog before anything is written, so

@@ -9,8 +9,10 @@ class RegistryStore;
 
 namespace RegFile {
 
-// The only key an import may write below.
-inline const QString ProductKey = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel");
+// The root key the program's own key is below.
+inline const QString MachineRootKey = QStringLiteral("HKEY_LOCAL_MACHINE");
+// The program's own key: the only key an import may write below.
+inline const QString ProductKey = MachineRootKey + QStringLiteral("\\Software\\Ostrafel\\Wendrel");
 
 struct Result {
     bool ok = false;

@@ -5,9 +5,9 @@
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
-#include "core/Registry.h"
 #include "core/State.h"
 #include "core/Totals.h"
+#include "core/UserRecords.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
@@ -171,8 +171,7 @@ void TBillForm::FormShow() {
     TRACK("Bill", "FormShow");
     FillPeriods();
 
-    QString billDate;
-    ReadRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
+    const QString billDate = ReadBillDate(CurrentUser);
     BillDate->setAccountType(AccountType, TheClock().Today());
     // A bill date that is no date shows today's day and month.
     BillDate->showBillDate(billDate);
@@ -226,7 +225,7 @@ void TBillForm::SaveBillDate() {
     }
     if (!LoggedIn)
         return;
-    WriteRegString(QStringLiteral("Bill Date"), UserKey(CurrentUser), billDate);
+    WriteBillDate(CurrentUser, billDate);
     AccountStartDate = CalculateAccountStartDate();
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
     if (AccountWindow()) {

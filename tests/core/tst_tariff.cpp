@@ -205,7 +205,7 @@ private slots:
     }
 
     // Missing minutes must not read as 0 (a whole-day zone 0-0) nor as the
-    // previous zone's minutes.
+    // previous zone's minutes; a copy of the day leaves such zones out.
     void aZoneWithoutItsMinutesIsNoZone() {
         writeZones("Mon=480-600,0-0,0-0");
         DeleteRegValue("User1\\Mon\\TimeZone2", "Start Time");
@@ -218,6 +218,13 @@ private slots:
         QCOMPARE(DetermineCurrentTimeZone(now.addSecs(-5 * 3600)), -1);
         QVERIFY(!CheckTimeZoneOverLap(900, 1000, 1));
         QVERIFY(CheckTimeZoneOverLap(750, 760, 1));
+
+        CopyTimeZones(1, 1, {2});
+        QCOMPARE(ReadTimeZoneCount(1, 2), 2);
+        const QDateTime tuesday = now.addDays(1);
+        QCOMPARE(DetermineCurrentTimeZone(tuesday), 2);
+        QCOMPARE(DetermineCurrentTimeZone(tuesday.addSecs(-5 * 3600)), -1);
+        QCOMPARE(DetermineCurrentTimeZone(tuesday.addSecs(-3 * 3600)), 1);
     }
 
     void theOverlapOfANewZone_data() {
