@@ -151,33 +151,34 @@ const Setting properties[] = {
 // What a stored integer may hold; one outside its range reads as missing, so
 // a damaged or hostile value leaves the default in force.
 struct Range {
-    const char* name;
+    const int* setting;
     int min, max;
 };
 constexpr int MaxColour = 0xFFFFFF;
 constexpr Range ranges[] = {
-    {"TaskBarWindowX", -32768, 32767}, // the window system's coordinates
-    {"TaskBarWindowY", -32768, 32767},
-    {"ModemDetectionType", 0, 2},
-    {"ModemCorrectionFactor", 0, 3600}, // seconds of dialling: an hour at most
-    {"SessionMonitorFontSize", 1, 72},
-    {"HangupMinimumBytes", 0, std::numeric_limits<int>::max()},
-    {"HangupTime", 0, 999}, // minutes, as the settings dialog offers
-    {"StartGraphColor", 0, MaxColour},
-    {"FinishGraphColor", 0, MaxColour},
-    {"GraphSeriesColor", 0, MaxColour},
+    {&TaskBarWindowX, -32768, 32767}, // the window system's coordinates
+    {&TaskBarWindowY, -32768, 32767},
+    {&ModemDetectionType, 0, 2},
+    {&ModemCorrectionFactor, 0, 3600}, // seconds of dialling: an hour at most
+    {&SessionMonitorFontSize, 1, 72},
+    {&HangupMinimumBytes, 0, std::numeric_limits<int>::max()},
+    {&HangupTime, 0, 999}, // minutes, as the settings dialog offers
+    {&StartGraphColor, 0, MaxColour},
+    {&FinishGraphColor, 0, MaxColour},
+    {&GraphSeriesColor, 0, MaxColour},
 };
 
-bool inRange(const char* name, int value) {
+bool inRange(const int* setting, int value) {
     for (const Range& r : ranges)
-        if (qstrcmp(r.name, name) == 0)
+        if (r.setting == setting)
             return value >= r.min && value <= r.max;
     return true;
 }
 
-const Setting& property(const char* name) {
+// The row of a setting, found by its variable so its name stays in the table.
+const Setting& property(Target setting) {
     for (const Setting& s : properties)
-        if (qstrcmp(s.name, name) == 0)
+        if (s.target == setting)
             return s;
     Q_UNREACHABLE();
 }
@@ -190,7 +191,7 @@ void readSetting(const Setting& s, const QString& key) {
                 ReadRegBool(s.name, key, *target);
             else if constexpr (std::is_same_v<T, int>) {
                 int value = *target;
-                if (ReadRegInteger(s.name, key, value) && inRange(s.name, value))
+                if (ReadRegInteger(s.name, key, value) && inRange(target, value))
                     *target = value;
             } else
                 ReadRegString(s.name, key, *target);
@@ -218,8 +219,7 @@ void SetDefaultSettings() {
     NumberOfUsers = 0;
     PreviousUser = 0;
     for (const Setting& s : properties) {
-        const QString name = QLatin1String(s.name);
-        if (name == "TaskBarWindowX" || name == "TaskBarWindowY")
+        if (s.target == Target(&TaskBarWindowX) || s.target == Target(&TaskBarWindowY))
             continue;
         std::visit(
             [&](auto* target) {
@@ -294,23 +294,23 @@ void WriteSettingsToDatabase() {
     // The stored order differs from the read order: "SessionChargesStartTimeZone"
     // comes before the three settings that precede it in the table, and the
     // preset name between the sounds and the idle hang-up.
-    auto writeRange = [](const char* first, const char* last) {
+    auto writeRange = [](Target first, Target last) {
         bool on = false;
         for (const Setting& s : properties) {
-            if (qstrcmp(s.name, first) == 0)
+            if (s.target == first)
                 on = true;
             if (on)
                 writeSetting(s, StoredName::Properties);
-            if (qstrcmp(s.name, last) == 0)
+            if (s.target == last)
                 break;
         }
     };
-    writeRange("DeletePrompt", "ProgramRunOnFullConnect");
-    writeSetting(property("SessionChargesStartTimeZone"), StoredName::Properties);
-    writeRange("ShowCostsBeforeTime", "ModemCorrectionFactor");
-    writeRange("ShowMonitorSessionCost", "DisconnectionSound");
+    writeRange(&DeletePrompt, &ProgramRunOnFullConnect);
+    writeSetting(property(&SessionChargesStartTimeZone), StoredName::Properties);
+    writeRange(&ShowCostsBeforeTime, &ModemCorrectionFactor);
+    writeRange(&ShowMonitorSessionCost, &DisconnectionSound);
     WriteRegString(StoredName::CurrentTimezonePresetName, StoredName::Properties,
                    CurrentTimezonePresetName);
-    writeRange("AutoHangupConnection", "ShowTipForm");
+    writeRange(&AutoHangupConnection, &ShowTipForm);
     t.commit();
 }
