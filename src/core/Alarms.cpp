@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <optional>
 
+const QString NoAlarmSound = QStringLiteral("None");
+
 const QStringList AlarmTypeNames = {
     QStringLiteral("Session time limit"), QStringLiteral("Session cost limit"),
     QStringLiteral("Account cost limit"), QStringLiteral("Custom message time limit"),
@@ -222,7 +224,7 @@ void CheckAlarms() {
         if (!message)
             continue;
 
-        if (alarm.AlarmWaveFile != QLatin1String("None") && !alarm.AlarmWaveFile.isEmpty())
+        if (alarm.AlarmWaveFile != NoAlarmSound && !alarm.AlarmWaveFile.isEmpty())
             Sounds().playAsync(alarm.AlarmWaveFile);
         // Raised before the box, so the ticks that run inside it do not fire
         // it again for the same condition.

@@ -14,6 +14,10 @@ enum TAlarmType {
     atDailyCost = 5,
 };
 
+// The wave file of an alarm that plays no sound, as stored and as the
+// editor shows it.
+extern const QString NoAlarmSound; // "None"
+
 // An alarm's values as stored under "User<n>\Alarm<k>".
 struct AlarmValues {
     int UseTimeZone = 0; // non-zero: only inside its window and on its days
@@ -25,7 +29,7 @@ struct AlarmValues {
     int AllowanceTime = 0;  // minutes
     QString TotalCost = {}; // the cost limit as stored (money text)
     QString CustomMessage = {};
-    QString AlarmWaveFile = {}; // "None": silent
+    QString AlarmWaveFile = {}; // NoAlarmSound: silent
 
     // The cost limit; 0 when the text is no number.
     double CostLimit() const;

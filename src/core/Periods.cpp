@@ -78,14 +78,13 @@ int DaysPerYear(int Year) {
     return QDate::isLeapYear(Year) ? 366 : 365;
 }
 
+const QStringList AccountTypeNames = {QStringLiteral("Weekly"), QStringLiteral("Monthly"),
+                                      QStringLiteral("Quarterly"), QStringLiteral("Yearly")};
+
 int AccountTypeStringToInteger(const QString& AccountTypeText) {
-    const QString type = AccountTypeText.toUpper();
-    if (type == QLatin1String("MONTHLY"))
-        return atMonthly;
-    if (type == QLatin1String("QUARTERLY"))
-        return atQuarterly;
-    if (type == QLatin1String("YEARLY"))
-        return atYearly;
+    for (int type = atMonthly; type <= atYearly; ++type)
+        if (AccountTypeText.compare(AccountTypeNames[type], Qt::CaseInsensitive) == 0)
+            return type;
     return atWeekly;
 }
 

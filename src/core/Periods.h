@@ -24,6 +24,9 @@ extern const int DaysInMonth[13];
 // Gregorian rule for every year; 0 outside 0..12.
 int DaysPerMonth(int Month, int Year);
 int DaysPerYear(int Year);
+// The account types as a user's "Account Type" stores them and the editors
+// list them, in the order of their numbers.
+extern const QStringList AccountTypeNames;
 // "WEEKLY" 0, "MONTHLY" 1, "QUARTERLY" 2, "YEARLY" 3 (any case); else 0.
 int AccountTypeStringToInteger(const QString& AccountTypeText);
 // "Week", "Month", "Quarter", "Year".

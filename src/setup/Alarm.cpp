@@ -32,7 +32,6 @@ const QString TAlarmForm::HelpTopic = QStringLiteral("IDH_online_alarms");
 namespace {
 
 const QString AddCaption = QStringLiteral("Add new alarm");
-const QString NoSound = QStringLiteral("None");
 
 // Room for a limit below ten thousand million with its four decimals; a
 // larger one is refused at OK rather than cut to another number.
@@ -195,7 +194,7 @@ QWidget* TAlarmForm::BuildGeneralPage() {
     CheckBox1 =
         named(new QCheckBox(QStringLiteral("Play a wave (.wav) file."), indicator), "CheckBox1");
     sound->addWidget(CheckBox1, 0, 0, 1, 3);
-    AlarmWaveFileLabel = named(new QLabel(NoSound, indicator), "AlarmWaveFileLabel");
+    AlarmWaveFileLabel = named(new QLabel(NoAlarmSound, indicator), "AlarmWaveFileLabel");
     AlarmWaveFileLabel->setMinimumWidth(200);
     AlarmWaveFileLabel->setTextFormat(Qt::PlainText);
     sound->addWidget(AlarmWaveFileLabel, 1, 0);
@@ -280,7 +279,7 @@ void TAlarmForm::LoadAlarm(int Index) {
     AllowanceEdit->setText(FloatToStr(alarm.CostLimit()));
     CustomMessageEdit->setText(alarm.CustomMessage);
     AlarmWaveFileLabel->setText(alarm.AlarmWaveFile);
-    CheckBox1->setChecked(alarm.AlarmWaveFile != NoSound);
+    CheckBox1->setChecked(alarm.AlarmWaveFile != NoAlarmSound);
     CheckBox1Click();
 }
 
@@ -378,7 +377,7 @@ void TAlarmForm::BrowseButtonClick() {
 
 void TAlarmForm::Button3Click() {
     TRACK("Alarm", "Button3Click");
-    if (AlarmWaveFileLabel->text() != NoSound)
+    if (AlarmWaveFileLabel->text() != NoAlarmSound)
         Sounds().playAsync(AlarmWaveFileLabel->text());
 }
 
@@ -423,7 +422,7 @@ void TAlarmForm::Button1Click() {
     alarm.AllowanceTime = allowance;
     alarm.TotalCost = AllowanceEdit->text();
     alarm.CustomMessage = CustomMessageEdit->text();
-    alarm.AlarmWaveFile = CheckBox1->isChecked() ? AlarmWaveFileLabel->text() : NoSound;
+    alarm.AlarmWaveFile = CheckBox1->isChecked() ? AlarmWaveFileLabel->text() : NoAlarmSound;
     if (adding) {
         // After the alarms stored, so a stale count never writes over one.
         m_alarmNumber = AppendAlarm(CurrentUser, alarm);

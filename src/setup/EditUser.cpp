@@ -116,8 +116,7 @@ QWidget* TEditUserForm::BuildIdentificationPage() {
     form->addRow(Label4, ConfirmPasswordText);
     Label5 = named(new QLabel(QStringLiteral("Account type"), sheet), "Label5");
     AccountComboBox = named(new QComboBox(sheet), "AccountComboBox");
-    AccountComboBox->addItems({QStringLiteral("Weekly"), QStringLiteral("Monthly"),
-                               QStringLiteral("Quarterly"), QStringLiteral("Yearly")});
+    AccountComboBox->addItems(AccountTypeNames);
     form->addRow(Label5, AccountComboBox);
     connect(AccountComboBox, &QComboBox::activated, this, &TEditUserForm::AccountComboBoxChange);
 

@@ -6,6 +6,7 @@
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
+#include "core/Periods.h"
 #include "core/PresetFile.h"
 #include "core/Presets.h"
 #include "core/Tariff.h"
@@ -44,7 +45,6 @@ namespace {
 
 const char* const PasswordsDiffer = "Passwords do not match, please re-enter.";
 const char* const BillDateInvalid = "Bill date entered is invalid.";
-const QStringList AccountTypes = {"Weekly", "Monthly", "Quarterly", "Yearly"};
 // The address of the maker's page of preset files.
 const QString PresetPage = QStringLiteral("www.ostrafel.example/presets");
 
@@ -219,7 +219,7 @@ QWidget* TWizardForm::BuildUserPage() {
     UserPasswordText = passwordEdit("UserPasswordText", sheet);
     ConfirmUserPasswordText = passwordEdit("ConfirmUserPasswordText", sheet);
     AccountComboBox = named(new QComboBox(sheet), "AccountComboBox");
-    AccountComboBox->addItems(AccountTypes);
+    AccountComboBox->addItems(AccountTypeNames);
     connect(AccountComboBox, &QComboBox::activated, this, &TWizardForm::AccountComboBoxChange);
 
     BillDateEdit = new TBillDateEdit({"Label29", "Label22", "Label28", "Label30"}, sheet);
@@ -576,7 +576,7 @@ void TWizardForm::Finish() {
     admin.LoginName = QStringLiteral("Admin");
     admin.RealName = QStringLiteral("Admin");
     admin.Password = PasswordText->text();
-    admin.AccountType = AccountTypes.value(accountType);
+    admin.AccountType = AccountTypeNames.value(accountType);
     admin.BillDate = billDate;
     admin.Restrictions = 0;
     admin.UserNumber = 1;
