@@ -69,7 +69,7 @@ constexpr qint64 ClockToleranceMs = 1000;
 void moveSessionByDays(qint64 Days) {
     const QDate recordedDate = SessionDate;
     try {
-        RegistryStore::Transaction transaction(*RegistryObject);
+        StoreTransaction transaction;
         SessionCount = ReadSessionCount(SessionRecordKey(SessionDate));
         WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate),
                         std::max(0, SessionCount - 1));

@@ -168,9 +168,7 @@ bool LoadTimeZonePresets(const QString& FileName, const QList<int>& Users) {
     }
 
     try {
-        if (!RegistryObject)
-            throw RegistryError("The Wendrel database is not open.");
-        RegistryStore::Transaction transaction(*RegistryObject);
+        StoreTransaction transaction;
         for (const int userNumber : Users) {
             const QString user = UserKey(userNumber);
             for (int d = 1; d <= PublicHoliday; ++d) {

@@ -138,7 +138,7 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     }
     EndTimeWaiting = false;
     Written.Valid = false;
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
     if (known) {
         SessionCount = Written.Count;
     } else {
@@ -245,7 +245,7 @@ void OpenSession() {
     try {
         // The number and the first record together: a crash between them
         // would leave a counted session without a record.
-        RegistryStore::Transaction transaction(*RegistryObject);
+        StoreTransaction transaction;
         // Bounded by the records the day holds: a damaged count can neither
         // overflow nor skip far ahead.
         SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;

@@ -42,7 +42,7 @@ bool CorrectSessionRecord(int UserNumber, const QString& DateText, const Session
     const int count = session >= 1 ? RecordedSessionCount(UserNumber, DateText) : 0;
     if (session < 1 || session > count)
         return false;
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
     WriteToDataFile(UserNumber, DateText, session, Record.StartTime, sfStartTime);
     WriteToDataFile(UserNumber, DateText, session, Record.EndTime, sfEndTime);
     if (WithTimeOnline)
@@ -55,7 +55,7 @@ bool CorrectSessionRecord(int UserNumber, const QString& DateText, const Session
 
 bool RemoveSessionRecord(int UserNumber, const QString& DateText, int Session) {
     const QString key = SessionDayKey(UserNumber, DateText);
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
     // Bounded by the records the day holds: a damaged count walks no further.
     const int count = ReadSessionCount(key);
     if (Session < 1 || Session > count)

@@ -286,9 +286,7 @@ int ReadUserCount() {
 
 void WriteSettingsToDatabase() {
     TRACK("Global Unit", "WriteSettingsToDatabase");
-    if (!RegistryObject)
-        throw RegistryError("The Wendrel database is not open.");
-    RegistryStore::Transaction t(*RegistryObject);
+    StoreTransaction t;
     WriteRegInteger(StoredName::NumberOfUsers, StoredName::General, NumberOfUsers);
     WriteRegInteger(StoredName::PreviousUser, StoredName::General, PreviousUser);
     // The stored order differs from the read order: "SessionChargesStartTimeZone"

@@ -27,9 +27,7 @@ QString userValue(const QString& Key, const QString& ValueName) {
 
 bool AddEditUser(TUserInfo UserInfo) {
     TRACK("Global Unit", "AddEditUser");
-    if (!RegistryObject)
-        throw RegistryError("The Wendrel database is not open.");
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
 
     // The count in memory is raised only once the user is stored.
     const int userCount = UserInfo.IsEdit ? NumberOfUsers : NumberOfUsers + 1;
@@ -143,7 +141,7 @@ bool RemoveUser(int UserNumber) {
             return 0;
         return user > UserNumber ? user - 1 : user;
     };
-    RegistryStore::Transaction transaction(*RegistryObject);
+    StoreTransaction transaction;
     DeleteRegKey(UserKey(UserNumber));
     for (int j = UserNumber; j < NumberOfUsers; ++j)
         MoveRegKey(UserKey(j + 1), UserKey(j));
