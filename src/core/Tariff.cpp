@@ -286,8 +286,9 @@ void CopyTimeZones(int User, int Source, const QList<int>& Targets) {
 
 bool RemoveTimeZone(int User, int DayType, int Zone) {
     const QString dayKey = DayKey(User, DayType);
-    int count = 0;
-    ReadRegInteger(StoredName::NumberOfTimeZones, dayKey, count);
+    // Bounded as the removal itself bounds it, so the count left behind is
+    // the one it writes.
+    const int count = ReadTimeZoneCount(User, DayType);
     if (Zone < 1 || Zone > count)
         return false;
     RemoveNumberedKey(dayKey, StoredName::TimeZone, StoredName::NumberOfTimeZones, dayKey, Zone);
@@ -476,27 +477,19 @@ void SelectTimeZone(int ZoneIndex) {
         return;
     SelectedTimeZone = ZoneIndex;
 
-    const QString key = TimeZoneKey(DisplayedDayType, ZoneIndex);
-    int startMin = 0, endMin = 0, feeType = 0;
-    QString cost, fee;
-    {
-        const ReadSnapshot snapshot;
-        ReadRegInteger(StartTimeName, key, startMin);
-        ReadRegInteger(EndTimeName, key, endMin);
-        ReadRegString(CostName, key, cost);
-        ReadRegString(FeeName, key, fee);
-        ReadRegInteger(FeeTypeName, key, feeType);
-    }
-    page->SetZoneEditText(AccountControl::CostEdit, FormatFixed(SafeStrToFloat(cost), 4, 5));
-    page->SetConnectionFeeType(feeType);
-    page->SetZoneEditText(AccountControl::ConnectionEdit, FormatFixed(SafeStrToFloat(fee), 4, 5));
+    TimeZoneValues zone;
+    readZone(TimeZoneKey(DisplayedDayType, ZoneIndex), zone);
+    page->SetZoneEditText(AccountControl::CostEdit, FormatFixed(SafeStrToFloat(zone.Cost), 4, 5));
+    page->SetConnectionFeeType(zone.ConnectionFeeType);
+    page->SetZoneEditText(AccountControl::ConnectionEdit,
+                          FormatFixed(SafeStrToFloat(zone.ConnectionFee), 4, 5));
 
     if (HighlightedTimeZone >= 1 && HighlightedTimeZone <= count) {
         int oldStart = 0, oldEnd = 0;
         if (ReadZoneMinutes(TimeZoneKey(DisplayedDayType, HighlightedTimeZone), oldStart, oldEnd))
             DrawTimeZonePie(oldStart, oldEnd, ZoneColour(HighlightedTimeZone), false);
     }
-    DrawTimeZonePie(startMin, endMin, Darker(ZoneColour(ZoneIndex)), true);
+    DrawTimeZonePie(zone.StartTime, zone.EndTime, Darker(ZoneColour(ZoneIndex)), true);
     HighlightedTimeZone = ZoneIndex;
 
     SetZoneControlsEnabled(!((Restrictions & 1) != 0 && !IsAdmin));

@@ -227,6 +227,19 @@ private slots:
         QCOMPARE(DetermineCurrentTimeZone(tuesday.addSecs(-3 * 3600)), 1);
     }
 
+    // A removal under a count above the zones stored leaves the count it
+    // writes, not one below the damaged count, in the run's zone count.
+    void aRemovalUnderADamagedCountCountsTheZonesLeft() {
+        writeZones("Mon=480-600,600-700");
+        WriteRegInteger("NumberOfTimeZones", "User1\\Mon", 1000);
+        QVERIFY(RemoveTimeZone(1, 1, 1));
+        int stored = 0;
+        ReadRegInteger("NumberOfTimeZones", "User1\\Mon", stored);
+        QCOMPARE(stored, 1);
+        QCOMPARE(NumberOfTimeZones, 1);
+        QVERIFY(!RemoveTimeZone(1, 1, 2));
+    }
+
     void theOverlapOfANewZone_data() {
         QTest::addColumn<QString>("zones");
         QTest::addColumn<int>("startMin");
