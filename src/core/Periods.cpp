@@ -182,17 +182,32 @@ QList<TAccountPeriod> AccountPeriodList(int AccountType, const QString& BillDate
     return periods;
 }
 
-QStringList AccountPeriodTexts(int AccountType, const QList<TAccountPeriod>& Periods) {
+QString AccountPeriodText(int AccountType, const QList<TAccountPeriod>& Periods, qsizetype Item) {
     const QString name = AccountPeriodName(AccountType);
+    if (Item == 0)
+        return QStringLiteral("All ") + name + QLatin1Char('s');
+    if (Item < 0 || Item > Periods.size())
+        return QString();
+    const TAccountPeriod& period = Periods[Item - 1];
+    return name + QLatin1Char(' ') + QString::number(Item) + QStringLiteral(" : ") +
+           periodDateText(period.StartDate) + QStringLiteral(" - ") +
+           periodDateText(period.EndDate);
+}
+
+QStringList AccountPeriodTexts(int AccountType, const QList<TAccountPeriod>& Periods) {
     QStringList items;
     items.reserve(Periods.size() + 1);
-    items.append(QStringLiteral("All ") + name + QLatin1Char('s'));
-    for (qsizetype k = 0; k < Periods.size(); ++k) {
-        items.append(name + QLatin1Char(' ') + QString::number(k + 1) + QStringLiteral(" : ") +
-                     periodDateText(Periods[k].StartDate) + QStringLiteral(" - ") +
-                     periodDateText(Periods[k].EndDate));
-    }
+    for (qsizetype k = 0; k <= Periods.size(); ++k)
+        items.append(AccountPeriodText(AccountType, Periods, k));
     return items;
+}
+
+QString AccountPeriodItemList::text(qsizetype Item) const {
+    return Item < count() ? AccountPeriodText(AccountType, Periods, Item) : QString();
+}
+
+QStringList AccountPeriodItemList::texts() const {
+    return Periods.isEmpty() ? QStringList() : AccountPeriodTexts(AccountType, Periods);
 }
 
 QString CalculateAccountStartDate() {
@@ -214,7 +229,7 @@ QString CalculateEndAccountDate(const QString& StartDate) {
 // The periods listed reach back this many years at the most.
 constexpr int MostYearsListed = 100;
 
-QStringList AccountPeriodItems() {
+AccountPeriodItemList FillAccountPeriods() {
     TRACK("Global Unit", "FillAccountComboBox");
     if (!LoggedIn)
         return {};
@@ -236,21 +251,27 @@ QStringList AccountPeriodItems() {
         until = AccountPeriodEnd(AccountType, billDate,
                                  AccountPeriodStart(AccountType, billDate, today));
 
-    const QList<TAccountPeriod> periods = AccountPeriodList(AccountType, billDate, creation, until);
+    AccountPeriodItemList items;
+    items.AccountType = AccountType;
+    items.Periods = AccountPeriodList(AccountType, billDate, creation, until);
     AccountPeriods.clear();
-    AccountPeriods.reserve(periods.size() + 1);
+    AccountPeriods.reserve(items.Periods.size() + 1);
     AccountPeriods.append(TAccountPeriod{}); // item 0: all periods
-    AccountPeriods.append(periods);
-    return AccountPeriodTexts(AccountType, periods);
+    AccountPeriods.append(items.Periods);
+    return items;
+}
+
+QStringList AccountPeriodItems() {
+    return FillAccountPeriods().texts();
 }
 
 void FillAccountComboBox() {
     TRACK("Global Unit", "FillAccountComboBox");
     if (!LoggedIn)
         return;
-    const QStringList items = AccountPeriodItems();
+    const AccountPeriodItemList items = FillAccountPeriods();
     if (SessionsPageView* page = SessionsPage())
-        page->SetAccountPeriodItems(items, items.size() >= 2 ? int(items.size()) - 1 : -1);
+        page->SetAccountPeriodItems(items, items.count() >= 2 ? int(items.count()) - 1 : -1);
 }
 
 void CheckEndOfAccountPeriod() {

@@ -35,10 +35,23 @@ QString AccountPeriodName(int AccountType);
 QString CalculateAccountStartDate();
 // The first day after the period that starts at StartDate.
 QString CalculateEndAccountDate(const QString& StartDate);
+// The items of an account-period list: none, or item 0 for all periods and
+// item k for period k. A text is made only when asked for, so a list of
+// thousands of periods costs nothing until its items are shown.
+struct AccountPeriodItemList {
+    int AccountType = 0;
+    QList<TAccountPeriod> Periods; // period k at index k - 1
+
+    qsizetype count() const { return Periods.isEmpty() ? 0 : Periods.size() + 1; }
+    // Item 0 "All Months", item k "Month k : 15 Mar 99 - 15 Apr 99".
+    QString text(qsizetype Item) const;
+    QStringList texts() const;
+};
 // Fills AccountPeriods with every period since the user's creation and
-// returns the list's texts: item 0 "All Months", then
-// "Month 3 : 15 Mar 99 - 15 Apr 99" and so on. Empty, and AccountPeriods
-// untouched, when nobody is logged in.
+// returns the list's items. None, and AccountPeriods untouched, when nobody
+// is logged in.
+AccountPeriodItemList FillAccountPeriods();
+// The texts of FillAccountPeriods' items.
 QStringList AccountPeriodItems();
 // The same rules on given values, for any reference day (no store, no
 // globals). BillDate is the stored "Bill Date" text; a day number out of
@@ -58,6 +71,8 @@ QList<TAccountPeriod> AccountPeriodList(int AccountType, const QString& BillDate
                                         const QDate& Creation, const QDate& Until);
 // "All Months", then "Month 1 : 15 Mar 99 - 15 Apr 99", ... for the periods.
 QStringList AccountPeriodTexts(int AccountType, const QList<TAccountPeriod>& Periods);
+// Item Item of those texts alone; empty for an item beyond them.
+QString AccountPeriodText(int AccountType, const QList<TAccountPeriod>& Periods, qsizetype Item);
 
 // Fills the account window's AccountComboBox (when it exists) and selects
 // the current period.

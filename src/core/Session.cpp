@@ -337,13 +337,14 @@ void updateSession() {
     writeSessionRecord(now, true);
 
     if (SessionsPageView* page = SessionsPage()) {
-        const QStringList subItems = {clockText(TheClock().toLocal(SessionStartTime)),
-                                      clockText(now),
-                                      OnlineIntegerToString(SessionSeconds),
-                                      SessionCostText(SessionCost),
-                                      FormatCurrency(DailyCost),
-                                      FormatCurrency(AccountCost)};
-        page->UpdateLiveSessionRow(DateToStr(SessionDate), subItems);
+        SessionsPageView::SessionRow live;
+        live.StartTime = clockText(TheClock().toLocal(SessionStartTime));
+        live.EndTime = clockText(now);
+        live.Seconds = SessionSeconds;
+        live.Cost = SessionCost;
+        live.DailyTotal = DailyCost;
+        live.ListTotal = AccountCost;
+        page->UpdateLiveSessionRow(DateToStr(SessionDate), live);
     }
 
     UpdateSessionMonitor();

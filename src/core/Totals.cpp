@@ -3,6 +3,7 @@
 #include "Extended.h"
 #include "Periods.h"
 #include "Registry.h"
+#include "SessionList.h"
 #include "Settings.h"
 #include "State.h"
 #include "Views.h"
@@ -511,6 +512,11 @@ QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End) {
     QList<SessionDay> days;
     if (!Start.isValid() || !End.isValid() || !RegistryObject)
         return days;
+    // Reading every day at once costs about as much as walking a year of
+    // them one by one.
+    constexpr qint64 DaysWorthReadingAtOnce = 400;
+    if (Start.daysTo(End) > DaysWorthReadingAtOnce && ReadSessionDaysAtOnce(Start, End, days))
+        return days;
     RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
     DayReader reader(*RegistryObject, true);
     QList<SessionRecord> records;
@@ -657,44 +663,22 @@ void UpdateSessionInfoList() {
     if (AccountPeriodRange(page->SelectedAccountPeriod(), page->AccountPeriodCount(), start, end))
         days = ReadSessionDays(start, end);
 
-    QList<SessionsPageView::SessionRow> rows;
-    qsizetype rowCount = 0;
-    for (const SessionDay& day : days)
-        rowCount += day.Sessions.size() + (SeperateDays ? 1 : 0);
-    rows.reserve(rowCount);
-    double listTotal = 0;
+    // The last day's figures, before its sessions go to the list.
+    const bool reachesToday = !days.isEmpty() && days.last().Date >= TheClock().Today();
     double dayCost = 0;
     qint64 daySeconds = 0;
-    for (const SessionDay& day : days) {
-        dayCost = 0;
-        daySeconds = 0;
-        for (qsizetype i = 0; i < day.Sessions.size(); ++i) {
-            const SessionRecord& session = day.Sessions[i];
+    if (!days.isEmpty()) {
+        for (const SessionRecord& session : days.last().Sessions) {
             dayCost += session.Cost;
             daySeconds += session.Seconds;
-            listTotal += session.Cost;
-            SessionsPageView::SessionRow row;
-            if (i == 0)
-                row.Day = FormatDateTime(QStringLiteral("ddd"), QDateTime(day.Date, QTime(0, 0)));
-            row.Date = day.DateText;
-            row.StartTime = session.StartTime;
-            row.EndTime = session.EndTime;
-            row.TimeOnline = OnlineIntegerToString(session.Seconds);
-            row.SessionCost = SessionCostText(session.Cost);
-            if (i == day.Sessions.size() - 1)
-                row.DailyTotal = FormatCurrency(dayCost);
-            row.ListTotal = FormatCurrency(listTotal);
-            row.Session = session.Session;
-            rows.append(std::move(row));
         }
-        if (SeperateDays)
-            rows.append(SessionsPageView::SessionRow{});
     }
-    page->SetSessionRows(rows, ShowGridLines);
+    // Figures only: the list makes the texts of the rows it shows.
+    page->SetSessionRows(MakeSessionList(std::move(days), SeperateDays), ShowGridLines);
 
     // Today's figures, when the list reaches today; a session opening
     // adds itself to them.
-    if (days.isEmpty() || days.last().Date < TheClock().Today()) {
+    if (!reachesToday) {
         DailyCost = 0;
         DailyTimeOnline = 0;
     } else {

@@ -4,6 +4,7 @@
 // when it goes; a null view means the window does not exist, and the core
 // then changes nothing on screen. Core tests register recorders.
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,24 +82,46 @@ enum class AccountPage {
 QString AccountControlName(AccountControl control);
 QString AccountPageName(AccountPage page);
 
+struct AccountPeriodItemList;
+
 // The Sessions page: SessionInfoListView and AccountComboBox.
 class SessionsPageView {
 public:
     virtual ~SessionsPageView() = default;
-    // One row of SessionInfoListView. A separator row has every text empty
-    // and Session -1; a session row carries its number k within its day
-    // (the k of "Session<k>-..."), the day's key being its Date text.
+    // One row of SessionInfoListView, as figures: the list makes its texts
+    // when it shows them (SessionListText). A separator row has no day and
+    // Session -1; a session row carries its number k within its day (the k
+    // of "Session<k>-...").
     struct SessionRow {
-        QString Day, Date, StartTime, EndTime, TimeOnline, SessionCost, DailyTotal, ListTotal;
-        int Session = -1;
+        int Day = -1;     // its day in the list's Days
+        int Session = -1; // k
+        bool FirstOfDay = false, LastOfDay = false;
+        int Seconds = 0;
+        QString StartTime, EndTime; // as stored
+        double Cost = 0;
+        double DailyTotal = 0; // the day's cost, shown on its last row
+        double ListTotal = 0;  // the costs listed up to here
+    };
+    struct SessionListDay {
+        QDate Date;
+        QString DateText; // the day's key
+    };
+    struct SessionList {
+        QList<SessionListDay> Days;
+        QList<SessionRow> Rows;
+        // The day's key of a row; empty for a separator.
+        QString DateText(qsizetype Row) const {
+            const int day = Rows[Row].Day;
+            return day < 0 ? QString() : Days[day].DateText;
+        }
     };
     // Replaces the rows; the grid lines as "ShowGridLines" says.
-    virtual void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) {
-        Q_UNUSED(rows);
+    virtual void SetSessionRows(const SessionList& list, bool gridLines) {
+        Q_UNUSED(list);
         Q_UNUSED(gridLines);
     }
     // AccountComboBox: its items, and the one selected (-1: none).
-    virtual void SetAccountPeriodItems(const QStringList& items, int selected) {
+    virtual void SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) {
         Q_UNUSED(items);
         Q_UNUSED(selected);
     }
@@ -108,11 +131,12 @@ public:
     // The open session's row, on every pricing tick. The page updates it
     // only while the current period is shown and the row (the last, or the
     // one before the last with separator rows) is the session of DateText:
-    // it flips the row's highlight, so the running session blinks, and sets
-    // its columns "Start time" to "List Total" to SubItems.
-    virtual void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
+    // it flips the row's highlight, so the running session blinks, and
+    // shows Live's times, time online, cost, daily total and list total in
+    // its columns "Start time" to "List Total".
+    virtual void UpdateLiveSessionRow(const QString& DateText, const SessionRow& Live) {
         Q_UNUSED(DateText);
-        Q_UNUSED(SubItems);
+        Q_UNUSED(Live);
     }
     // The selected row: false when none is; otherwise its Date text and its
     // session number (-1 for a separator row).

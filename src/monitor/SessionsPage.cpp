@@ -1,8 +1,10 @@
 #include "SessionsPage.h"
 
 #include "controls/ExportFile.h"
+#include "controls/PeriodCombo.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
+#include "core/SessionList.h"
 #include "core/SessionRecords.h"
 #include "core/Settings.h"
 #include "core/State.h"
@@ -19,8 +21,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
@@ -35,30 +39,36 @@ constexpr Column Columns[] = {
     {"Time Online", 67}, {"Session Cost", 87}, {"Daily Total", 75}, {"List Total", 77},
 };
 constexpr int ColumnCount = int(std::size(Columns));
+static_assert(ColumnCount == SessionListColumnCount);
 constexpr int ListTotalColumn = ColumnCount - 1;
+
+// AccountComboBox is at least this many characters wide.
+constexpr int PeriodComboCharacters = 24;
 
 } // namespace
 
-// The rows of SessionInfoListView. A model rather than an item per cell, so
-// that ten years of sessions fill and scroll at once.
+// The rows of SessionInfoListView. A model over the rows' figures, whose
+// texts are made only for the cells painted, so that decades of sessions
+// fill and scroll at once.
 class SessionListModel final : public QAbstractTableModel {
 public:
+    using List = SessionsPageView::SessionList;
     using Row = SessionsPageView::SessionRow;
 
     explicit SessionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
+        return parent.isValid() ? 0 : int(m_list.Rows.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : ColumnCount;
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_rows.size())
+        if (!index.isValid() || index.row() >= m_list.Rows.size())
             return {};
         if (role == Qt::DisplayRole)
-            return text(m_rows[index.row()], index.column());
+            return SessionListText(m_list, index.row(), index.column());
         if (index.row() == m_liveRow && m_liveHighlighted) {
             if (role == Qt::BackgroundRole)
                 return m_highlight;
@@ -77,24 +87,27 @@ public:
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 
-    void setRows(const QList<Row>& rows) {
+    void setList(const List& list) {
         beginResetModel();
-        m_rows = rows;
+        m_list = list;
         m_liveRow = -1;
         m_liveHighlighted = false;
         endResetModel();
     }
-    const QList<Row>& rows() const { return m_rows; }
+    const List& list() const { return m_list; }
     int liveRow() const { return m_liveRow; }
 
-    // The open session's row: new texts and the highlight flipped.
-    void updateLive(int row, const QStringList& subItems, const QBrush& highlight,
+    // The open session's row: its new figures and the highlight flipped.
+    void updateLive(int row, const Row& live, const QBrush& highlight,
                     const QBrush& highlightedText) {
-        Row& r = m_rows[row];
-        QString* const columns[] = {&r.StartTime,   &r.EndTime,    &r.TimeOnline,
-                                    &r.SessionCost, &r.DailyTotal, &r.ListTotal};
-        for (int i = 0; i < int(std::size(columns)) && i < subItems.size(); ++i)
-            *columns[i] = subItems[i];
+        Row& r = m_list.Rows[row];
+        r.StartTime = live.StartTime;
+        r.EndTime = live.EndTime;
+        r.Seconds = live.Seconds;
+        r.Cost = live.Cost;
+        r.DailyTotal = live.DailyTotal;
+        r.LastOfDay = true;
+        r.ListTotal = live.ListTotal;
         m_liveHighlighted = m_liveRow == row ? !m_liveHighlighted : true;
         m_liveRow = row;
         m_highlight = highlight;
@@ -103,29 +116,7 @@ public:
     }
 
 private:
-    static QString text(const Row& r, int column) {
-        switch (column) {
-        case 0:
-            return r.Day;
-        case 1:
-            return r.Date;
-        case 2:
-            return r.StartTime;
-        case 3:
-            return r.EndTime;
-        case 4:
-            return r.TimeOnline;
-        case 5:
-            return r.SessionCost;
-        case 6:
-            return r.DailyTotal;
-        case 7:
-            return r.ListTotal;
-        }
-        return {};
-    }
-
-    QList<Row> m_rows;
+    List m_list;
     int m_liveRow = -1;
     bool m_liveHighlighted = false;
     QBrush m_highlight, m_highlightedText;
@@ -141,8 +132,9 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     periodRow->addWidget(Label2);
     AccountComboBox = new QComboBox(this);
     AccountComboBox->setObjectName(QStringLiteral("AccountComboBox"));
-    AccountComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    AccountComboBox->setMinimumContentsLength(24);
+    // Sized by the widest text its items can have (fitPeriodCombo), not by
+    // measuring each of them.
+    UseAccountPeriodModel(AccountComboBox);
     periodRow->addWidget(AccountComboBox);
     periodRow->addStretch();
     layout->addLayout(periodRow);
@@ -165,7 +157,7 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     SessionInfoListView->horizontalHeader()->setSectionsClickable(false);
     // The design widths, or more where the desktop's font needs it.
     const QFontMetrics metrics = SessionInfoListView->fontMetrics();
-    const QString widest[ColumnCount] = {
+    const QString widest[SessionListColumnCount] = {
         QStringLiteral("Wed"),      DateToStr(QDate(2000, 12, 28)), QStringLiteral("00:00:00"),
         QStringLiteral("00:00:00"), QStringLiteral("000:00:00"),    SessionCostText(8888.8888),
         FormatCurrency(88888.88),   FormatCurrency(88888.88)};
@@ -216,21 +208,38 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
 
 TSessionsPage::~TSessionsPage() = default;
 
-void TSessionsPage::SetSessionRows(const QList<SessionRow>& rows, bool gridLines) {
+void TSessionsPage::SetSessionRows(const SessionList& list, bool gridLines) {
     SessionInfoListView->setShowGrid(gridLines);
-    m_model->setRows(rows);
+    m_model->setList(list);
     // Room for the scroll bar once the list scrolls.
     SessionInfoListView->setColumnWidth(ListTotalColumn, qMax(m_widths[ListTotalColumn], 80) -
-                                                             (rows.size() > 9 ? 10 : 0));
+                                                             (list.Rows.size() > 9 ? 10 : 0));
     SessionInfoListView->clearSelection();
-    if (!rows.isEmpty())
+    if (!list.Rows.isEmpty())
         SessionInfoListView->scrollToBottom();
 }
 
-void TSessionsPage::SetAccountPeriodItems(const QStringList& items, int selected) {
-    AccountComboBox->clear();
-    AccountComboBox->addItems(items);
-    AccountComboBox->setCurrentIndex(selected);
+void TSessionsPage::SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) {
+    ::SetAccountPeriodItems(AccountComboBox, items, selected);
+    fitPeriodCombo(items);
+}
+
+void TSessionsPage::fitPeriodCombo(const AccountPeriodItemList& items) {
+    // As wide as its widest item, and as PeriodComboCharacters wide "X"s at
+    // the least, the style's frame and arrow around them.
+    const QFontMetrics metrics = AccountComboBox->fontMetrics();
+    int text = PeriodComboCharacters * metrics.horizontalAdvance(QLatin1Char('X'));
+    for (const QString& sample : WidestAccountPeriodSamples(metrics, items))
+        text = qMax(text, metrics.boundingRect(sample).width());
+    QStyleOptionComboBox option;
+    option.initFrom(AccountComboBox);
+    option.editable = AccountComboBox->isEditable();
+    option.frame = AccountComboBox->hasFrame();
+    const QSize contents(text, qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    AccountComboBox->setMinimumWidth(
+        AccountComboBox->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, contents, AccountComboBox)
+            .width());
 }
 
 int TSessionsPage::SelectedAccountPeriod() const {
@@ -241,20 +250,20 @@ int TSessionsPage::AccountPeriodCount() const {
     return AccountComboBox->count();
 }
 
-void TSessionsPage::UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) {
+void TSessionsPage::UpdateLiveSessionRow(const QString& DateText, const SessionRow& Live) {
     // Only while the current period is shown.
     const int items = AccountComboBox->count();
     if (items < 2 || AccountComboBox->currentIndex() != items - 1)
         return;
     // The last session row: the last row, or the one before a separator.
-    const QList<SessionRow>& rows = m_model->rows();
-    int row = int(rows.size()) - 1;
-    if (row >= 0 && rows[row].Session == -1)
+    const SessionList& list = m_model->list();
+    int row = int(list.Rows.size()) - 1;
+    if (row >= 0 && list.Rows[row].Session == -1)
         --row;
-    if (row < 0 || rows[row].Session == -1 || rows[row].Date != DateText)
+    if (row < 0 || list.Rows[row].Session == -1 || list.DateText(row) != DateText)
         return;
     const QPalette& palette = SessionInfoListView->palette();
-    m_model->updateLive(row, SubItems, palette.brush(QPalette::Active, QPalette::Highlight),
+    m_model->updateLive(row, Live, palette.brush(QPalette::Active, QPalette::Highlight),
                         palette.brush(QPalette::Active, QPalette::HighlightedText));
 }
 
@@ -263,16 +272,20 @@ bool TSessionsPage::SelectedSessionRow(QString& DateText, int& Session) const {
     if (selected.isEmpty())
         return false;
     const int row = selected.first().row();
-    const QList<SessionRow>& rows = m_model->rows();
-    if (row < 0 || row >= rows.size())
+    const SessionList& list = m_model->list();
+    if (row < 0 || row >= list.Rows.size())
         return false;
-    DateText = rows[row].Date;
-    Session = rows[row].Session;
+    DateText = list.DateText(row);
+    Session = list.Rows[row].Session;
     return true;
 }
 
+const SessionsPageView::SessionList& TSessionsPage::List() const {
+    return m_model->list();
+}
+
 const QList<SessionsPageView::SessionRow>& TSessionsPage::Rows() const {
-    return m_model->rows();
+    return m_model->list().Rows;
 }
 
 int TSessionsPage::LiveRow() const {

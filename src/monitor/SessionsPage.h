@@ -20,14 +20,15 @@ public:
     ~TSessionsPage() override;
 
     // SessionsPageView
-    void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) override;
-    void SetAccountPeriodItems(const QStringList& items, int selected) override;
+    void SetSessionRows(const SessionList& list, bool gridLines) override;
+    void SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) override;
     int SelectedAccountPeriod() const override;
     int AccountPeriodCount() const override;
-    void UpdateLiveSessionRow(const QString& DateText, const QStringList& SubItems) override;
+    void UpdateLiveSessionRow(const QString& DateText, const SessionRow& Live) override;
     bool SelectedSessionRow(QString& DateText, int& Session) const override;
 
-    // The rows as the list shows them.
+    // The rows as the list shows them, and their days.
+    const SessionList& List() const;
     const QList<SessionRow>& Rows() const;
     // The open session's row while it blinks (-1: none).
     int LiveRow() const;
@@ -57,6 +58,8 @@ private:
     static bool SessionEditingLocked();
     void editSelected();
     void removeSelected();
+    // AccountComboBox as wide as the widest of its items can be.
+    void fitPeriodCombo(const AccountPeriodItemList& items);
 
     SessionListModel* m_model = nullptr;
     int m_widths[8] = {};

@@ -2,6 +2,7 @@
 
 #include "Bill.h"
 #include "controls/ExportFile.h"
+#include "controls/PeriodCombo.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
 #include "core/State.h"
@@ -144,6 +145,9 @@ TSessionPrintForm::TSessionPrintForm(QWidget* parent) : QDialog(parent) {
 
     // The design size, or more where the desktop's font needs it.
     setFixedSize(sizeHint().expandedTo(QSize(375, 132)));
+    // The combo takes the room the dialog gives it: its periods are never
+    // measured, however many.
+    UseAccountPeriodModel(AccountComboBox);
 
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -158,11 +162,8 @@ void TSessionPrintForm::showEvent(QShowEvent* event) {
 }
 
 void TSessionPrintForm::FormShow() {
-    const QStringList items = AccountPeriodItems();
-    AccountComboBox->clear();
-    AccountComboBox->addItems(items);
-    if (items.size() >= 2)
-        AccountComboBox->setCurrentIndex(int(items.size()) - 1);
+    const AccountPeriodItemList items = FillAccountPeriods();
+    SetAccountPeriodItems(AccountComboBox, items, items.count() >= 2 ? int(items.count()) - 1 : -1);
     // Opened from the bill: the bill's period.
     if (BillForm && BillForm->isVisible())
         AccountComboBox->setCurrentIndex(BillForm->AccountComboBox->currentIndex());

@@ -3,6 +3,7 @@
 // window: they keep the last state the core gave each item, and every call
 // in order.
 
+#include "core/Periods.h"
 #include "core/Views.h"
 
 #include <QMap>
@@ -69,17 +70,17 @@ public:
         panels[index] = text;
         calls << "panel";
     }
-    void SetAccountPeriodItems(const QStringList& items, int selected) override {
-        accountItems = items;
+    void SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) override {
+        accountItems = items.texts();
         accountSelected = selected;
         calls << "accountItems";
     }
     // The session list: its last rows and how often it was filled.
-    QList<SessionRow> sessionRows;
+    SessionList sessionList;
     bool sessionGridLines = false;
     int sessionFills = 0;
-    void SetSessionRows(const QList<SessionRow>& rows, bool gridLines) override {
-        sessionRows = rows;
+    void SetSessionRows(const SessionList& list, bool gridLines) override {
+        sessionList = list;
         sessionGridLines = gridLines;
         ++sessionFills;
     }

@@ -16,8 +16,8 @@ struct RecordingAccountWindow final : AccountWindowView, SessionsPageView {
     SessionsPageView* SessionsPage() override { return this; }
     QMap<int, QString> panels;
     void SetStatusPanel(int index, const QString& text) override { panels[index] = text; }
-    void SetAccountPeriodItems(const QStringList& items, int selected) override {
-        periodItems.append({items, selected});
+    void SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) override {
+        periodItems.append({items.texts(), selected});
     }
 };
 

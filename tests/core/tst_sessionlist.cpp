@@ -4,6 +4,7 @@
 #include "UserSessions.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
+#include "core/SessionList.h"
 #include "core/SessionRecords.h"
 #include "core/Settings.h"
 #include "core/State.h"
@@ -19,6 +20,14 @@
 namespace {
 
 using Row = SessionsPageView::SessionRow;
+
+// A row's texts as the list shows them.
+QStringList rowTexts(const SessionsPageView::SessionList& list, qsizetype row) {
+    QStringList texts;
+    for (int column = 0; column < SessionListColumnCount; ++column)
+        texts << SessionListText(list, row, column);
+    return texts;
+}
 
 // A session of user 1; its times and cost as given, ending on its day.
 void writeSession(const QString& date, int k, const QString& start, const QString& end,
@@ -129,7 +138,7 @@ private slots:
         ShowGridLines = true;
         DailyCost = 99;
         UpdateSessionInfoList();
-        const QList<Row>& rows = window->sessionRows;
+        const QList<Row>& rows = window->sessionList.Rows;
         QCOMPARE(rows.size(), 6);
         QVERIFY(window->sessionGridLines);
         const QStringList expected[] = {
@@ -142,11 +151,8 @@ private slots:
         };
         const int sessions[] = {1, 2, 3, -1, 1, -1};
         for (int r = 0; r < rows.size(); ++r) {
-            const Row& row = rows[r];
-            QCOMPARE((QStringList{row.Day, row.Date, row.StartTime, row.EndTime, row.TimeOnline,
-                                  row.SessionCost, row.DailyTotal, row.ListTotal}),
-                     expected[r]);
-            QCOMPARE(row.Session, sessions[r]);
+            QCOMPARE(rowTexts(window->sessionList, r), expected[r]);
+            QCOMPARE(rows[r].Session, sessions[r]);
         }
         // Today's figures come from the list's last day, which is today.
         QCOMPARE(DailyCost, 0.1);
@@ -159,12 +165,13 @@ private slots:
         SeperateDays = false;
         choosePeriod(0);
         UpdateSessionInfoList();
-        const QList<Row>& rows = window->sessionRows;
+        const SessionsPageView::SessionList& list = window->sessionList;
+        const QList<Row>& rows = list.Rows;
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows.first().Date, "10/01/2025");
-        QCOMPARE(rows.first().Day, "Fri");
-        QCOMPARE(rows.last().Date, "20/03/2025");
-        QCOMPARE(rows.last().ListTotal, "£2.35");
+        QCOMPARE(list.DateText(0), "10/01/2025");
+        QCOMPARE(SessionListText(list, 0, slDay), "Fri");
+        QCOMPARE(list.DateText(4), "20/03/2025");
+        QCOMPARE(SessionListText(list, 4, slListTotal), "£2.35");
         for (const Row& row : rows)
             QVERIFY(row.Session > 0);
     }
@@ -175,14 +182,14 @@ private slots:
         DailyCost = 5;
         DailyTimeOnline = 5;
         UpdateSessionInfoList();
-        QCOMPARE(window->sessionRows.size(), SeperateDays ? 2 : 1);
-        QCOMPARE(window->sessionRows.first().Date, "10/01/2025");
+        QCOMPARE(window->sessionList.Rows.size(), SeperateDays ? 2 : 1);
+        QCOMPARE(window->sessionList.DateText(0), "10/01/2025");
         QCOMPARE(DailyCost, 0.0);
         QCOMPARE(DailyTimeOnline, 0);
         // February has no sessions: an empty list.
         choosePeriod(2);
         UpdateSessionInfoList();
-        QVERIFY(window->sessionRows.isEmpty());
+        QVERIFY(window->sessionList.Rows.isEmpty());
     }
 
     // Logged out, the list keeps what it shows; no window, nothing at all.
@@ -342,13 +349,13 @@ private slots:
         SetDaySessionCount("03/03/2025", count);
         SeperateDays = false;
         UpdateSessionInfoList();
-        const QList<Row>& rows = window->sessionRows;
-        QCOMPARE(rows.size(), listed + 1);
+        const SessionsPageView::SessionList& list = window->sessionList;
+        QCOMPARE(list.Rows.size(), listed + 1);
         for (int r = 0; r < listed; ++r) {
-            QCOMPARE(rows[r].Date, "03/03/2025");
-            QCOMPARE(rows[r].Session, r + 1);
+            QCOMPARE(list.DateText(r), "03/03/2025");
+            QCOMPARE(list.Rows[r].Session, r + 1);
         }
-        QCOMPARE(rows.last().Date, "20/03/2025");
+        QCOMPARE(list.DateText(listed), "20/03/2025");
         QDate start, end;
         QVERIFY(AccountPeriodRange(3, 4, start, end));
         const QByteArray text = SessionInfoExportText(window->accountItems[3], start, end);

@@ -66,9 +66,9 @@ class TestSessionsPage : public QObject {
     void select(int row) { list->selectRow(row); }
     // The list's row of session K of Date; -1 when none shows it.
     int rowOf(const QString& date, int k) const {
-        const auto& rows = page->Rows();
-        for (int row = 0; row < int(rows.size()); ++row) {
-            if (rows[row].Date == date && rows[row].Session == k)
+        const auto& list = page->List();
+        for (int row = 0; row < int(list.Rows.size()); ++row) {
+            if (list.DateText(row) == date && list.Rows[row].Session == k)
                 return row;
         }
         return -1;
@@ -188,7 +188,7 @@ private slots:
         choosePeriod(3);
         // Four days with sessions, each closed by a separator row.
         QCOMPARE(list->model()->rowCount(), 3 + 1 + 1600 + 1 + 1600 + 1 + 1 + 1);
-        QCOMPARE(page->Rows()[3204].Date, "05/03/2025");
+        QCOMPARE(page->List().DateText(3204), "05/03/2025");
         QCOMPARE(page->Rows()[3204].Session, 1600);
         QCOMPARE(cell(3206, 1), "20/03/2025");
         QCOMPARE(cell(3206, 7), "£34.35");

@@ -47,9 +47,9 @@ struct AccountWindowStub final : AccountWindowView, SessionsPageView {
     int selected = -1;
     SessionsPageView* SessionsPage() override { return this; }
     void SetStatusPanel(int index, const QString& text) override { panels[index] = text; }
-    void SetSessionRows(const QList<SessionRow>&, bool) override { ++fills; }
-    void SetAccountPeriodItems(const QStringList& i, int s) override {
-        items = i;
+    void SetSessionRows(const SessionList&, bool) override { ++fills; }
+    void SetAccountPeriodItems(const AccountPeriodItemList& i, int s) override {
+        items = i.texts();
         selected = s;
     }
     int SelectedAccountPeriod() const override { return selected; }
