@@ -338,8 +338,8 @@ void updateSession() {
 
     if (SessionsPageView* page = SessionsPage()) {
         SessionsPageView::SessionRow live;
-        live.StartTime = clockText(TheClock().toLocal(SessionStartTime));
-        live.EndTime = clockText(now);
+        live.StartTime.Text = clockText(TheClock().toLocal(SessionStartTime));
+        live.EndTime.Text = clockText(now);
         live.Seconds = SessionSeconds;
         live.Cost = SessionCost;
         live.DailyTotal = DailyCost;

@@ -512,10 +512,7 @@ QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End) {
     QList<SessionDay> days;
     if (!Start.isValid() || !End.isValid() || !RegistryObject)
         return days;
-    // Reading every day at once costs about as much as walking a year of
-    // them one by one.
-    constexpr qint64 DaysWorthReadingAtOnce = 400;
-    if (Start.daysTo(End) > DaysWorthReadingAtOnce && ReadSessionDaysAtOnce(Start, End, days))
+    if (ReadSessionDaysAtOnce(Start, End, days))
         return days;
     RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
     DayReader reader(*RegistryObject, true);
@@ -659,22 +656,27 @@ void UpdateSessionInfoList() {
         return;
 
     QDate start, end;
-    QList<SessionDay> days;
+    SessionsPageView::SessionList list;
     if (AccountPeriodRange(page->SelectedAccountPeriod(), page->AccountPeriodCount(), start, end))
-        days = ReadSessionDays(start, end);
+        list = ReadSessionList(start, end, SeperateDays);
 
-    // The last day's figures, before its sessions go to the list.
-    const bool reachesToday = !days.isEmpty() && days.last().Date >= TheClock().Today();
+    // The last day's figures, before its rows go to the list: its last
+    // row's daily total, and its sessions' time online.
+    const bool reachesToday = !list.Days.isEmpty() && list.Days.last().Date >= TheClock().Today();
     double dayCost = 0;
     qint64 daySeconds = 0;
-    if (!days.isEmpty()) {
-        for (const SessionRecord& session : days.last().Sessions) {
-            dayCost += session.Cost;
-            daySeconds += session.Seconds;
-        }
+    for (qsizetype row = list.Rows.size() - 1; row >= 0; --row) {
+        const SessionsPageView::SessionRow& session = list.Rows[row];
+        if (session.Day < 0)
+            continue;
+        if (session.Day != list.Days.size() - 1)
+            break;
+        if (session.LastOfDay)
+            dayCost = session.DailyTotal;
+        daySeconds += session.Seconds;
     }
     // Figures only: the list makes the texts of the rows it shows.
-    page->SetSessionRows(MakeSessionList(std::move(days), SeperateDays), ShowGridLines);
+    page->SetSessionRows(list, ShowGridLines);
 
     // Today's figures, when the list reaches today; a session opening
     // adds itself to them.

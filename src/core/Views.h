@@ -92,12 +92,19 @@ public:
     // when it shows them (SessionListText). A separator row has no day and
     // Session -1; a session row carries its number k within its day (the k
     // of "Session<k>-...").
+    // A session's start or end time as stored: the usual "hh:mm:ss" kept as
+    // its digits, so that decades of rows hold no text of their own; any
+    // other text as it is.
+    struct StoredTime {
+        int Digits = -1; // hhmmss; -1: Text
+        QString Text;
+    };
     struct SessionRow {
         int Day = -1;     // its day in the list's Days
         int Session = -1; // k
         bool FirstOfDay = false, LastOfDay = false;
         int Seconds = 0;
-        QString StartTime, EndTime; // as stored
+        StoredTime StartTime, EndTime;
         double Cost = 0;
         double DailyTotal = 0; // the day's cost, shown on its last row
         double ListTotal = 0;  // the costs listed up to here

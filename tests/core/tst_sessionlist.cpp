@@ -65,6 +65,77 @@ QList<int> numberedSessions(const QString& date) {
     return numbers;
 }
 
+// Every session of Days, a line each: the day, its key and the session's
+// fields.
+QStringList sessionLines(const QList<SessionDay>& days) {
+    QStringList lines;
+    for (const SessionDay& day : days) {
+        for (const SessionRecord& s : day.Sessions)
+            lines << QStringList{day.Date.toString(Qt::ISODate),
+                                 day.DateText,
+                                 QString::number(s.Session),
+                                 s.StartTime,
+                                 s.EndTime,
+                                 QString::number(s.Seconds),
+                                 QString::number(s.Cost, 'g', 17)}
+                         .join('|');
+    }
+    return lines;
+}
+
+// Years of days with none to a few sessions each, and days damaged in every
+// way the day reader tolerates, with times of every shape.
+void writeYearsOfDays() {
+    RegistryStore& store = *RegistryObject;
+    const auto dayPath = [](const QString& date) { return ProductPath(SessionDayKey(1, date)); };
+    RegistryStore::Transaction transaction(store);
+    const QStringList times{"08:05:10",  "23:59:59",  "9:05:00",
+                            "10:00",     " 10:00:00", "ab:cd:ef",
+                            "10:00:00 ", "",          QString::fromUtf8("\u0661\u0660:00:00"),
+                            "99:99:99"};
+    for (QDate day(2017, 1, 1); day < QDate(2025, 1, 1); day = day.addDays(1)) {
+        const int n = int(day.toJulianDay() % 4);
+        if (n == 3)
+            continue; // no key at all
+        const QString date = DateToStr(day);
+        SetDaySessionCount(date, n);
+        for (int k = 1; k <= n; ++k) {
+            const qint64 i = day.toJulianDay() + k;
+            writeSession(date, k, times[i % times.size()], times[(i + 3) % times.size()],
+                         QString::number(60 * k + day.day()), QString::number(day.month() + k));
+        }
+    }
+    const auto write = [&](const QString& date, const QString& name, const QString& text) {
+        store.writeString(dayPath(date), name, text);
+    };
+    writeNumberedDay("02/02/2023", 3);
+    SetDaySessionCount("02/02/2023", 5); // beyond the records
+    writeNumberedDay("03/02/2023", 3);
+    SetDaySessionCount("03/02/2023", 1); // records beyond it
+    writeNumberedDay("04/02/2023", 2);
+    SetDaySessionCount("04/02/2023", -1); // damaged below 0
+    writeNumberedDay("05/02/2023", 2);
+    SetDaySessionCount("05/02/2023", 90000);
+    writeNumberedDay("06/02/2023", 2);
+    write("06/02/2023", "NumberOfSessions", "2"); // a count that is text
+    writeNumberedDay("07/02/2023", 2);
+    store.writeDword(dayPath("07/02/2023"), "Session1-Cost", 5);          // no text
+    store.writeDword(dayPath("07/02/2023"), "Session2-Start Time", 1000); // no text
+    writeNumberedDay("08/02/2023", 2);
+    write("08/02/2023", "SESSION1-TIME ONLINE", "13"); // the same value
+    write("08/02/2023", "Session01-Cost", "9");        // another name
+    write("08/02/2023", "Session2-Start TimeX", "x");  // another name
+    writeNumberedDay("09/02/2023", 1);
+    write("09/02/2023", "Session1-End Time", QString(RegistryStore::MaxStringLength + 1, u'1'));
+    store.writeDword(dayPath("10/02/2023"), "NumberOfSessions", 2);
+    write("10/02/2023", "session2-end date", "x"); // a session with no listed value
+    write("10/02/2023", "session1-cost", "0.4");
+    store.createKey(dayPath("11/02/2023") + "\\Below");
+    store.writeDword(dayPath("11/02/2023") + "\\Below", "NumberOfSessions", 1);
+    writeNumberedDay("12/02/2023", 70); // more than are read with a day's count
+    transaction.commit();
+}
+
 const char* ChildVariable = "WENDREL_SESSIONLIST_CHILD";
 constexpr int KillDaySessions = 400;
 
@@ -417,6 +488,57 @@ private slots:
         const QByteArray text = SessionInfoExportText(window->accountItems[item], start, end);
         QCOMPARE(text, expected);
         QCOMPARE(text.count("\r\n"), text.count('\n'));
+    }
+
+    // All periods of a user of years: the list's rows and texts, its
+    // separators and running total, and today's figures.
+    void allPeriodsOfYears() {
+        UserCreationDate = "15/01/2022";
+        FillAccountComboBox();
+        QCOMPARE(window->accountItems.size(), 40);
+        SeperateDays = true;
+        choosePeriod(0);
+        UpdateSessionInfoList();
+        const SessionsPageView::SessionList& list = window->sessionList;
+        QCOMPARE(list.Rows.size(), 10);
+        QCOMPARE(rowTexts(list, 0), (QStringList{"Tue", "31/12/2024", "09:00:00", "09:10:00",
+                                                 "00:10:00", "£9.000", "£9.00", "£9.00"}));
+        QCOMPARE(rowTexts(list, 1), QStringList(8, QString()));
+        QCOMPARE(list.Rows[1].Session, -1);
+        QCOMPARE(rowTexts(list, 6), (QStringList{"", "03/03/2025", "23:30:00", "00:15:00",
+                                                 "00:45:00", "£0.000", "£2.00", "£11.25"}));
+        QCOMPARE(SessionListText(list, 8, slListTotal), "£11.35");
+        QCOMPARE(DailyCost, 0.1);
+        QCOMPARE(DailyTimeOnline, 61);
+    }
+
+    // Years of sessions are read from every day at once: the days, the
+    // list's texts and the last day's count are what walking the days one
+    // by one gives, over damage of every kind the day reader tolerates.
+    void yearsReadAtOnceAreWhatTheDayWalkGives() {
+        writeYearsOfDays();
+        // Enough days to be read in runs at once.
+        QVERIFY(RegistryObject->subKeys(ProductPath(SessionDayKey(1, QString()))).size() > 2048);
+        const QDate start(2016, 12, 30), end(2025, 1, 1);
+        QList<SessionDay> atOnce;
+        QVERIFY(ReadSessionDaysAtOnce(start, end, atOnce));
+        const int lastCount = SessionCount;
+        const SessionsPageView::SessionList list = ReadSessionList(start, end, true);
+
+        // Walked a stretch short enough to be walked at a time.
+        QList<SessionDay> walked;
+        SessionCount = -1;
+        for (QDate from = start; from < end; from = from.addDays(300))
+            walked += ReadSessionDays(from, std::min(from.addDays(300), end));
+        QCOMPARE(SessionCount, lastCount);
+        QCOMPARE(sessionLines(atOnce), sessionLines(walked));
+
+        const SessionsPageView::SessionList expected = MakeSessionList(std::move(walked), true);
+        QCOMPARE(list.Rows.size(), expected.Rows.size());
+        for (qsizetype row = 0; row < list.Rows.size(); ++row) {
+            QCOMPARE(rowTexts(list, row), rowTexts(expected, row));
+            QCOMPARE(list.Rows[row].Session, expected.Rows[row].Session);
+        }
     }
 
     void periodRanges() {
