@@ -468,5 +468,5 @@ SessionList ReadSessionList(const QDate& Start, const QDate& End, bool SeparateD
         });
     if (read)
         return list;
-    return MakeSessionList(ReadSessionDays(Start, End), SeparateDays);
+    return MakeSessionList(WalkSessionDays(Start, End), SeparateDays);
 }

@@ -27,8 +27,9 @@ enum SessionListColumn {
 SessionsPageView::SessionList MakeSessionList(QList<SessionDay>&& Days, bool SeparateDays);
 
 // The list of the logged-in user's sessions from Start up to, not
-// including, End, as MakeSessionList makes it of ReadSessionDays' days.
-// Sets SessionCount to the sessions of the last day, as the read does.
+// including, End, as MakeSessionList makes it of ReadSessionDays' days,
+// read at once when that is sooner. Sets SessionCount to the sessions of
+// the last day, as the read does.
 SessionsPageView::SessionList ReadSessionList(const QDate& Start, const QDate& End,
                                               bool SeparateDays);
 

@@ -510,9 +510,14 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
 
 QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End) {
     QList<SessionDay> days;
-    if (!Start.isValid() || !End.isValid() || !RegistryObject)
-        return days;
     if (ReadSessionDaysAtOnce(Start, End, days))
+        return days;
+    return WalkSessionDays(Start, End);
+}
+
+QList<SessionDay> WalkSessionDays(const QDate& Start, const QDate& End) {
+    QList<SessionDay> days;
+    if (!Start.isValid() || !End.isValid() || !RegistryObject)
         return days;
     RegistryStore::Transaction snapshot(*RegistryObject, RegistryStore::Transaction::Read);
     DayReader reader(*RegistryObject, true);

@@ -100,6 +100,8 @@ struct SessionDay {
 // The logged-in user's sessions from Start up to, not including, End: the
 // days that have any, in date order, read in one snapshot.
 QList<SessionDay> ReadSessionDays(const QDate& Start, const QDate& End);
+// The same, read day by day.
+QList<SessionDay> WalkSessionDays(const QDate& Start, const QDate& End);
 
 // The days of item Item of an account-period list of Count items (item 0:
 // all periods) from AccountPeriods: Start, and End the first day after.

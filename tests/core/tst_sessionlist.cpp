@@ -525,11 +525,8 @@ private slots:
         const int lastCount = SessionCount;
         const SessionsPageView::SessionList list = ReadSessionList(start, end, true);
 
-        // Walked a stretch short enough to be walked at a time.
-        QList<SessionDay> walked;
         SessionCount = -1;
-        for (QDate from = start; from < end; from = from.addDays(300))
-            walked += ReadSessionDays(from, std::min(from.addDays(300), end));
+        QList<SessionDay> walked = WalkSessionDays(start, end);
         QCOMPARE(SessionCount, lastCount);
         QCOMPARE(sessionLines(atOnce), sessionLines(walked));
 
