@@ -12,8 +12,10 @@
 #include "platform/Logging.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -206,6 +208,109 @@ void CalculateDailyTotals() {
 
 namespace {
 
+// Day keys' names as DateToStr writes them, folded as the store folds key
+// names, for a short date picture of numbers and ASCII text: each day of a
+// long walk is looked up by its name, and this writes it straight into
+// bytes. A picture with names of days or months, or other text, is left to
+// DateToStr. Read as DateToStr reads the picture.
+class DayKeyWriter {
+public:
+    DayKeyWriter() = default;
+    explicit DayKeyWriter(const FormatSettings& Settings) {
+        const QString& picture = Settings.ShortDateFormat;
+        QString text; // the text since the last field
+        const auto endText = [&] {
+            QByteArray bytes;
+            for (const QChar c : std::as_const(text)) {
+                if (c.unicode() >= 0x80)
+                    return false;
+                bytes += char(c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode());
+            }
+            if (!bytes.isEmpty())
+                m_pieces.append({0, 0, bytes});
+            text.clear();
+            return true;
+        };
+        qsizetype i = 0;
+        while (i < picture.size()) {
+            const QChar c = picture[i];
+            if (c == u'\'' || c == u'"') {
+                qsizetype j = i + 1;
+                while (j < picture.size() && picture[j] != c)
+                    text += picture[j++];
+                i = j < picture.size() ? j + 1 : j;
+                continue;
+            }
+            if (c == u'd' || c == u'M' || c == u'y') {
+                int n = 1;
+                while (i + n < picture.size() && picture[i + n] == c)
+                    ++n;
+                if (c != u'y' && n >= 3)
+                    return; // a name
+                if (!endText())
+                    return;
+                m_pieces.append({char(c.unicode()), n, {}});
+                i += n;
+                continue;
+            }
+            text += c == u'/' ? Settings.DateSeparator : c;
+            ++i;
+        }
+        m_plain = endText();
+    }
+
+    // Day's name into Key; false when it is left to DateToStr.
+    bool write(const QDate& Day, QVarLengthArray<char, 32>& Key) const {
+        int year = 0, month = 0, day = 0;
+        Day.getDate(&year, &month, &day);
+        if (!m_plain || year < 0)
+            return false;
+        Key.clear();
+        for (const Piece& piece : m_pieces) {
+            switch (piece.field) {
+            case 'y':
+                if (piece.count <= 2)
+                    number(year % 100, 2, Key);
+                else
+                    number(year, 4, Key);
+                break;
+            case 'M':
+                number(month, piece.count, Key);
+                break;
+            case 'd':
+                number(day, piece.count, Key);
+                break;
+            default:
+                Key.append(piece.text.constData(), piece.text.size());
+            }
+        }
+        return true;
+    }
+
+private:
+    // Value in decimal, at least Width digits (leading zeros).
+    static void number(int Value, int Width, QVarLengthArray<char, 32>& Key) {
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + Value % 10);
+            Value /= 10;
+        } while (Value > 0);
+        for (int k = n; k < Width; ++k)
+            Key.append('0');
+        while (n > 0)
+            Key.append(digits[--n]);
+    }
+
+    struct Piece {
+        char field; // 'd', 'M' or 'y'; 0 for text
+        int count;  // how often the field's letter repeats
+        QByteArray text;
+    };
+    QList<Piece> m_pieces;
+    bool m_plain = false;
+};
+
 // Every day's totals of one user, read in one statement and kept until the
 // store says something under the user's session records changed: the
 // totals of all periods then cost a lookup a day, not a read a day.
@@ -217,8 +322,13 @@ struct DayTotalsCache {
     bool Loaded = false;
     qint64 DaysWalked = 0;              // by the day walk since the days last changed
     QHash<QByteArray, DayTotals> ByKey; // folded day-key name (UTF-8), days with sessions
-    QString DateProbe;                  // the date format the days were named in
-    QHash<qint64, DayTotals> ByDay;     // Julian day; missing: not looked up yet
+    // The date formats the days below were named in, and the writer of
+    // their names in them.
+    QString DatePicture;
+    QChar DateSeparator;
+    QString DateNames;
+    DayKeyWriter DayKeys;
+    QHash<qint64, DayTotals> ByDay; // Julian day; missing: not looked up yet
 };
 
 DayTotalsCache& dayCache() {
@@ -246,35 +356,48 @@ const QByteArray FoldedSession = foldedName(StoredName::Session);
 const QByteArray FoldedTimeOnline = foldedName(SessionFieldSuffix(sfTimeOnline));
 const QByteArray FoldedCost = foldedName(SessionFieldSuffix(sfCost));
 
-// "session<k>-time online" or "session<k>-cost" as DayReader names them
-// (k written without leading zeros): k, and whether it is the cost; 0 else.
-int sessionField(QByteArrayView Name, bool& IsCost) {
+// Byte comparisons inline: every value of every day goes through them.
+bool sameBytes(QByteArrayView A, QByteArrayView B) {
+    return A.size() == B.size() && std::memcmp(A.data(), B.data(), size_t(A.size())) == 0;
+}
+bool startsWith(QByteArrayView Text, QByteArrayView Head) {
+    return Text.size() >= Head.size() && sameBytes(Text.first(Head.size()), Head);
+}
+
+enum class SessionField { Other, TimeOnline, Cost };
+
+// k of a value name as SessionNumberOfName gives it, and whether the name is
+// "session<k>-time online" or "session<k>-cost" as DayReader names them.
+// Every value of every day comes through here: a folded name is parsed in
+// place, any other left to SessionNumberOfName.
+int sessionValue(QByteArrayView Name, SessionField& Field) {
+    Field = SessionField::Other;
     const QByteArrayView head(FoldedSession);
-    if (!Name.startsWith(head))
-        return 0;
+    if (!startsWith(Name, head))
+        return SessionNumberOfName(Name);
     qsizetype i = head.size();
     if (i >= Name.size() || Name[i] < '1' || Name[i] > '9')
         return 0;
-    qint64 k = 0;
+    int k = 0;
     for (; i < Name.size() && Name[i] >= '0' && Name[i] <= '9'; ++i) {
         k = k * 10 + (Name[i] - '0');
         if (k > MaxSessionsPerDay)
             return 0;
     }
-    const QByteArrayView rest = Name.sliced(i);
-    if (rest == QByteArrayView(FoldedTimeOnline))
-        IsCost = false;
-    else if (rest == QByteArrayView(FoldedCost))
-        IsCost = true;
-    else
+    if (i >= Name.size() || Name[i] != '-')
         return 0;
-    return int(k);
+    const QByteArrayView rest = Name.sliced(i);
+    if (sameBytes(rest, FoldedTimeOnline))
+        Field = SessionField::TimeOnline;
+    else if (sameBytes(rest, FoldedCost))
+        Field = SessionField::Cost;
+    return k;
 }
 
-// One session's figures as addSession takes them from its texts.
+// One session's figures as addSession takes them from its texts (the
+// totals need no time online as a float).
 struct SessionFigures {
     qint64 seconds = 0;
-    double timeValue = 0;
     double cost = 0;
 };
 
@@ -282,32 +405,36 @@ bool isAscii(QByteArrayView Text) {
     return std::all_of(Text.begin(), Text.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// A stored text's bytes read as DayReader reads the text: plain ASCII
-// without a detour through QString, anything else through it.
-void readTime(QByteArrayView Text, SessionFigures& Into) {
+// A stored text's bytes read as DayReader reads the seconds: plain digits
+// at once, other ASCII without a detour through QString, anything else
+// through it.
+qint64 readSeconds(QByteArrayView Text) {
+    if (!Text.isEmpty() && Text.size() <= 9 &&
+        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int seconds = 0;
+        for (const char c : Text)
+            seconds = seconds * 10 + (c - '0');
+        return seconds;
+    }
     if (!isAscii(Text)) {
         const QString time = QString::fromUtf8(Text);
-        if (time.size() > RegistryStore::MaxStringLength)
-            return;
-        Into.seconds = secondsText(time);
-        Into.timeValue = SafeStrToFloat(time);
-        return;
+        return time.size() > RegistryStore::MaxStringLength ? 0 : secondsText(time);
     }
     if (Text.size() > RegistryStore::MaxStringLength)
-        return;
+        return 0;
     bool ok = false;
     const int seconds = Text.trimmed().toInt(&ok);
-    Into.seconds = ok ? seconds : 0;
-    Into.timeValue = SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+    return ok ? seconds : 0;
 }
 
-void readCost(QByteArrayView Text, SessionFigures& Into) {
+double readCost(QByteArrayView Text) {
     if (!isAscii(Text)) {
         const QString cost = QString::fromUtf8(Text);
-        Into.cost = cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
-    } else if (Text.size() <= RegistryStore::MaxStringLength) {
-        Into.cost = StoredCost(QLatin1String(Text.data(), Text.size()));
+        return cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
     }
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return 0;
+    return StoredCost(QLatin1String(Text.data(), Text.size()));
 }
 
 // One day key's values as the store hands them over.
@@ -331,7 +458,6 @@ struct DayFields {
         day.sessions = count;
         for (qsizetype k = 0; k < qMin<qsizetype>(count, sessions.size()); ++k) {
             day.seconds += sessions[k].seconds;
-            day.timeValue += sessions[k].timeValue;
             day.cost += sessions[k].cost;
         }
         Days.emplace_back(key, day);
@@ -362,24 +488,24 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
                 day.present = NumberedItems();
                 day.sessions.clear();
             }
-            if (value.name == QByteArrayView(FoldedSessionCount)) {
+            if (sameBytes(value.name, FoldedSessionCount)) {
                 if (value.type() == qint64(RegType::Dword))
                     day.stored = value.integer();
                 return;
             }
-            day.present.add(SessionNumberOfName(value.name));
+            SessionField field = SessionField::Other;
+            const int k = sessionValue(value.name, field);
+            day.present.add(k);
             // The count comes first ("numberofsessions" sorts before
             // "session..."): sessions beyond it count nothing and take no
             // room, unless it is damaged below 0.
-            bool isCost = false;
-            const int k = sessionField(value.name, isCost);
-            if (k == 0 || !day.stored || (*day.stored >= 0 && k > *day.stored) ||
-                value.type() != qint64(RegType::Sz))
+            if (field == SessionField::Other || !day.stored ||
+                (*day.stored >= 0 && k > *day.stored) || value.type() != qint64(RegType::Sz))
                 return;
-            if (isCost)
-                readCost(value.text(), day.session(k));
+            if (field == SessionField::Cost)
+                day.session(k).cost = readCost(value.text());
             else
-                readTime(value.text(), day.session(k));
+                day.session(k).seconds = readSeconds(value.text());
         });
     // Listed first and hashed at once, with no growing on the way.
     qsizetype count = 0;
@@ -396,9 +522,18 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
 }
 
 // Reading every day costs about as much as walking a year of them one by
-// one: a period or two (start-up's current period) is walked, and the days
-// are read all at once only when more are asked for.
+// one, and reading a day costs less than walking it: a period or two
+// (start-up's current period) is walked, and the days are read all at once
+// only when more are asked for, or half the days the user has had records
+// for.
 constexpr qint64 DaysWorthWalking = 400;
+
+qint64 daysWorthWalking() {
+    const QDate created = StrToDate(UserCreationDate);
+    if (!created.isValid())
+        return DaysWorthWalking;
+    return std::clamp<qint64>((created.daysTo(TheClock().Today()) + 1) / 2, 0, DaysWorthWalking);
+}
 
 // The cache made current for CurrentUser; nullptr when the Days asked for
 // are better walked one by one.
@@ -423,7 +558,7 @@ DayTotalsCache* currentDays(qint64 Days) {
         }
         if (!cache.Loaded) {
             cache.DaysWalked += Days;
-            if (cache.DaysWalked <= DaysWorthWalking)
+            if (cache.DaysWalked <= daysWorthWalking())
                 return nullptr;
             cache.ByDay.clear();
             loadDays(*RegistryObject, path, cache.ByKey);
@@ -433,12 +568,16 @@ DayTotalsCache* currentDays(qint64 Days) {
             cache.Loaded = true;
         }
         // A date text with a backslash would name a key further down.
-        const QString probe = DateToStr(QDate(2001, 12, 31));
-        if (probe.contains(u'\\'))
+        if (DateToStr(QDate(2001, 12, 31)).contains(u'\\'))
             return nullptr;
-        if (probe != cache.DateProbe) {
+        const FormatSettings& formats = Fmt();
+        if (formats.ShortDateFormat != cache.DatePicture ||
+            formats.DateSeparator != cache.DateSeparator || formats.LocaleName != cache.DateNames) {
             cache.ByDay.clear();
-            cache.DateProbe = probe;
+            cache.DatePicture = formats.ShortDateFormat;
+            cache.DateSeparator = formats.DateSeparator;
+            cache.DateNames = formats.LocaleName;
+            cache.DayKeys = DayKeyWriter(formats);
         }
         return &cache;
     } catch (const RegistryError& e) {
@@ -453,13 +592,18 @@ DayTotals cachedDay(DayTotalsCache& Cache, const QDate& Day) {
     auto it = Cache.ByDay.constFind(julian);
     if (it != Cache.ByDay.cend())
         return it.value();
-    const QString key = DateToStr(Day);
-    QByteArray folded;
     DayTotals totals;
-    if (asciiLower(key, folded))
-        totals = Cache.ByKey.value(folded);
-    else
-        totals = Cache.ByKey.value(key.toCaseFolded().toUtf8());
+    QVarLengthArray<char, 32> name;
+    if (Cache.DayKeys.write(Day, name)) {
+        totals = Cache.ByKey.value(QByteArray::fromRawData(name.constData(), name.size()));
+    } else {
+        const QString key = DateToStr(Day);
+        QByteArray folded;
+        if (asciiLower(key, folded))
+            totals = Cache.ByKey.value(folded);
+        else
+            totals = Cache.ByKey.value(key.toCaseFolded().toUtf8());
+    }
     Cache.ByDay.insert(julian, totals);
     return totals;
 }
@@ -477,6 +621,8 @@ void CalculateAccountTotals(const QString& StartDate, const QString& EndDate) {
         start.isValid() && end.isValid() && start < end ? currentDays(start.daysTo(end)) : nullptr;
     if (cache) {
         qint64 sessions = 0, seconds = 0;
+        if (cache->ByDay.isEmpty())
+            cache->ByDay.reserve(start.daysTo(end));
         for (QDate day = start; day < end; day = day.addDays(1)) {
             const DayTotals totals = cachedDay(*cache, day);
             SessionCount = totals.sessions;

@@ -1198,29 +1198,55 @@ QByteArrayView RegistryStore::ChildValue::text() const {
 }
 
 namespace {
+// A key right below another: its id and where its folded name lies in the
+// buffer of their names.
+struct ChildKey {
+    qint64 id;
+    qsizetype offset;
+    qsizetype size;
+};
+} // namespace
+
+// The keys right below one key, by id, the names in one buffer rather than
+// one allocation a key.
+struct RegistryStore::ChildKeys {
+    std::vector<ChildKey> keys;
+    QByteArray names;
+
+    void clear() {
+        keys.clear();
+        names.clear();
+    }
+};
+
+namespace {
 
 // Below this many keys one connection reads them sooner than several.
 constexpr qsizetype KeysWorthParallelReads = 2048;
 
-using ChildIds = QHash<qint64, QByteArray>; // id: folded name
-
-// Hands over the values among Row's that belong to Children, Next
-// stepping the statement.
-void handOverRows(sqlite3_stmt* Row, const ChildIds& Children, int Run,
+// Hands over the values among Row's that belong to the keys from First up
+// to End (in the order of their ids, as the rows come), Next stepping the
+// statement. Other keys' values are passed over.
+template <class Step>
+void handOverRows(sqlite3_stmt* Row, const QByteArray& Names, const ChildKey* First,
+                  const ChildKey* End, int Run,
                   const std::function<void(int, const RegistryStore::ChildValue&)>& Each,
-                  RegistryStore::ChildValue& Value, const std::function<bool()>& Next) {
-    const QByteArray* key = nullptr;
+                  RegistryStore::ChildValue& Value, Step Next) {
+    const ChildKey* key = First;
+    bool child = false;
     Value.keyId = 0;
     while (Next()) {
         const qint64 keyId = sqlite3_column_int64(Row, 0);
-        if (keyId != Value.keyId || !key) {
+        if (keyId != Value.keyId || !child) {
             Value.keyId = keyId;
-            const auto it = Children.constFind(keyId);
-            key = it == Children.cend() ? nullptr : &it.value();
+            while (key != End && key->id < keyId)
+                ++key;
+            child = key != End && key->id == keyId;
+            if (child)
+                Value.key = QByteArrayView(Names.constData() + key->offset, key->size);
         }
-        if (!key)
+        if (!child)
             continue;
-        Value.key = *key;
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(Row, 1));
         Value.name = name ? QByteArrayView(name, sqlite3_column_bytes(Row, 1)) : QByteArrayView();
         Each(Run, Value);
@@ -1233,21 +1259,21 @@ int RegistryStore::readChildValues(const QString& path, int maxRuns,
                                    const std::function<void(int, const ChildValue&)>& each) {
     // Other keys' ids may fall between the children's: their values are
     // passed over.
-    ChildIds children;
-    std::vector<qint64> ids;
+    ChildKeys children;
     const auto readChildren = [&] {
         children.clear();
-        ids.clear();
         const qint64 id = d->findKey(path, false);
         if (id == 0)
             return false;
         Query q(*d, SqlChildIds);
         q.bind(1, id);
         while (q.next()) {
-            ids.push_back(q.int64(0));
-            children.insert(ids.back(), q.textBytes(1).value_or(QByteArrayView()).toByteArray());
+            const QByteArrayView name = q.textBytes(1).value_or(QByteArrayView());
+            children.keys.push_back({q.int64(0), children.names.size(), name.size()});
+            children.names.append(name);
         }
-        std::sort(ids.begin(), ids.end());
+        std::sort(children.keys.begin(), children.keys.end(),
+                  [](const ChildKey& a, const ChildKey& b) { return a.id < b.id; });
         return true;
     };
 
@@ -1260,30 +1286,34 @@ int RegistryStore::readChildValues(const QString& path, int maxRuns,
             if (!readChildren())
                 return 0;
         }
-        if (qsizetype(ids.size()) >= KeysWorthParallelReads)
-            return readChildRuns(ids, children, std::min(maxRuns, cores), each);
+        if (qsizetype(children.keys.size()) >= KeysWorthParallelReads)
+            return readChildRuns(m_path, children, std::min(maxRuns, cores), each);
     }
 
     // Ended unwritten, the snapshot keeps the store's key ids.
     const Transaction snapshot(*this, Transaction::Read);
     if (!readChildren())
         return 0;
-    if (ids.empty())
+    if (children.keys.empty())
         return 1;
     Query q(*d, SqlValuesOfIds);
-    q.bind(1, ids.front()).bind(2, ids.back());
+    q.bind(1, children.keys.front().id).bind(2, children.keys.back().id);
     ChildValue value;
     value.m_row = q.row();
-    handOverRows(q.row(), children, 0, each, value, [&q] { return q.next(); });
+    const ChildKey* first = children.keys.data();
+    handOverRows(q.row(), children.names, first, first + children.keys.size(), 0, each, value,
+                 [&q] { return q.next(); });
     return 1;
 }
 
-int RegistryStore::readChildRuns(const std::vector<qint64>& ids,
-                                 const QHash<qint64, QByteArray>& children, int runs,
+// The values of the children's keys in up to runs runs at once, each on a
+// read-only connection of its own to the file; returns the runs used.
+int RegistryStore::readChildRuns(const QString& file, const ChildKeys& children, int runs,
                                  const std::function<void(int, const ChildValue&)>& each) {
-    const size_t share = (ids.size() + size_t(runs) - 1) / size_t(runs);
-    runs = int((ids.size() + share - 1) / share);
-    const QByteArray file = QFile::encodeName(m_path);
+    const size_t count = children.keys.size();
+    const size_t share = (count + size_t(runs) - 1) / size_t(runs);
+    runs = int((count + share - 1) / share);
+    const QByteArray fileName = QFile::encodeName(file);
     std::vector<std::exception_ptr> failures(static_cast<size_t>(runs));
     // One run on a read-only connection of its own; a failure is kept for
     // the caller's thread.
@@ -1291,13 +1321,13 @@ int RegistryStore::readChildRuns(const std::vector<qint64>& ids,
         sqlite3* db = nullptr;
         sqlite3_stmt* st = nullptr;
         try {
-            const qint64 low = ids[size_t(run) * share];
-            const qint64 high = ids[std::min(ids.size(), size_t(run + 1) * share) - 1];
+            const ChildKey* first = children.keys.data() + size_t(run) * share;
+            const ChildKey* end = children.keys.data() + std::min(count, size_t(run + 1) * share);
             const auto check = [&db](int rc) {
                 if (rc != SQLITE_OK)
                     fail(db, "be read");
             };
-            const int opened = sqlite3_open_v2(file.constData(), &db,
+            const int opened = sqlite3_open_v2(fileName.constData(), &db,
                                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
             if (!db)
                 throw std::bad_alloc();
@@ -1305,11 +1335,11 @@ int RegistryStore::readChildRuns(const std::vector<qint64>& ids,
             check(sqlite3_busy_timeout(db, 5000));
             check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
             check(sqlite3_prepare_v2(db, SqlValuesOfIds, -1, &st, nullptr));
-            sqlite3_bind_int64(st, 1, low);
-            sqlite3_bind_int64(st, 2, high);
+            sqlite3_bind_int64(st, 1, first->id);
+            sqlite3_bind_int64(st, 2, (end - 1)->id);
             ChildValue value;
             value.m_row = st;
-            handOverRows(st, children, run, each, value, [&] {
+            handOverRows(st, children.names, first, end, run, each, value, [&] {
                 const int rc = sqlite3_step(st);
                 if (rc != SQLITE_ROW && rc != SQLITE_DONE)
                     fail(db, "be read");

@@ -181,8 +181,9 @@ public:
 
 private:
     RegistryStore(sqlite3* db, QString path);
-    int readChildRuns(const std::vector<qint64>& ids, const QHash<qint64, QByteArray>& children,
-                      int runs, const std::function<void(int, const ChildValue&)>& each);
+    struct ChildKeys; // the keys readChildValues reads the values of
+    static int readChildRuns(const QString& file, const ChildKeys& children, int runs,
+                             const std::function<void(int, const ChildValue&)>& each);
     struct Impl;
     sqlite3* m_db = nullptr;
     QString m_path;

@@ -285,6 +285,9 @@ private slots:
         store.createKey(info + "11/03/2025\\Below");
         store.writeDword(info + "11/03/2025\\Below", "NumberOfSessions", 1);
         writeDay("12/03/2025", {{"17", "0.5"}, {"18", "0.6"}});
+        // Plain digits, many and beyond an int.
+        writeDay("14/03/2025",
+                 {{"0000000000060", "0.1"}, {"99999999999", "0.2"}, {"999999999", "0.3"}});
         // Texts beyond ASCII: a no-break space trims away, other digits are none.
         writeDay("13/03/2025", {{QString::fromUtf8("\u00a019"), QString::fromUtf8("0.7\u00a0")},
                                 {"20", QString::fromUtf8("\u0663")},
@@ -331,6 +334,64 @@ private slots:
         QCOMPARE(AccountSessions, walked.sessions);
         QCOMPARE(AccountTimeOnline, walked.seconds);
         QCOMPARE(AccountCost, walked.cost);
+    }
+
+    // The kept totals find every day under its name in the date format in
+    // use: one-digit days and months, month and year ends, a leap day, and
+    // texts between the numbers of any kind.
+    void keptTotalsMatchTheDayWalkInEveryDateFormat_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("day first") << "dd/MM/yyyy" << QChar(u'/');
+        QTest::newRow("no leading zeros") << "d/M/yyyy" << QChar(u'/');
+        QTest::newRow("year first") << "yyyy/MM/dd" << QChar(u'-');
+        QTest::newRow("two-digit year") << "MM/dd/yy" << QChar(u'.');
+        QTest::newRow("spaces around") << "d / M / yyyy" << QChar(u'/');
+        QTest::newRow("a capital between") << "dd/MM/yyyy" << QChar(u'X');
+        QTest::newRow("a capital beyond ASCII") << "dd/MM/yyyy" << QChar(u'\u00c4');
+        QTest::newRow("month names") << "dd/MMM/yyyy" << QChar(u'/');
+    }
+    void keptTotalsMatchTheDayWalkInEveryDateFormat() {
+        QFETCH(QString, picture);
+        QFETCH(QChar, separator);
+        FormatSettings formats = FormatSettings::defaults();
+        formats.ShortDateFormat = picture;
+        formats.DateSeparator = separator;
+        setFmt(formats);
+        const QList<QDate> days{{2023, 1, 1},  {2023, 9, 9},   {2023, 12, 31}, {2024, 1, 1},
+                                {2024, 2, 29}, {2024, 10, 10}, {2025, 2, 28},  {2025, 3, 1}};
+        for (int k = 0; k < days.size(); ++k)
+            writeDay(DateToStr(days[k]), {{QString::number(60 + k), QString::number(k) + ".25"}});
+
+        // Years of days are read at once; each day alone then comes from them.
+        const QDate first(2022, 12, 1), end(2025, 4, 1);
+        CalculateAccountTotals(DateToStr(first), DateToStr(end));
+        const DayTotals all = walk(first, end);
+        QCOMPARE(all.sessions, days.size());
+        QCOMPARE(AccountSessions, all.sessions);
+        QCOMPARE(AccountTimeOnline, all.seconds);
+        QCOMPARE(AccountCost, all.cost);
+        for (int k = 0; k < days.size(); ++k) {
+            CalculateAccountTotals(DateToStr(days[k]), DateToStr(days[k].addDays(1)));
+            QCOMPARE(AccountSessions, 1);
+            QCOMPARE(AccountTimeOnline, 60 + k);
+        }
+    }
+
+    // Days kept under the names of one date format are looked up under
+    // those of the next one set, though a date may read the same in both.
+    void keptTotalsFollowTheDateFormat() {
+        writeDay("01/03/2025", {{"60", "1"}});
+        writeDay("15/12/2025", {{"30", "2"}});
+        CalculateAccountTotals("01/03/2024", "03/03/2026");
+        QCOMPARE(AccountSessions, 2);
+        FormatSettings formats = FormatSettings::defaults();
+        formats.ShortDateFormat = "d/M/yyyy"; // 31/12/2001 in both
+        setFmt(formats);
+        CalculateAccountTotals("1/3/2024", "3/3/2026");
+        QCOMPARE(AccountSessions, walk(QDate(2024, 3, 1), QDate(2026, 3, 3)).sessions);
+        QCOMPARE(AccountSessions, 1);
+        QCOMPARE(AccountTimeOnline, 30);
     }
 
     // A record written after the totals were read, by this program or by
