@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 
 int AccountPeriodModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_items.count());
@@ -70,4 +73,18 @@ QStringList WidestAccountPeriodSamples(const QFontMetrics& Metrics,
         samples << text;
     }
     return samples;
+}
+
+int AccountPeriodComboWidth(const QComboBox* Combo, const AccountPeriodItemList& Items,
+                            int MinimumCharacters) {
+    const QFontMetrics metrics = Combo->fontMetrics();
+    int text = MinimumCharacters * metrics.horizontalAdvance(QLatin1Char('X'));
+    for (const QString& sample : WidestAccountPeriodSamples(metrics, Items))
+        text = qMax(text, metrics.boundingRect(sample).width());
+    QStyleOptionComboBox option;
+    option.initFrom(Combo);
+    option.editable = Combo->isEditable();
+    option.frame = Combo->hasFrame();
+    const QSize contents(text, qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    return Combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, Combo).width();
 }

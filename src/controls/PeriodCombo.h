@@ -32,6 +32,12 @@ void UseAccountPeriodModel(QComboBox* Combo);
 // Selected (-1: none) is selected.
 void SetAccountPeriodItems(QComboBox* Combo, const AccountPeriodItemList& Items, int Selected);
 
+// The width Combo needs to show any item of Items whole, frame and arrow
+// included, and to show MinimumCharacters "X"s at the least; measured from
+// a few samples, never from every item.
+int AccountPeriodComboWidth(const QComboBox* Combo, const AccountPeriodItemList& Items,
+                            int MinimumCharacters = 0);
+
 // Texts at least as wide in Metrics as any item of Items: item 0, and for
 // each pair of months the last items name (every pair the list holds) the
 // last such item with each digit written as the font's widest one.

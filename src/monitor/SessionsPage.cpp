@@ -21,10 +21,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace {
 
@@ -132,7 +130,7 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     periodRow->addWidget(Label2);
     AccountComboBox = new QComboBox(this);
     AccountComboBox->setObjectName(QStringLiteral("AccountComboBox"));
-    // Sized by the widest text its items can have (fitPeriodCombo), not by
+    // Sized by the widest text its items can have (AccountPeriodComboWidth), not by
     // measuring each of them.
     UseAccountPeriodModel(AccountComboBox);
     periodRow->addWidget(AccountComboBox);
@@ -221,25 +219,9 @@ void TSessionsPage::SetSessionRows(const SessionList& list, bool gridLines) {
 
 void TSessionsPage::SetAccountPeriodItems(const AccountPeriodItemList& items, int selected) {
     ::SetAccountPeriodItems(AccountComboBox, items, selected);
-    fitPeriodCombo(items);
-}
-
-void TSessionsPage::fitPeriodCombo(const AccountPeriodItemList& items) {
-    // As wide as its widest item, and as PeriodComboCharacters wide "X"s at
-    // the least, the style's frame and arrow around them.
-    const QFontMetrics metrics = AccountComboBox->fontMetrics();
-    int text = PeriodComboCharacters * metrics.horizontalAdvance(QLatin1Char('X'));
-    for (const QString& sample : WidestAccountPeriodSamples(metrics, items))
-        text = qMax(text, metrics.boundingRect(sample).width());
-    QStyleOptionComboBox option;
-    option.initFrom(AccountComboBox);
-    option.editable = AccountComboBox->isEditable();
-    option.frame = AccountComboBox->hasFrame();
-    const QSize contents(text, qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+    // As wide as its widest item, and PeriodComboCharacters wide at the least.
     AccountComboBox->setMinimumWidth(
-        AccountComboBox->style()
-            ->sizeFromContents(QStyle::CT_ComboBox, &option, contents, AccountComboBox)
-            .width());
+        AccountPeriodComboWidth(AccountComboBox, items, PeriodComboCharacters));
 }
 
 int TSessionsPage::SelectedAccountPeriod() const {

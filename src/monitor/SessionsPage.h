@@ -59,7 +59,6 @@ private:
     void editSelected();
     void removeSelected();
     // AccountComboBox as wide as the widest of its items can be.
-    void fitPeriodCombo(const AccountPeriodItemList& items);
 
     SessionListModel* m_model = nullptr;
     int m_widths[8] = {};

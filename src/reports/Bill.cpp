@@ -2,6 +2,7 @@
 
 #include "controls/AppIcon.h"
 #include "controls/BillDateEdit.h"
+#include "controls/PeriodCombo.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
@@ -77,6 +78,8 @@ TBillForm::TBillForm(QWidget* parent) : QDialog(parent) {
     texts->addWidget(Label2);
     AccountComboBox = new QComboBox(this);
     AccountComboBox->setObjectName(QStringLiteral("AccountComboBox"));
+    // Decades of periods: their texts are made as they are shown.
+    UseAccountPeriodModel(AccountComboBox);
     texts->addWidget(AccountComboBox);
     top->addLayout(texts, 1);
     layout->addLayout(top);
@@ -181,11 +184,10 @@ void TBillForm::FormShow() {
 }
 
 void TBillForm::FillPeriods() {
-    const QStringList items = AccountPeriodItems();
-    AccountComboBox->clear();
-    AccountComboBox->addItems(items);
-    if (items.size() >= 2)
-        AccountComboBox->setCurrentIndex(int(items.size()) - 1);
+    const AccountPeriodItemList items = FillAccountPeriods();
+    SetAccountPeriodItems(AccountComboBox, items, items.count() >= 2 ? int(items.count()) - 1 : -1);
+    // As wide as its widest item, as it was sized when measuring them all.
+    AccountComboBox->setMinimumWidth(AccountPeriodComboWidth(AccountComboBox, items));
     AccountComboBoxClick();
 }
 

@@ -71,6 +71,13 @@ private slots:
             sampled = std::max(sampled, metrics.boundingRect(sample).width());
         QVERIFY2(sampled >= widest, qPrintable(QString("%1 < %2").arg(sampled).arg(widest)));
         QVERIFY2(sampled <= bound, qPrintable(QString("%1 > %2").arg(sampled).arg(bound)));
+        // As wide as a combo that measures every item would make itself.
+        QComboBox measured;
+        measured.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        measured.addItems(texts);
+        const int width = AccountPeriodComboWidth(&combo, items);
+        QVERIFY2(width >= measured.sizeHint().width(),
+                 qPrintable(QString("%1 < %2").arg(width).arg(measured.sizeHint().width())));
 
         // Nobody logged in: no items.
         SetAccountPeriodItems(&combo, AccountPeriodItemList{}, -1);
