@@ -109,6 +109,7 @@ protected:
 private:
     struct Layout;
     Layout layoutFor(const QRect& Area) const;
+    QRectF barRect(const Layout& L, int Index) const;
     void setViewAnimated(const TChartView& To);
     QPointF toData(const Layout& L, const QPointF& P) const;
 
