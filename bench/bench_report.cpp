@@ -14,7 +14,10 @@
 
 #include "BenchData.h"
 
+#include "core/Periods.h"
+#include "core/Registry.h"
 #include "core/State.h"
+#include "core/Totals.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
 
@@ -126,6 +129,13 @@ int main(int argc, char** argv) {
         std::printf("All Months: %d bars, chart %dx%d\n", form.Chart1->Series1.Count(),
                     form.Chart1->width(), form.Chart1->height());
         print("report all months fill", FillBarMs, fill);
+        // The day walk alone, the same days, for comparison.
+        const QDate from = AccountPeriods[1].StartDate;
+        const QDate to = AccountPeriods[periods->count() - 1].EndDate;
+        const Figures walk = measure(
+            runs, [] {},
+            [&] { ReadPeriodDayBars(from, to, sfTimeOnline, [](double) {}); }, form);
+        print("report all months day walk", FillBarMs, walk);
         std::vector<double> repaints;
         for (int i = 0; i < std::max(runs, 5); ++i)
             repaints.push_back(timed([&] { form.Chart1->repaint(); }));

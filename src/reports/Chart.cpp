@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include "HiddenFaces.h"
 #include "platform/Locale.h"
 
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -285,24 +287,89 @@ void TChart::Draw(QPainter& P, const QRect& Area) const {
 
     // The bars, left to right, so each hides its left neighbour's side.
     const QColor colour = Series1.SeriesColor;
+    const QColor sideColour = colour.darker(130);
+    const QColor topColour = colour.lighter(115);
     const double half = Series1.BarWidthPercent / 200.0;
     const auto [firstBar, lastBar] =
         indexRange(l.view.MinX - half, l.view.MaxX + half, Series1.Count());
-    for (int i = firstBar; i <= lastBar; ++i) {
-        const QRectF bar = barRect(l, i);
-        if (bar.isEmpty())
-            continue;
-        P.setPen(QPen(Qt::black, 0));
-        if (d > 0) {
-            P.setBrush(colour.darker(130));
-            P.drawPolygon(QPolygonF({bar.topRight(), bar.topRight() + QPointF(d, -d),
-                                     bar.bottomRight() + QPointF(d, -d), bar.bottomRight()}));
-            P.setBrush(colour.lighter(115));
-            P.drawPolygon(QPolygonF({bar.topLeft(), bar.topLeft() + QPointF(d, -d),
-                                     bar.topRight() + QPointF(d, -d), bar.topRight()}));
+    const auto side = [d](const QRectF& Bar, QPointF(&Corners)[4]) {
+        Corners[0] = Bar.topRight();
+        Corners[1] = Bar.topRight() + QPointF(d, -d);
+        Corners[2] = Bar.bottomRight() + QPointF(d, -d);
+        Corners[3] = Bar.bottomRight();
+    };
+    const auto top = [d](const QRectF& Bar, QPointF(&Corners)[4]) {
+        Corners[0] = Bar.topLeft();
+        Corners[1] = Bar.topLeft() + QPointF(d, -d);
+        Corners[2] = Bar.topRight() + QPointF(d, -d);
+        Corners[3] = Bar.topRight();
+    };
+    P.setPen(QPen(Qt::black, 0));
+    QPointF corners[4];
+    // With bars narrower than a pixel, most hide behind those drawn after
+    // them: looked at last first, the faces that don't show are left out
+    // and those that do are drawn only where they may show, to the same
+    // pixels. (The faces' outline reaches a pixel left of their corner when
+    // they are less than two pixels deep.)
+    enum Face : quint8 { Side, Top, Front }; // the order a bar is drawn in
+    struct Shown {
+        int bar;
+        Face face;
+        QRect clip;
+    };
+    std::vector<Shown> shown; // last first
+    const bool hide = lastBar - firstBar >= 2 * f.width() && colour.alpha() == 255 &&
+                      (d == 0 || d >= 2) && HiddenFaces::Usable(P);
+    if (hide) {
+        HiddenFaces hidden(P, QRectF(f.left(), f.top() - d, f.width() + d, f.height() + d),
+                           m_hiddenMask);
+        for (int i = lastBar; i >= firstBar; --i) {
+            const QRectF bar = barRect(l, i);
+            if (bar.isEmpty())
+                continue;
+            if (const QRect clip = hidden.Rect(bar); !clip.isEmpty())
+                shown.push_back({i, Front, clip});
+            if (d > 0) {
+                top(bar, corners);
+                if (const QRect clip = hidden.Polygon(corners); !clip.isEmpty())
+                    shown.push_back({i, Top, clip});
+                side(bar, corners);
+                if (const QRect clip = hidden.Polygon(corners); !clip.isEmpty())
+                    shown.push_back({i, Side, clip});
+            }
         }
-        P.setBrush(colour);
-        P.drawRect(bar);
+        for (auto s = shown.rbegin(); s != shown.rend(); ++s) {
+            const QRectF bar = barRect(l, s->bar);
+            P.setClipRect(s->clip);
+            if (s->face == Front) {
+                P.setBrush(colour);
+                P.drawRect(bar);
+                continue;
+            }
+            if (s->face == Side)
+                side(bar, corners);
+            else
+                top(bar, corners);
+            P.setBrush(s->face == Side ? sideColour : topColour);
+            P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+        }
+        P.setClipping(false);
+    } else {
+        for (int i = firstBar; i <= lastBar; ++i) {
+            const QRectF bar = barRect(l, i);
+            if (bar.isEmpty())
+                continue;
+            if (d > 0) {
+                P.setBrush(sideColour);
+                side(bar, corners);
+                P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+                P.setBrush(topColour);
+                top(bar, corners);
+                P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+            }
+            P.setBrush(colour);
+            P.drawRect(bar);
+        }
     }
 
     // The bottom axis' labels, skipping those that would overlap. A label
