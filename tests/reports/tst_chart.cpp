@@ -52,14 +52,18 @@ void manyBars(TChart& chart, int Count, QSize At, bool ThreeD, bool Negatives = 
     }
 }
 
-// The chart drawn by a painter with a clip, which draws every face of
-// every bar in turn, as on a metafile.
-QImage everyFaceDrawn(const TChart& chart) {
-    QImage image(chart.size(), QImage::Format_RGB32);
+// The chart drawn At a place in a larger picture, as a window's child is.
+// A painter with a clip draws every face of every bar in turn, as on a
+// metafile.
+QImage drawnAt(const TChart& chart, QPoint At, bool EveryFace) {
+    QImage image(chart.size() + QSize(At.x(), At.y()), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setClipRect(image.rect());
-    chart.Draw(painter, image.rect());
+    painter.translate(At);
+    const QRect area(QPoint(0, 0), chart.size());
+    if (EveryFace)
+        painter.setClipRect(area);
+    chart.Draw(painter, area);
     return image;
 }
 
@@ -246,12 +250,18 @@ private slots:
         QTest::addColumn<bool>("threeD");
         QTest::addColumn<bool>("negatives");
         QTest::addColumn<bool>("zoomed");
-        QTest::newRow("3-D") << 11000 << QSize(489, 382) << true << false << false;
-        QTest::newRow("flat") << 11000 << QSize(489, 382) << false << false << false;
-        QTest::newRow("large and deep") << 6000 << QSize(1200, 800) << true << false << false;
-        QTest::newRow("below the axis") << 4000 << QSize(489, 382) << true << true << false;
-        QTest::newRow("smallest") << 3000 << QSize(200, 150) << true << false << false;
-        QTest::newRow("zoomed") << 9000 << QSize(489, 382) << true << false << true;
+        QTest::addColumn<QPoint>("at");
+        const QPoint corner(0, 0);
+        QTest::newRow("3-D") << 11000 << QSize(489, 382) << true << false << false << corner;
+        QTest::newRow("flat") << 11000 << QSize(489, 382) << false << false << false << corner;
+        QTest::newRow("large and deep")
+            << 6000 << QSize(1200, 800) << true << false << false << corner;
+        QTest::newRow("below the axis")
+            << 4000 << QSize(489, 382) << true << true << false << corner;
+        QTest::newRow("smallest") << 3000 << QSize(200, 150) << true << false << false << corner;
+        QTest::newRow("zoomed") << 9000 << QSize(489, 382) << true << false << true << corner;
+        QTest::newRow("in a window")
+            << 11000 << QSize(489, 382) << true << false << false << QPoint(213, 57);
     }
     void manyBarsLookAsEveryFaceDrawn() {
         QFETCH(int, count);
@@ -259,6 +269,7 @@ private slots:
         QFETCH(bool, threeD);
         QFETCH(bool, negatives);
         QFETCH(bool, zoomed);
+        QFETCH(QPoint, at);
         TChart chart;
         manyBars(chart, count, size, threeD, negatives);
         if (zoomed) {
@@ -269,8 +280,8 @@ private slots:
                        plot.center().toPoint() + QPoint(0, 60));
             QVERIFY(chart.Zoomed());
         }
-        const QImage fast = chart.ToImage();
-        const QImage plain = everyFaceDrawn(chart);
+        const QImage fast = drawnAt(chart, at, false);
+        const QImage plain = drawnAt(chart, at, true);
         int differing = 0;
         for (int y = 0; y < fast.height(); ++y)
             for (int x = 0; x < fast.width(); ++x)
