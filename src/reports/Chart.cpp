@@ -315,7 +315,7 @@ void TChart::Draw(QPainter& P, const QRect& Area) const {
     struct Shown {
         int bar;
         Face face;
-        QRect clip;
+        QRect clip; // null: none
     };
     std::vector<Shown> shown; // last first
     const bool hide = lastBar - firstBar >= 2 * f.width() && colour.alpha() == 255 &&
@@ -327,20 +327,23 @@ void TChart::Draw(QPainter& P, const QRect& Area) const {
             const QRectF bar = barRect(l, i);
             if (bar.isEmpty())
                 continue;
-            if (const QRect clip = hidden.Rect(bar); !clip.isEmpty())
-                shown.push_back({i, Front, clip});
+            if (const auto clip = hidden.Rect(bar))
+                shown.push_back({i, Front, *clip});
             if (d > 0) {
                 top(bar, corners);
-                if (const QRect clip = hidden.Polygon(corners); !clip.isEmpty())
-                    shown.push_back({i, Top, clip});
+                if (const auto clip = hidden.Polygon(corners))
+                    shown.push_back({i, Top, *clip});
                 side(bar, corners);
-                if (const QRect clip = hidden.Polygon(corners); !clip.isEmpty())
-                    shown.push_back({i, Side, clip});
+                if (const auto clip = hidden.Polygon(corners))
+                    shown.push_back({i, Side, *clip});
             }
         }
         for (auto s = shown.rbegin(); s != shown.rend(); ++s) {
             const QRectF bar = barRect(l, s->bar);
-            P.setClipRect(s->clip);
+            if (s->clip.isNull())
+                P.setClipping(false);
+            else
+                P.setClipRect(s->clip);
             if (s->face == Front) {
                 P.setBrush(colour);
                 P.drawRect(bar);

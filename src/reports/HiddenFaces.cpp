@@ -98,16 +98,22 @@ bool HiddenFaces::Usable(const QPainter& P) {
     const QPaintEngine* engine = P.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice())
         return false;
+    // A whole-pixel shift, or a scale the same both ways (a high-density
+    // screen): the faces' sides stay upright and at 45 degrees.
     const QTransform t = P.deviceTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
-           t.dy() == std::round(t.dy()) && !P.testRenderHint(QPainter::Antialiasing) &&
-           P.opacity() == 1 && P.compositionMode() == QPainter::CompositionMode_SourceOver &&
+    const bool shift = t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+                       t.dy() == std::round(t.dy());
+    const bool scale = t.type() == QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+    return (shift || scale) && !P.testRenderHint(QPainter::Antialiasing) && P.opacity() == 1 &&
+           P.compositionMode() == QPainter::CompositionMode_SourceOver &&
            P.pen().color().alpha() == 255 && !P.hasClipping();
 }
 
 HiddenFaces::HiddenFaces(const QPainter& P, const QRectF& Bounds, QImage& Mask)
-    : m_mask(&Mask), m_toDevice(P.deviceTransform()),
-      m_shift(int(m_toDevice.dx()), int(m_toDevice.dy())) {
+    : m_mask(&Mask), m_toDevice(P.deviceTransform()), m_fromDevice(m_toDevice.inverted()),
+      m_shift(m_toDevice.type() <= QTransform::TxTranslate
+                  ? std::optional<QPoint>(QPoint(int(m_toDevice.dx()), int(m_toDevice.dy())))
+                  : std::nullopt) {
     const QRectF device = m_toDevice.mapRect(Bounds);
     const QPaintDevice* target = P.paintEngine()->paintDevice();
     // A margin for the outline, within the device: faces never reach out
@@ -209,41 +215,49 @@ void HiddenFaces::grow(const FaceFootprint& F, const QRect& Drawn) {
     }
 }
 
-namespace {
+void HiddenFaces::clipTo(const QRect& Device) {
+    // Any clip will do for the mask, which only gathers pixels the faces
+    // that show paint: the faces are drawn whole or within Device.
+    if (m_shift)
+        m_painter.setClipRect(Device.translated(-*m_shift));
+    else
+        m_painter.setClipRect(m_fromDevice.mapRect(QRectF(Device)));
+}
 
-// Where a face may show when the faces lie out of the device: anywhere.
-const QRect Everywhere(QPoint(INT_MIN / 2, INT_MIN / 2), QPoint(INT_MAX / 2, INT_MAX / 2));
+// A clip in P's coordinates that is exactly Device is had only from a
+// whole-pixel shift; scaled, the face is drawn whole.
+QRect HiddenFaces::drawnIn(const QRect& Device) const {
+    return m_shift ? Device.translated(-*m_shift) : QRect();
+}
 
-} // namespace
-
-QRect HiddenFaces::Rect(const QRectF& Face) {
+std::optional<QRect> HiddenFaces::Rect(const QRectF& Face) {
     if (!m_painter.isActive())
-        return Everywhere;
+        return QRect();
     const QPointF corners[4] = {m_toDevice.map(Face.topLeft()), m_toDevice.map(Face.topRight()),
                                 m_toDevice.map(Face.bottomRight()),
                                 m_toDevice.map(Face.bottomLeft())};
     const FaceFootprint footprint(corners, true);
     const QRect shows = unpainted(footprint);
     if (shows.isEmpty())
-        return shows;
-    m_painter.setClipRect(shows.translated(-m_shift));
+        return std::nullopt;
+    clipTo(shows);
     m_painter.drawRect(Face);
     grow(footprint, shows);
-    return shows.translated(-m_shift);
+    return drawnIn(shows);
 }
 
-QRect HiddenFaces::Polygon(const QPointF (&Corners)[4]) {
+std::optional<QRect> HiddenFaces::Polygon(const QPointF (&Corners)[4]) {
     if (!m_painter.isActive())
-        return Everywhere;
+        return QRect();
     QPointF device[4];
     for (int k = 0; k < 4; ++k)
         device[k] = m_toDevice.map(Corners[k]);
     const FaceFootprint footprint(device, false);
     const QRect shows = unpainted(footprint);
     if (shows.isEmpty())
-        return shows;
-    m_painter.setClipRect(shows.translated(-m_shift));
+        return std::nullopt;
+    clipTo(shows);
     m_painter.drawPolygon(QPolygonF({Corners[0], Corners[1], Corners[2], Corners[3]}));
     grow(footprint, shows);
-    return shows.translated(-m_shift);
+    return drawnIn(shows);
 }

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,8 +56,8 @@ private:
 class HiddenFaces {
 public:
     // Whether the finder can stand in for drawing on P: a raster device
-    // reached by a whole-pixel shift, aliased, painting opaquely.
-    // Elsewhere (metafiles, printers, scaled devices) every face is drawn.
+    // reached by a whole-pixel shift or an even scale, aliased, painting
+    // opaquely. Elsewhere (metafiles, printers) every face is drawn.
     static bool Usable(const QPainter& P);
 
     // Faces will lie within Bounds (P's logical coordinates) and be drawn
@@ -68,22 +69,25 @@ public:
     HiddenFaces& operator=(const HiddenFaces&) = delete;
 
     // The faces in the reverse of the order they are drawn in, the last
-    // first: where the face may show (P's logical coordinates), empty when
-    // it doesn't. Drawn clipped to that, or left out when it doesn't
-    // show, it leaves the same pixels: faces drawn after it paint the rest.
-    QRect Rect(const QRectF& Face);
-    QRect Polygon(const QPointF (&Corners)[4]);
+    // first: none when the face doesn't show, else the clip to draw it with
+    // (P's coordinates; null: none). Drawn so, or left out, it leaves the
+    // same pixels: faces drawn after it paint the rest.
+    std::optional<QRect> Rect(const QRectF& Face);
+    std::optional<QRect> Polygon(const QPointF (&Corners)[4]);
 
 private:
     // The pixels F may paint that are not known painted: their bounds.
     QRect unpainted(const FaceFootprint& F) const;
     void grow(const FaceFootprint& F, const QRect& Drawn);
     bool painted(int X, int Y) const;
+    void clipTo(const QRect& Device);
+    QRect drawnIn(const QRect& Device) const;
 
     QImage* m_mask;
     QTransform m_toDevice;
-    QPoint m_shift; // from P's coordinates to the device's
-    QRect m_bounds; // device pixels the faces may paint
+    QTransform m_fromDevice;
+    std::optional<QPoint> m_shift; // from P's coordinates to the device's, if a shift
+    QRect m_bounds;                // device pixels the faces may paint
     QPainter m_painter;
     // Per column of m_bounds: rows known painted, first and last (none
     // when first > last). Paint is never taken away, so what was seen

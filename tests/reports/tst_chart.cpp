@@ -52,11 +52,12 @@ void manyBars(TChart& chart, int Count, QSize At, bool ThreeD, bool Negatives = 
     }
 }
 
-// The chart drawn At a place in a larger picture, as a window's child is.
-// A painter with a clip draws every face of every bar in turn, as on a
-// metafile.
-QImage drawnAt(const TChart& chart, QPoint At, bool EveryFace) {
-    QImage image(chart.size() + QSize(At.x(), At.y()), QImage::Format_RGB32);
+// The chart drawn At a place in a larger picture, as a window's child is,
+// on a screen of Density device pixels a pixel. A painter with a clip
+// draws every face of every bar in turn, as on a metafile.
+QImage drawnAt(const TChart& chart, QPoint At, qreal Density, bool EveryFace) {
+    QImage image((chart.size() + QSize(At.x(), At.y())) * Density, QImage::Format_RGB32);
+    image.setDevicePixelRatio(Density);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.translate(At);
@@ -251,17 +252,25 @@ private slots:
         QTest::addColumn<bool>("negatives");
         QTest::addColumn<bool>("zoomed");
         QTest::addColumn<QPoint>("at");
+        QTest::addColumn<qreal>("density");
         const QPoint corner(0, 0);
-        QTest::newRow("3-D") << 11000 << QSize(489, 382) << true << false << false << corner;
-        QTest::newRow("flat") << 11000 << QSize(489, 382) << false << false << false << corner;
+        QTest::newRow("3-D") << 11000 << QSize(489, 382) << true << false << false << corner << 1.0;
+        QTest::newRow("flat") << 11000 << QSize(489, 382) << false << false << false << corner
+                              << 1.0;
         QTest::newRow("large and deep")
-            << 6000 << QSize(1200, 800) << true << false << false << corner;
+            << 6000 << QSize(1200, 800) << true << false << false << corner << 1.0;
         QTest::newRow("below the axis")
-            << 4000 << QSize(489, 382) << true << true << false << corner;
-        QTest::newRow("smallest") << 3000 << QSize(200, 150) << true << false << false << corner;
-        QTest::newRow("zoomed") << 9000 << QSize(489, 382) << true << false << true << corner;
+            << 4000 << QSize(489, 382) << true << true << false << corner << 1.0;
+        QTest::newRow("smallest") << 3000 << QSize(200, 150) << true << false << false << corner
+                                  << 1.0;
+        QTest::newRow("zoomed") << 9000 << QSize(489, 382) << true << false << true << corner
+                                << 1.0;
         QTest::newRow("in a window")
-            << 11000 << QSize(489, 382) << true << false << false << QPoint(213, 57);
+            << 11000 << QSize(489, 382) << true << false << false << QPoint(213, 57) << 1.0;
+        QTest::newRow("high density")
+            << 8000 << QSize(489, 382) << true << false << false << corner << 2.0;
+        QTest::newRow("one and a half")
+            << 8000 << QSize(489, 382) << true << false << true << QPoint(7, 3) << 1.5;
     }
     void manyBarsLookAsEveryFaceDrawn() {
         QFETCH(int, count);
@@ -270,6 +279,7 @@ private slots:
         QFETCH(bool, negatives);
         QFETCH(bool, zoomed);
         QFETCH(QPoint, at);
+        QFETCH(qreal, density);
         TChart chart;
         manyBars(chart, count, size, threeD, negatives);
         if (zoomed) {
@@ -280,8 +290,8 @@ private slots:
                        plot.center().toPoint() + QPoint(0, 60));
             QVERIFY(chart.Zoomed());
         }
-        const QImage fast = drawnAt(chart, at, false);
-        const QImage plain = drawnAt(chart, at, true);
+        const QImage fast = drawnAt(chart, at, density, false);
+        const QImage plain = drawnAt(chart, at, density, true);
         int differing = 0;
         for (int y = 0; y < fast.height(); ++y)
             for (int x = 0; x < fast.width(); ++x)
