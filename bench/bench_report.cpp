@@ -2,10 +2,11 @@
 // timed from the command to the chart's data being ready: a year's month
 // bars and the weekday average of a year (bar 50 ms); then "All Months",
 // every day since the user's creation, from the command to its bars being
-// ready and painted (bar 50 ms), and one repaint of that chart at the
-// window's size (bar 16 ms). The first call of each graph is timed apart
-// (nothing cached yet), then the median and spread of further calls. Prints
-// "measure, bar, figure" lines.
+// ready and painted (bar 50 ms), the core's day walk behind it alone (no
+// bar), and one repaint of that chart at the window's size (bar 16 ms).
+// The first call of each graph is timed apart (nothing cached yet), then
+// the median and spread of further calls. Prints "measure, bar, figure"
+// lines.
 //
 //     bench_report [data folder] [--runs N]
 //
@@ -129,13 +130,18 @@ int main(int argc, char** argv) {
         std::printf("All Months: %d bars, chart %dx%d\n", form.Chart1->Series1.Count(),
                     form.Chart1->width(), form.Chart1->height());
         print("report all months fill", FillBarMs, fill);
-        // The day walk alone, the same days, for comparison.
+        // The core's day walk alone, the same days, for comparison (no bar:
+        // part of the fill).
         const QDate from = AccountPeriods[1].StartDate;
         const QDate to = AccountPeriods[periods->count() - 1].EndDate;
-        const Figures walk = measure(
-            runs, [] {},
-            [&] { ReadPeriodDayBars(from, to, sfTimeOnline, [](double) {}); }, form);
-        print("report all months day walk", FillBarMs, walk);
+        std::vector<double> walks;
+        for (int i = 0; i < runs; ++i)
+            walks.push_back(
+                timed([&] { ReadPeriodDayBars(from, to, sfTimeOnline, [](double) {}); }));
+        std::sort(walks.begin(), walks.end());
+        std::printf("report all months day walk ms, -, %.1f\n", walks[walks.size() / 2]);
+        std::printf("report all months day walk spread ms, -, %.1f .. %.1f\n", walks.front(),
+                    walks.back());
         std::vector<double> repaints;
         for (int i = 0; i < std::max(runs, 5); ++i)
             repaints.push_back(timed([&] { form.Chart1->repaint(); }));
