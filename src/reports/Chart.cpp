@@ -1,14 +1,17 @@
 #include "Chart.h"
 
+#include "HiddenFaces.h"
 #include "platform/Locale.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,14 @@ QString markText(double Value) {
     return text;
 }
 
+// The indices 0 .. Count - 1 that may lie between From and To (a little
+// wider: callers test each), empty when none.
+std::pair<int, int> indexRange(double From, double To, int Count) {
+    const double first = std::clamp(std::floor(From), 0.0, double(Count));
+    const double last = std::clamp(std::ceil(To), -1.0, double(Count) - 1);
+    return {int(first), int(last)};
+}
+
 TChartView lerp(const TChartView& A, const TChartView& B, double T) {
     auto mix = [T](double a, double b) { return a + (b - a) * T; };
     return {mix(A.MinX, B.MinX), mix(A.MaxX, B.MaxX), mix(A.MinY, B.MinY), mix(A.MaxY, B.MaxY)};
@@ -77,6 +88,19 @@ struct TChart::Layout {
     double y(double DataY) const {
         const double span = view.MaxY - view.MinY;
         return front.bottom() - (span > 0 ? (DataY - view.MinY) / span : 0) * front.height();
+    }
+    // The first index from From to Last whose x is at X or right of it
+    // (Last + 1 when none): x grows with the index.
+    int firstAtOrRightOf(double X, int From, int Last) const {
+        int low = From, high = Last + 1;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (x(mid) >= X)
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
     }
 };
 
@@ -178,17 +202,20 @@ QRectF TChart::PlotRect(const QRect& Area) const {
 QRectF TChart::BarRect(int Index, const QRect& Area) const {
     if (Index < 0 || Index >= Series1.Count())
         return {};
-    const Layout l = layoutFor(Area);
+    return barRect(layoutFor(Area), Index);
+}
+
+QRectF TChart::barRect(const Layout& L, int Index) const {
     const double half = Series1.BarWidthPercent / 200.0;
-    const double x0 = std::max(Index - half, l.view.MinX);
-    const double x1 = std::min(Index + half, l.view.MaxX);
+    const double x0 = std::max(Index - half, L.view.MinX);
+    const double x1 = std::min(Index + half, L.view.MaxX);
     const double value = Series1.Values[Index];
-    const double base = std::clamp(0.0, l.view.MinY, l.view.MaxY);
-    const double tip = std::clamp(std::isfinite(value) ? value : 0.0, l.view.MinY, l.view.MaxY);
+    const double base = std::clamp(0.0, L.view.MinY, L.view.MaxY);
+    const double tip = std::clamp(std::isfinite(value) ? value : 0.0, L.view.MinY, L.view.MaxY);
     if (x1 <= x0 || tip == base)
         return {};
-    return QRectF(QPointF(l.x(x0), l.y(std::max(base, tip))),
-                  QPointF(l.x(x1), l.y(std::min(base, tip))));
+    return QRectF(QPointF(L.x(x0), L.y(std::max(base, tip))),
+                  QPointF(L.x(x1), L.y(std::min(base, tip))));
 }
 
 void TChart::Draw(QPainter& P, const QRect& Area) const {
@@ -260,31 +287,114 @@ void TChart::Draw(QPainter& P, const QRect& Area) const {
 
     // The bars, left to right, so each hides its left neighbour's side.
     const QColor colour = Series1.SeriesColor;
-    for (int i = 0; i < Series1.Count(); ++i) {
-        const QRectF bar = BarRect(i, Area);
-        if (bar.isEmpty())
-            continue;
-        P.setPen(QPen(Qt::black, 0));
-        if (d > 0) {
-            P.setBrush(colour.darker(130));
-            P.drawPolygon(QPolygonF({bar.topRight(), bar.topRight() + QPointF(d, -d),
-                                     bar.bottomRight() + QPointF(d, -d), bar.bottomRight()}));
-            P.setBrush(colour.lighter(115));
-            P.drawPolygon(QPolygonF({bar.topLeft(), bar.topLeft() + QPointF(d, -d),
-                                     bar.topRight() + QPointF(d, -d), bar.topRight()}));
+    const QColor sideColour = colour.darker(130);
+    const QColor topColour = colour.lighter(115);
+    const double half = Series1.BarWidthPercent / 200.0;
+    const auto [firstBar, lastBar] =
+        indexRange(l.view.MinX - half, l.view.MaxX + half, Series1.Count());
+    const auto side = [d](const QRectF& Bar, QPointF(&Corners)[4]) {
+        Corners[0] = Bar.topRight();
+        Corners[1] = Bar.topRight() + QPointF(d, -d);
+        Corners[2] = Bar.bottomRight() + QPointF(d, -d);
+        Corners[3] = Bar.bottomRight();
+    };
+    const auto top = [d](const QRectF& Bar, QPointF(&Corners)[4]) {
+        Corners[0] = Bar.topLeft();
+        Corners[1] = Bar.topLeft() + QPointF(d, -d);
+        Corners[2] = Bar.topRight() + QPointF(d, -d);
+        Corners[3] = Bar.topRight();
+    };
+    P.setPen(QPen(Qt::black, 0));
+    QPointF corners[4];
+    // With bars narrower than a pixel, most hide behind those drawn after
+    // them: looked at last first, the faces that don't show are left out
+    // and those that do are drawn only where they may show, to the same
+    // pixels. (The faces' outline reaches a pixel left of their corner when
+    // they are less than two pixels deep.)
+    enum Face : quint8 { Side, Top, Front }; // the order a bar is drawn in
+    struct Shown {
+        int bar;
+        Face face;
+        QRect clip; // null: none
+    };
+    std::vector<Shown> shown; // last first
+    const bool hide = lastBar - firstBar >= 2 * f.width() && colour.alpha() == 255 &&
+                      (d == 0 || d >= 2) && HiddenFaces::Usable(P);
+    if (hide) {
+        HiddenFaces hidden(P, QRectF(f.left(), f.top() - d, f.width() + d, f.height() + d),
+                           m_hiddenMask);
+        for (int i = lastBar; i >= firstBar; --i) {
+            const QRectF bar = barRect(l, i);
+            if (bar.isEmpty())
+                continue;
+            if (const auto clip = hidden.Rect(bar))
+                shown.push_back({i, Front, *clip});
+            if (d > 0) {
+                top(bar, corners);
+                if (const auto clip = hidden.Polygon(corners))
+                    shown.push_back({i, Top, *clip});
+                side(bar, corners);
+                if (const auto clip = hidden.Polygon(corners))
+                    shown.push_back({i, Side, *clip});
+            }
         }
-        P.setBrush(colour);
-        P.drawRect(bar);
+        for (auto s = shown.rbegin(); s != shown.rend(); ++s) {
+            const QRectF bar = barRect(l, s->bar);
+            if (s->clip.isNull())
+                P.setClipping(false);
+            else
+                P.setClipRect(s->clip);
+            if (s->face == Front) {
+                P.setBrush(colour);
+                P.drawRect(bar);
+                continue;
+            }
+            if (s->face == Side)
+                side(bar, corners);
+            else
+                top(bar, corners);
+            P.setBrush(s->face == Side ? sideColour : topColour);
+            P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+        }
+        P.setClipping(false);
+    } else {
+        for (int i = firstBar; i <= lastBar; ++i) {
+            const QRectF bar = barRect(l, i);
+            if (bar.isEmpty())
+                continue;
+            if (d > 0) {
+                P.setBrush(sideColour);
+                side(bar, corners);
+                P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+                P.setBrush(topColour);
+                top(bar, corners);
+                P.drawPolygon(QPolygonF({corners[0], corners[1], corners[2], corners[3]}));
+            }
+            P.setBrush(colour);
+            P.drawRect(bar);
+        }
     }
 
-    // The bottom axis' labels, skipping those that would overlap.
+    // The bottom axis' labels, skipping those that would overlap. A label
+    // whose position is left of the last one's end (plus the gap) overlaps
+    // whatever its width, so those are passed over unmeasured.
     P.setPen(Qt::black);
     double lastRight = -1e9;
-    for (int i = 0; i < Series1.Labels.size(); ++i) {
+    QHash<QString, double> widths;
+    const auto [firstLabel, lastLabel] =
+        indexRange(l.view.MinX, l.view.MaxX, int(Series1.Labels.size()));
+    for (int i = firstLabel; i <= lastLabel; ++i) {
         if (i < l.view.MinX || i > l.view.MaxX)
             continue;
+        if (l.x(i) < lastRight + 3) {
+            i = l.firstAtOrRightOf(lastRight + 3, i, lastLabel) - 1;
+            continue;
+        }
         const QString& text = Series1.Labels[i];
-        const double w = labels.horizontalAdvance(text);
+        auto known = widths.constFind(text);
+        if (known == widths.cend())
+            known = widths.insert(text, labels.horizontalAdvance(text));
+        const double w = *known;
         const double x = l.x(i) - w / 2;
         if (x < lastRight + 3)
             continue;
@@ -294,7 +404,8 @@ void TChart::Draw(QPainter& P, const QRect& Area) const {
 
     // Value marks: a box above each bar, joined to it by an arrow.
     if (Series1.MarksVisible) {
-        for (int i = 0; i < Series1.Count(); ++i) {
+        const auto [firstMark, lastMark] = indexRange(l.view.MinX, l.view.MaxX, Series1.Count());
+        for (int i = firstMark; i <= lastMark; ++i) {
             if (i < l.view.MinX || i > l.view.MaxX)
                 continue;
             const double value = Series1.Values[i];

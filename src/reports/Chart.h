@@ -109,9 +109,12 @@ protected:
 private:
     struct Layout;
     Layout layoutFor(const QRect& Area) const;
+    QRectF barRect(const Layout& L, int Index) const;
     void setViewAnimated(const TChartView& To);
     QPointF toData(const Layout& L, const QPointF& P) const;
 
+    // Kept between drawings of many bars (see HiddenFaces.h).
+    mutable QImage m_hiddenMask;
     TChartView m_view;     // while an animation runs
     TChartView m_animFrom; // where it started
     TChartView m_target;   // while zoomed

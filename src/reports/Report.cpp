@@ -520,8 +520,15 @@ void TReportForm::FillReportSeries(int Field) {
             start = AccountPeriods[1].StartDate;
             end = AccountPeriods[count - 1].EndDate;
         }
+        // Each bar is labelled with its day of the month, two digits: the
+        // 31 texts are made once and shared by all the bars.
+        QStringList days;
+        for (int day = 1; day <= 31; ++day)
+            days << QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0'));
+        QDate day = start;
         totals = ReadPeriodDayBars(start, end, Field, [&](double Value) {
-            series.Add(Value * scale, start.addDays(bar++).toString(QStringLiteral("dd")));
+            series.Add(Value * scale, days[day.day() - 1]);
+            day = day.addDays(1);
         });
         break;
     }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "reports/Chart.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +29,50 @@ int runOf(const QImage& image, int x, const QColor& colour) {
     for (int y = 0; y < image.height(); ++y)
         count += image.pixelColor(x, y) == colour;
     return count;
+}
+
+// Count bars of the report's kind: ragged day values, some tall, a few
+// zero, labelled with their day of the month.
+void manyBars(TChart& chart, int Count, QSize At, bool ThreeD, bool Negatives = false) {
+    chart.resize(At);
+    chart.View3D = ThreeD;
+    chart.Title = {QStringLiteral("Online times for All Months")};
+    chart.LeftAxisTitle = QStringLiteral("Time online (Minutes)");
+    chart.BottomAxisTitle = QStringLiteral("Day");
+    chart.Series1.SeriesColor = Bars;
+    chart.Series1.Clear();
+    const QDate first(1995, 3, 15);
+    for (int i = 0; i < Count; ++i) {
+        double value = (i * 37 % 3600) / 60.0 + (i * 7919 % 13) * 2.5;
+        if (i % 29 == 0)
+            value = 0;
+        if (Negatives && i % 5 == 0)
+            value = -value / 3;
+        chart.Series1.Add(value, first.addDays(i).toString(QStringLiteral("dd")));
+    }
+}
+
+// The chart drawn At a place in a larger picture, as a window's child is,
+// on a screen of Density device pixels a pixel. A painter with a clip
+// draws every face of every bar in turn, as on a metafile.
+QImage drawnAt(const TChart& chart, QPoint At, qreal Density, bool EveryFace) {
+    QImage image((chart.size() + QSize(At.x(), At.y())) * Density, QImage::Format_RGB32);
+    image.setDevicePixelRatio(Density);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(At);
+    const QRect area(QPoint(0, 0), chart.size());
+    if (EveryFace)
+        painter.setClipRect(area);
+    chart.Draw(painter, area);
+    return image;
+}
+
+void dragAcross(TChart& chart, QPoint From, QPoint To) {
+    QTest::mousePress(&chart, Qt::LeftButton, {}, From);
+    QTest::mouseMove(&chart, (From + To) / 2);
+    QTest::mouseMove(&chart, To);
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, To);
 }
 
 int countOf(const QImage& image, const QColor& colour, const QRect& area) {
@@ -194,6 +239,116 @@ private slots:
         QTest::mouseRelease(&chart, Qt::LeftButton, {}, to);
         QCOMPARE(zoomed.count(), 1);
         QVERIFY(!chart.Zoomed());
+    }
+
+    // With many more bars than pixels across most faces are hidden by
+    // those drawn after them and are left out: the picture is still the
+    // one of every face drawn in turn, pixel for pixel, flat or deep,
+    // zoomed, with bars below the axis, small or large.
+    void manyBarsLookAsEveryFaceDrawn_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("threeD");
+        QTest::addColumn<bool>("negatives");
+        QTest::addColumn<bool>("zoomed");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<qreal>("density");
+        const QPoint corner(0, 0);
+        QTest::newRow("3-D") << 11000 << QSize(489, 382) << true << false << false << corner << 1.0;
+        QTest::newRow("flat") << 11000 << QSize(489, 382) << false << false << false << corner
+                              << 1.0;
+        QTest::newRow("large and deep")
+            << 6000 << QSize(1200, 800) << true << false << false << corner << 1.0;
+        QTest::newRow("below the axis")
+            << 4000 << QSize(489, 382) << true << true << false << corner << 1.0;
+        QTest::newRow("smallest") << 3000 << QSize(200, 150) << true << false << false << corner
+                                  << 1.0;
+        QTest::newRow("zoomed") << 9000 << QSize(489, 382) << true << false << true << corner
+                                << 1.0;
+        QTest::newRow("in a window")
+            << 11000 << QSize(489, 382) << true << false << false << QPoint(213, 57) << 1.0;
+        QTest::newRow("high density")
+            << 8000 << QSize(489, 382) << true << false << false << corner << 2.0;
+        QTest::newRow("one and a half")
+            << 8000 << QSize(489, 382) << true << false << true << QPoint(7, 3) << 1.5;
+    }
+    void manyBarsLookAsEveryFaceDrawn() {
+        QFETCH(int, count);
+        QFETCH(QSize, size);
+        QFETCH(bool, threeD);
+        QFETCH(bool, negatives);
+        QFETCH(bool, zoomed);
+        QFETCH(QPoint, at);
+        QFETCH(qreal, density);
+        TChart chart;
+        manyBars(chart, count, size, threeD, negatives);
+        if (zoomed) {
+            chart.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&chart));
+            const QRectF plot = chart.PlotRect(chart.rect());
+            dragAcross(chart, plot.topLeft().toPoint() + QPoint(30, 40),
+                       plot.center().toPoint() + QPoint(0, 60));
+            QVERIFY(chart.Zoomed());
+        }
+        const QImage fast = drawnAt(chart, at, density, false);
+        const QImage plain = drawnAt(chart, at, density, true);
+        int differing = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x)
+                differing += fast.pixel(x, y) != plain.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
+    // Bars of a large chart keep their slots, and zooming or more bars move
+    // them: nothing of the layout outlives the view or the data it was
+    // made for.
+    void largeChartGeometryFollowsZoomAndData() {
+        TChart chart;
+        manyBars(chart, 4000, Size, true);
+        chart.AnimatedZoom = false;
+        const QRect area(QPoint(0, 0), Size);
+        QRectF plot = chart.PlotRect(area);
+        double slot = plot.width() / 4000;
+        for (int i : {0, 1234, 3999}) {
+            const QRectF bar = chart.BarRect(i, area);
+            if (bar.isEmpty())
+                continue; // a zero bar
+            QVERIFY(qAbs(bar.center().x() - (plot.left() + (i + 0.5) * slot)) < 1e-6);
+            QVERIFY(qAbs(bar.width() - 0.85 * slot) < 1e-6);
+            QCOMPARE(bar.bottom(), plot.bottom());
+        }
+
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        dragAcross(chart, QPoint(qRound(plot.left() + 1000.2 * slot), qRound(plot.top()) + 5),
+                   QPoint(qRound(plot.left() + 1019.8 * slot), qRound(plot.bottom()) - 5));
+        QVERIFY(chart.Zoomed());
+        const TChartView view = chart.CurrentView();
+        QVERIFY(view.MaxX - view.MinX < 30);
+        plot = chart.PlotRect(area);
+        slot = plot.width() / (view.MaxX - view.MinX);
+        int inside = int(std::ceil(view.MinX + 1));
+        while (chart.Series1.Values[inside] == 0)
+            ++inside;
+        const QRectF bar = chart.BarRect(inside, area);
+        QVERIFY(qAbs(bar.center().x() - (plot.left() + (inside - view.MinX) * slot)) < 1e-6);
+        QVERIFY(qAbs(bar.width() - 0.85 * slot) < 1e-6);
+        // Out of view, or cut at the plot's left edge.
+        const int before = int(std::ceil(view.MinX)) - 1;
+        QVERIFY(chart.BarRect(before - 2, area).isEmpty());
+        const QRectF cut = chart.BarRect(before, area);
+        QVERIFY(cut.isEmpty() || cut.left() == plot.left());
+        QVERIFY(chart.BarRect(3999, area).isEmpty());
+
+        chart.UndoZoom();
+        chart.Series1.Add(500, QStringLiteral("01"));
+        plot = chart.PlotRect(area);
+        QCOMPARE(chart.FullView().MaxX, 4000.5);
+        QVERIFY(chart.FullView().MaxY >= 500);
+        const QRectF last = chart.BarRect(4000, area);
+        QVERIFY(qAbs(last.center().x() - (plot.right() - plot.width() / 4001 / 2)) < 1e-6);
+        QVERIFY(last.top() >= plot.top());
+        QVERIFY(last.top() < chart.BarRect(1234, area).top() - 100);
     }
 
     // Animated zoom passes through views between the old and the new one;
