@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -328,6 +329,8 @@ struct DayTotalsCache {
     QChar DateSeparator;
     QString DateNames;
     DayKeyWriter DayKeys;
+    // The decimal separator the costs and times above were read with.
+    QChar Decimal;
     QHash<qint64, DayTotals> ByDay; // Julian day; missing: not looked up yet
 };
 
@@ -398,6 +401,7 @@ int sessionValue(QByteArrayView Name, SessionField& Field) {
 // totals need no time online as a float).
 struct SessionFigures {
     qint64 seconds = 0;
+    double time = 0; // the time online as a float, as the charts read it
     double cost = 0;
 };
 
@@ -425,6 +429,21 @@ qint64 readSeconds(QByteArrayView Text) {
     bool ok = false;
     const int seconds = Text.trimmed().toInt(&ok);
     return ok ? seconds : 0;
+}
+
+// The time online as DayReader reads it for the charts: plain digits are
+// the seconds already read.
+double readTime(QByteArrayView Text, qint64 Seconds) {
+    if (!Text.isEmpty() && Text.size() <= 9 &&
+        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return double(Seconds);
+    if (!isAscii(Text)) {
+        const QString time = QString::fromUtf8(Text);
+        return time.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(time);
+    }
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return 0;
+    return SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
 }
 
 double readCost(QByteArrayView Text) {
@@ -458,6 +477,7 @@ struct DayFields {
         day.sessions = count;
         for (qsizetype k = 0; k < qMin<qsizetype>(count, sessions.size()); ++k) {
             day.seconds += sessions[k].seconds;
+            day.timeValue += sessions[k].time;
             day.cost += sessions[k].cost;
         }
         Days.emplace_back(key, day);
@@ -502,10 +522,13 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
             if (field == SessionField::Other || !day.stored ||
                 (*day.stored >= 0 && k > *day.stored) || value.type() != qint64(RegType::Sz))
                 return;
-            if (field == SessionField::Cost)
+            if (field == SessionField::Cost) {
                 day.session(k).cost = readCost(value.text());
-            else
-                day.session(k).seconds = readSeconds(value.text());
+            } else {
+                SessionFigures& session = day.session(k);
+                session.seconds = readSeconds(value.text());
+                session.time = readTime(value.text(), session.seconds);
+            }
         });
     // Listed first and hashed at once, with no growing on the way.
     qsizetype count = 0;
@@ -551,7 +574,7 @@ DayTotalsCache* currentDays(qint64 Days) {
             cache.Watched = {path};
         }
         const quint64 changes = RegistryObject->changesUnder(cache.Watched);
-        if (changes != cache.Changes) {
+        if (changes != cache.Changes || Fmt().DecimalSeparator != cache.Decimal) {
             cache.Loaded = false;
             cache.Changes = changes;
             cache.DaysWalked = 0;
@@ -561,6 +584,7 @@ DayTotalsCache* currentDays(qint64 Days) {
             if (cache.DaysWalked <= daysWorthWalking())
                 return nullptr;
             cache.ByDay.clear();
+            cache.Decimal = Fmt().DecimalSeparator;
             loadDays(*RegistryObject, path, cache.ByKey);
             cache.Changes = RegistryObject->changesUnder(cache.Watched);
             if (cache.Changes != changes)
@@ -685,11 +709,18 @@ namespace {
 // transaction each. Nothing is written, so it is simply dropped at the end.
 class ReportWalk {
 public:
-    ReportWalk(RegistryStore& Store, int Field)
-        : m_snapshot(Store, RegistryStore::Transaction::Read), m_reader(Store), m_field(Field) {}
+    // Days: how many the walk will read, so that a long one reads them all
+    // at once.
+    ReportWalk(RegistryStore& Store, int Field, qint64 Days) : m_field(Field) {
+        m_cache = currentDays(Days);
+        if (!m_cache) {
+            m_snapshot.emplace(Store, RegistryStore::Transaction::Read);
+            m_reader.emplace(Store);
+        }
+    }
     // The day's sessions and its figure; the totals count the day.
     std::pair<int, double> read(const QDate& Day) {
-        const DayTotals day = m_reader.read(DateToStr(Day));
+        const DayTotals day = m_cache ? cachedDay(*m_cache, Day) : m_reader->read(DateToStr(Day));
         totals.Sessions += day.sessions;
         totals.Seconds += day.seconds;
         totals.Cost += day.cost;
@@ -698,8 +729,9 @@ public:
     ReportTotals totals;
 
 private:
-    RegistryStore::Transaction m_snapshot;
-    DayReader m_reader;
+    DayTotalsCache* m_cache = nullptr;
+    std::optional<RegistryStore::Transaction> m_snapshot;
+    std::optional<DayReader> m_reader;
     int m_field;
 };
 
@@ -709,7 +741,7 @@ ReportTotals ReadPeriodDayBars(const QDate& Start, const QDate& End, int Field,
                                const ReportBar& Bar) {
     if (!RegistryObject || !Start.isValid() || !End.isValid())
         return {};
-    ReportWalk walk(*RegistryObject, Field);
+    ReportWalk walk(*RegistryObject, Field, std::max<qint64>(Start.daysTo(End), 0));
     // By date, not by text, and without a limit on the days: the walk
     // always ends, and every day of the span gets its bar.
     for (QDate day = Start; day < End; day = day.addDays(1))
@@ -720,7 +752,7 @@ ReportTotals ReadPeriodDayBars(const QDate& Start, const QDate& End, int Field,
 ReportTotals ReadMonthDayBars(int Month, int Year, int Field, const ReportBar& Bar) {
     if (!RegistryObject)
         return {};
-    ReportWalk walk(*RegistryObject, Field);
+    ReportWalk walk(*RegistryObject, Field, DaysPerMonth(Month, Year));
     for (int d = 1; d <= DaysPerMonth(Month, Year); ++d)
         Bar(walk.read(QDate(Year, Month, d)).second);
     return walk.totals;
@@ -729,7 +761,7 @@ ReportTotals ReadMonthDayBars(int Month, int Year, int Field, const ReportBar& B
 ReportTotals ReadYearMonthBars(int Year, int Field, const ReportBar& Bar) {
     if (!RegistryObject)
         return {};
-    ReportWalk walk(*RegistryObject, Field);
+    ReportWalk walk(*RegistryObject, Field, QDate(Year, 1, 1).daysInYear());
     for (int m = 1; m <= 12; ++m) {
         double sum = 0;
         for (int d = 1; d <= DaysPerMonth(m, Year); ++d)
@@ -742,7 +774,7 @@ ReportTotals ReadYearMonthBars(int Year, int Field, const ReportBar& Bar) {
 ReportTotals ReadYearWeekdayBars(int Year, int Field, const ReportBar& Bar) {
     if (!RegistryObject)
         return {};
-    ReportWalk walk(*RegistryObject, Field);
+    ReportWalk walk(*RegistryObject, Field, QDate(Year, 1, 1).daysInYear());
     double sums[8] = {};
     int counts[8] = {};
     for (int m = 1; m <= 12; ++m) {

@@ -311,6 +311,28 @@ private slots:
                 QCOMPARE(AccountCost, expected.cost);
             }
         }
+
+        // The report's day bars come from the kept days too: the same
+        // figures, the times read as the charts read them.
+        const QDate start = first, end = first.addDays(17);
+        for (const int field : {sfTimeOnline, sfCost}) {
+            QList<double> bars;
+            ReadPeriodDayBars(start, end, field, [&bars](double value) { bars.append(value); });
+            QCOMPARE(bars.size(), start.daysTo(end));
+            DayReader reader(store);
+            for (int i = 0; i < bars.size(); ++i) {
+                const DayTotals day = reader.read(DateToStr(start.addDays(i)));
+                QCOMPARE(bars[i], field == sfCost ? day.cost : day.timeValue);
+            }
+        }
+
+        // Costs read with one decimal separator are read again with another.
+        FormatSettings comma = Fmt();
+        comma.DecimalSeparator = u',';
+        comma.ThousandSeparator = u'.';
+        setFmt(comma);
+        CalculateAccountTotals("01/01/2024", "01/01/2026");
+        QCOMPARE(AccountCost, walk(QDate(2024, 1, 1), QDate(2026, 1, 1)).cost);
     }
 
     // Years of days are read in runs at once: every day counts once, in
