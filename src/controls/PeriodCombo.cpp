@@ -1,5 +1,6 @@
 #include "PeriodCombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QSet>
@@ -87,4 +88,19 @@ int AccountPeriodComboWidth(const QComboBox* Combo, const AccountPeriodItemList&
     option.frame = Combo->hasFrame();
     const QSize contents(text, qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
     return Combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, Combo).width();
+}
+
+int AccountPeriodListWidth(const QComboBox* Combo, const AccountPeriodItemList& Items) {
+    if (Items.count() == 0)
+        return 0;
+    // The list adds the same margin to every item's text: measured on one.
+    const QAbstractItemView* view = Combo->view();
+    const QFontMetrics metrics = view->fontMetrics();
+    const qsizetype last = Items.count() - 1;
+    const int margin = view->sizeHintForIndex(view->model()->index(int(last), 0)).width() -
+                       metrics.horizontalAdvance(Items.text(last));
+    int text = 0;
+    for (const QString& sample : WidestAccountPeriodSamples(metrics, Items))
+        text = qMax(text, metrics.horizontalAdvance(sample));
+    return text + margin;
 }

@@ -38,6 +38,10 @@ void SetAccountPeriodItems(QComboBox* Combo, const AccountPeriodItemList& Items,
 int AccountPeriodComboWidth(const QComboBox* Combo, const AccountPeriodItemList& Items,
                             int MinimumCharacters = 0);
 
+// The width the widest item of Items takes in Combo's drop-down list, as
+// the list measures an item; from the same few samples.
+int AccountPeriodListWidth(const QComboBox* Combo, const AccountPeriodItemList& Items);
+
 // Texts at least as wide in Metrics as any item of Items: item 0, and for
 // each pair of months the last items name (every pair the list holds) the
 // last such item with each digit written as the font's widest one.

@@ -4,6 +4,7 @@
 
 #include "Chart.h"
 #include "controls/JpegResource.h"
+#include "controls/PeriodCombo.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
@@ -30,7 +31,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -186,8 +186,9 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     for (int year = FirstYear; year <= std::max(today.year(), FirstYear); ++year)
         YearComboBox->addItem(QString::number(year));
     AccountComboBox->setMaxVisibleItems(16);
-    // The list shows the periods' whole texts even where the box cuts them.
-    AccountComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Decades of periods: their texts are made as they are shown. The list
+    // shows the periods' whole texts even where the box cuts them.
+    UseAccountPeriodModel(AccountComboBox);
 
     auto* accountLabel = new QLabel(QStringLiteral("Account Period"), this);
     accountLabel->setObjectName(QStringLiteral("Label1"));
@@ -322,18 +323,9 @@ TReportForm::~TReportForm() {
 // The left column widens for the longest period text (a long date format, a
 // locale's long month names), and the window with it, so the chart keeps
 // its room.
-void TReportForm::FitAccountPeriods() {
+void TReportForm::FitAccountPeriods(const AccountPeriodItemList& Periods) {
     QWidget* column = AccountComboBox->parentWidget();
-    const QFontMetrics metrics = AccountComboBox->fontMetrics();
-    int widest = 0;
-    for (int i = 0; i < AccountComboBox->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(AccountComboBox->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(AccountComboBox);
-    const int needed = AccountComboBox->style()
-                           ->sizeFromContents(QStyle::CT_ComboBox, &option,
-                                              QSize(widest, metrics.height()), AccountComboBox)
-                           .width();
+    const int needed = AccountPeriodComboWidth(AccountComboBox, Periods);
     const int grow = needed - column->width();
     if (grow <= 0)
         return;
@@ -382,12 +374,10 @@ void TReportForm::FormShow() {
     setWindowTitle(Caption + LoginName);
     GraphTreeView->expandAll();
     TreeView1->expandAll();
-    const QStringList periods = AccountPeriodItems();
-    AccountComboBox->clear();
-    AccountComboBox->addItems(periods);
-    AccountComboBox->setCurrentIndex(int(periods.size()) - 1);
-    AccountComboBox->view()->setMinimumWidth(AccountComboBox->view()->sizeHintForColumn(0) + 24);
-    FitAccountPeriods();
+    const AccountPeriodItemList periods = FillAccountPeriods();
+    SetAccountPeriodItems(AccountComboBox, periods, int(periods.count()) - 1);
+    AccountComboBox->view()->setMinimumWidth(AccountPeriodListWidth(AccountComboBox, periods) + 24);
+    FitAccountPeriods(periods);
     ApplyChartSettings();
     if (AccountType == 2 || AccountType == 3) {
         GraphTotalsMode = 1;

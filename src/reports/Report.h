@@ -13,6 +13,7 @@
 class DialogShow;
 class QAction;
 class QComboBox;
+struct AccountPeriodItemList;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -108,7 +109,7 @@ protected:
 
 private:
     // Widens the period column to its longest text.
-    void FitAccountPeriods();
+    void FitAccountPeriods(const AccountPeriodItemList& Periods);
     void exportAs(ChartPictureFormat Format, const QString& DefaultExt, const QString& DefaultName);
     void drawGraph(int Field);
 };

@@ -2,6 +2,7 @@
 #include "core/Periods.h"
 #include "platform/Locale.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QtTest>
 
@@ -78,6 +79,10 @@ private slots:
         const int width = AccountPeriodComboWidth(&combo, items);
         QVERIFY2(width >= measured.sizeHint().width(),
                  qPrintable(QString("%1 < %2").arg(width).arg(measured.sizeHint().width())));
+        // Its list as wide as one that measures every item.
+        const int list = AccountPeriodListWidth(&combo, items);
+        const int listed = combo.view()->sizeHintForColumn(0);
+        QVERIFY2(list >= listed, qPrintable(QString("%1 < %2").arg(list).arg(listed)));
 
         // Nobody logged in: no items.
         SetAccountPeriodItems(&combo, AccountPeriodItemList{}, -1);
