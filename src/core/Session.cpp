@@ -54,8 +54,10 @@ QString clockText(const QDateTime& Moment) {
 // The texts of the open session's record at End, and the fields they go to.
 constexpr int RecordFields[] = {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost};
 constexpr int RecordFieldCount = int(std::size(RecordFields));
-constexpr int EndTimeField = 1;
-static_assert(RecordFields[EndTimeField] == sfEndTime);
+// The end's texts: they follow the clock, not the session.
+constexpr bool isEndField(int Index) {
+    return RecordFields[Index] == sfEndTime || RecordFields[Index] == sfEndDate;
+}
 using RecordTexts = std::array<QString, RecordFieldCount>;
 
 RecordTexts recordTexts(const QDateTime& End) {
@@ -100,43 +102,38 @@ bool writtenRecordHolds(const QString& DateText) {
            Written.DateText == DateText && Written.Changes == recordKeyChanges(DateText);
 }
 
-// Whether the last tick left a moved end time unwritten.
-bool EndTimeWaiting = false;
-
 // Writes the open session's record (the number of its date key's last
 // session), each text only where the stored record is not known to hold it
 // already. The whole record is written in one transaction, so a crash
 // leaves the record of one moment and never a mix of two; a record that
 // already holds every text commits nothing.
 //
-// The end time moves at the clock's whole second, the time online half a
-// second or so later, at the session's: written apart they would cost two
-// syncs a second. With EndMayWait a moved end time alone waits for the next
-// tick (never longer), which writes it with the new second.
+// The end (time and date) moves at the clock's whole second, the time
+// online at the session's, which falls anywhere in the clock's second: a
+// tick a few ms either side of one of them would split them into two syncs
+// a second. With EndMayWait a moved end alone is left unwritten: the time
+// online moves once every 1000 ms of the session and writes it with the
+// rest, so the session commits once a second whatever the timer's jitter,
+// and the stored end is never more than a second behind. A kill loses at
+// most the end of the ticks since that write; the closing writes the last
+// end.
 void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     if (!RegistryObject)
         throw RegistryError("The Wendrel database is not open.");
     const QString dateText = DateToStr(SessionDate);
     const RecordTexts texts = recordTexts(End);
     const bool known = writtenRecordHolds(dateText);
-    const auto sameBut = [&](int Skipped) {
+    const auto same = [&](bool EndToo) {
         for (int i = 0; i < RecordFieldCount; ++i) {
-            if (i != Skipped && Written.Texts[i] != texts[i])
+            if ((EndToo || !isEndField(i)) && Written.Texts[i] != texts[i])
                 return false;
         }
         return true;
     };
-    if (known && sameBut(-1)) {
+    if (known && same(!EndMayWait)) {
         SessionCount = Written.Count;
-        EndTimeWaiting = false;
         return;
     }
-    if (known && EndMayWait && !EndTimeWaiting && sameBut(EndTimeField)) {
-        SessionCount = Written.Count;
-        EndTimeWaiting = true;
-        return;
-    }
-    EndTimeWaiting = false;
     Written.Valid = false;
     StoreTransaction transaction;
     if (known) {
