@@ -60,9 +60,29 @@ constexpr bool isEndField(int Index) {
 }
 using RecordTexts = std::array<QString, RecordFieldCount>;
 
+// The start's text, made again only for another start, zone or separator:
+// the start does not move, and making it costs a zone conversion a tick.
+const QString& startTimeText() {
+    static bool made = false;
+    static qint64 start = 0;
+    static QTimeZone zone;
+    static QChar separator;
+    static QString text;
+    const QTimeZone clockZone = TheClock().zone();
+    if (!made || start != SessionStartTime || zone != clockZone ||
+        separator != Fmt().TimeSeparator) {
+        text = clockText(TheClock().toLocal(SessionStartTime));
+        made = true;
+        start = SessionStartTime;
+        zone = clockZone;
+        separator = Fmt().TimeSeparator;
+    }
+    return text;
+}
+
 RecordTexts recordTexts(const QDateTime& End) {
-    return {clockText(TheClock().toLocal(SessionStartTime)), clockText(End), DateToStr(End.date()),
-            QString::number(SessionSeconds), FloatToStr(SessionCost)};
+    return {startTimeText(), clockText(End), DateToStr(End.date()), QString::number(SessionSeconds),
+            FloatToStr(SessionCost)};
 }
 
 // The record as this program last committed it, trusted while the store
@@ -361,6 +381,86 @@ void UpdateSessionInformation() {
     StoreWriteSucceeded();
 }
 
+namespace {
+
+// What the floating window's texts show, and the formats they are made in.
+struct MonitorFigures {
+    int Seconds = 0;
+    double Cost = 0;
+    double Account = 0;
+    double Daily = 0;
+    double Received = 0;
+    double Transmitted = 0;
+    bool CostsFirst = false;
+    bool ShowAccount = false, ShowDaily = false, ShowReceived = false, ShowTransmitted = false;
+    QString Currency;
+    int CurrencyFormat = 0;
+    int NegativeFormat = 0;
+    int Decimals = 0;
+    QChar DecimalSeparator;
+    QChar ThousandSeparator;
+    bool operator==(const MonitorFigures&) const = default;
+};
+
+MonitorFigures monitorFigures() {
+    const FormatSettings& fs = Fmt();
+    return {SessionSeconds,
+            SessionCost,
+            AccountCost,
+            DailyCost,
+            ReceivedDelta,
+            TransmittedDelta,
+            ShowCostsBeforeTime,
+            ShowMonitorAccountCost,
+            ShowMonitorDailyCost,
+            ShowMonitorReceived,
+            ShowMonitorTransmitted,
+            fs.CurrencyString,
+            fs.CurrencyFormat,
+            fs.NegCurrFormat,
+            fs.CurrencyDecimals,
+            fs.DecimalSeparator,
+            fs.ThousandSeparator};
+}
+
+// The shown texts of the floating window, made again only when a figure,
+// a format or a choice of texts moved: the time online moves once a
+// second, the ticks come twice.
+struct MonitorTexts {
+    bool Made = false;
+    MonitorFigures Figures;
+    QString Timer, Account, Daily, Received, Transmitted;
+};
+
+const MonitorTexts& monitorTexts() {
+    static MonitorTexts texts;
+    MonitorFigures figures = monitorFigures();
+    if (texts.Made && texts.Figures == figures)
+        return texts;
+    const QString cost = FormatCurrency(SessionCost);
+    const QString time = OnlineIntegerToString(SessionSeconds);
+    texts.Timer =
+        ShowCostsBeforeTime ? "Cost " + cost + "  Time " + time : "Time " + time + "  Cost " + cost;
+    if (ShowMonitorAccountCost)
+        texts.Account = "Account " + FormatCurrency(AccountCost);
+    if (ShowMonitorDailyCost)
+        texts.Daily = "Daily " + FormatCurrency(DailyCost);
+    if (ShowMonitorReceived)
+        texts.Received =
+            "Rec " + FormatFixed(ReceivedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S";
+    if (ShowMonitorTransmitted)
+        texts.Transmitted =
+            "Tran " + FormatFixed(TransmittedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S";
+    texts.Figures = std::move(figures);
+    texts.Made = true;
+    return texts;
+}
+
+} // namespace
+
+// Every tick gives the window its texts, so that one laid out again with
+// its samples shows the figures from the next tick; a text the window holds
+// already changes nothing there.
 void UpdateSessionMonitor() {
     TRACK("Global Unit", "UpdateSessionMonitor");
     if (!ShowTaskBarWindow)
@@ -368,24 +468,16 @@ void UpdateSessionMonitor() {
     FloatingWindowView* floating = FloatingWindow();
     if (!floating)
         return;
-    const QString cost = FormatCurrency(SessionCost);
-    const QString time = OnlineIntegerToString(SessionSeconds);
-    floating->SetMonitorText(QStringLiteral("TimerFloatingText"),
-                             ShowCostsBeforeTime ? "Cost " + cost + "  Time " + time
-                                                 : "Time " + time + "  Cost " + cost);
+    const MonitorTexts& texts = monitorTexts();
+    floating->SetMonitorText(QStringLiteral("TimerFloatingText"), texts.Timer);
     if (ShowMonitorAccountCost)
-        floating->SetMonitorText(QStringLiteral("AccountText"),
-                                 "Account " + FormatCurrency(AccountCost));
+        floating->SetMonitorText(QStringLiteral("AccountText"), texts.Account);
     if (ShowMonitorDailyCost)
-        floating->SetMonitorText(QStringLiteral("DailyText"), "Daily " + FormatCurrency(DailyCost));
+        floating->SetMonitorText(QStringLiteral("DailyText"), texts.Daily);
     if (ShowMonitorReceived)
-        floating->SetMonitorText(
-            QStringLiteral("ReceivedText"),
-            "Rec " + FormatFixed(ReceivedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+        floating->SetMonitorText(QStringLiteral("ReceivedText"), texts.Received);
     if (ShowMonitorTransmitted)
-        floating->SetMonitorText(
-            QStringLiteral("TransmittedText"),
-            "Tran " + FormatFixed(TransmittedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+        floating->SetMonitorText(QStringLiteral("TransmittedText"), texts.Transmitted);
 }
 
 void CloseSession() {
