@@ -275,9 +275,10 @@ int main(int argc, char** argv) {
         underCallgrind(sessionCounts, {self, "--child", "session", warmupMs, instructionsWindowMs}),
         underCallgrind(labelCounts, {emptyQt, "tray-label", warmupMs, instructionsWindowMs}),
     };
-    std::printf("Measuring 5 processes, %.0f s warm-up and a %.0f s window each, %.0f s for the "
-                "idle ones (platform %s)...\n",
-                warmupS, windowS, idleWindowS, qPrintable(platform));
+    // No comma before a number: bench/run-all would take the line for a figure.
+    std::printf("Measuring 5 processes (platform %s): %.0f s warm-up and a %.0f s window "
+                "each; %.0f s for the idle ones...\n",
+                qPrintable(platform), warmupS, windowS, idleWindowS);
     if (instructions)
         std::printf("and 2 under callgrind, over the same %.0f s window\n", instructionsWindowS);
     std::fflush(stdout);
