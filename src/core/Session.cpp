@@ -80,9 +80,39 @@ const QString& startTimeText() {
     return text;
 }
 
+// A day's text as DateToStr writes it, made again only for another day or
+// date format: the record's day and end date are the same all day long.
+class DayText {
+public:
+    const QString& operator()(const QDate& Day) {
+        const FormatSettings& fs = Fmt();
+        if (!m_made || m_day != Day || m_picture != fs.ShortDateFormat ||
+            m_separator != fs.DateSeparator || m_locale != fs.LocaleName) {
+            m_text = DateToStr(Day);
+            m_made = true;
+            m_day = Day;
+            m_picture = fs.ShortDateFormat;
+            m_separator = fs.DateSeparator;
+            m_locale = fs.LocaleName;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_made = false;
+    QDate m_day;
+    QString m_picture;
+    QChar m_separator;
+    QString m_locale;
+    QString m_text;
+};
+
+DayText EndDateText;
+DayText SessionDateText;
+
 RecordTexts recordTexts(const QDateTime& End) {
-    return {startTimeText(), clockText(End), DateToStr(End.date()), QString::number(SessionSeconds),
-            FloatToStr(SessionCost)};
+    return {startTimeText(), clockText(End), EndDateText(End.date()),
+            QString::number(SessionSeconds), FloatToStr(SessionCost)};
 }
 
 // The record as this program last committed it, trusted while the store
@@ -140,7 +170,7 @@ bool writtenRecordHolds(const QString& DateText) {
 void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     if (!RegistryObject)
         throw RegistryError("The Wendrel database is not open.");
-    const QString dateText = DateToStr(SessionDate);
+    const QString dateText = SessionDateText(SessionDate);
     const RecordTexts texts = recordTexts(End);
     const bool known = writtenRecordHolds(dateText);
     const auto same = [&](bool EndToo) {
