@@ -8,11 +8,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <valgrind/callgrind.h>
 #include <vector>
+
+const char* const WindowAtVariable = "WENDREL_BENCH_WINDOW_AT_NS";
 
 qint64 MonotonicNs() {
     timespec now{};
@@ -90,7 +94,8 @@ void Report(const char* key, double value) {
 
 WindowMeasurement::WindowMeasurement(int warmupMs, int windowMs, std::function<bool()> ready,
                                      std::function<void(bool)> finished, int readyTimeoutMs)
-    : m_warmupMs(warmupMs), m_windowMs(windowMs), m_readyTimeoutMs(readyTimeoutMs),
+    : m_warmupMs(warmupMs), m_windowMs(windowMs),
+      m_readyTimeoutMs(RUNNING_ON_VALGRIND ? readyTimeoutMs * 10 : readyTimeoutMs),
       m_ready(std::move(ready)), m_finished(std::move(finished)) {}
 
 void WindowMeasurement::start() {
@@ -100,8 +105,12 @@ void WindowMeasurement::start() {
 
 void WindowMeasurement::checkReady() {
     if (m_ready()) {
-        Report("ready_ms", (MonotonicNs() - m_waitStartNs) / 1e6);
-        QTimer::singleShot(m_warmupMs, this, &WindowMeasurement::begin);
+        const qint64 nowNs = MonotonicNs();
+        Report("ready_ms", (nowNs - m_waitStartNs) / 1e6);
+        const qint64 atNs = qEnvironmentVariable(WindowAtVariable).toLongLong();
+        const qint64 waitMs = std::max<qint64>(m_warmupMs, (atNs - nowNs) / 1'000'000);
+        QTimer::singleShot(std::chrono::milliseconds(waitMs), Qt::PreciseTimer, this,
+                           &WindowMeasurement::begin);
         return;
     }
     if (MonotonicNs() - m_waitStartNs > qint64(m_readyTimeoutMs) * 1'000'000) {
@@ -113,8 +122,10 @@ void WindowMeasurement::checkReady() {
 }
 
 void WindowMeasurement::begin() {
+    CALLGRIND_ZERO_STATS;
     m_start = ReadProcessFigures();
     m_startNs = MonotonicNs();
+    Report("window_start_ns", double(m_startNs));
     // A precise timer: the window's length must not drift by the coarse
     // timer's 5 % slack.
     QTimer::singleShot(m_windowMs, Qt::PreciseTimer, this, &WindowMeasurement::end);
@@ -122,6 +133,7 @@ void WindowMeasurement::begin() {
 
 void WindowMeasurement::end() {
     const qint64 wallNs = MonotonicNs() - m_startNs;
+    CALLGRIND_DUMP_STATS_AT("window");
     const ProcessFigures now = ReadProcessFigures();
     Report("cpu_ns", double(now.cpuNs - m_start.cpuNs));
     Report("wall_ns", double(wallNs));
@@ -191,6 +203,18 @@ QString ChosenPlatform(const QStringList& arguments, QString* error) {
     *error = name == "xcb" ? QStringLiteral("-platform xcb needs DISPLAY")
                            : QStringLiteral("-platform takes offscreen or xcb");
     return QString();
+}
+
+double CallgrindWindowInstructions(const QString& outFile) {
+    QFile dump(outFile + QStringLiteral(".1"));
+    if (!dump.open(QIODevice::ReadOnly))
+        return -1;
+    while (!dump.atEnd()) {
+        const QByteArray line = dump.readLine();
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    return -1;
 }
 
 double Median(QList<double> values) {

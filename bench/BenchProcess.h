@@ -26,10 +26,19 @@ ProcessFigures ReadProcessFigures();
 void Report(const char* key, const QString& value);
 void Report(const char* key, double value);
 
+// The environment variable that sets, in CLOCK_MONOTONIC nanoseconds, the
+// earliest start of a child's window: children started together and given
+// the same stamp measure the same stretch of time.
+extern const char* const WindowAtVariable;
+
 // In a child: waits until ready() holds (checked every 50 ms, at most
-// readyTimeoutMs), then for warmupMs, then measures CPU and wake-ups over
-// windowMs and reports cpu_ns, wall_ns, switches, rss_kb and peak_rss_kb.
-// finished(ok) is called at the end, or when ready() never held.
+// readyTimeoutMs), then for warmupMs (and until the stamp of
+// WindowAtVariable, when set), then measures CPU and wake-ups over windowMs
+// and reports window_start_ns, cpu_ns, wall_ns, switches, rss_kb and
+// peak_rss_kb. Under callgrind the counts are zeroed at the window's start
+// and dumped at its end (the dump named "window"), and the ready timeout is
+// ten times longer. finished(ok) is called at the end, or when ready()
+// never held.
 class WindowMeasurement : public QObject {
 public:
     WindowMeasurement(int warmupMs, int windowMs, std::function<bool()> ready,
@@ -69,6 +78,10 @@ QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, i
 // The platform plugin for children: "offscreen", or what "-platform NAME"
 // among the arguments names (xcb only when a display is set).
 QString ChosenPlatform(const QStringList& arguments, QString* error);
+
+// The instructions ("summary:" line) of the window's dump of a child run
+// under callgrind with --callgrind-out-file=outFile; -1 when there is none.
+double CallgrindWindowInstructions(const QString& outFile);
 
 // The median of values (which it sorts); 0 when empty.
 double Median(QList<double> values);

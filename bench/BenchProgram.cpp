@@ -63,12 +63,3 @@ int ReportingMessages::messageDlg(const QString& text, MsgDlgType, int buttons, 
             return button;
     return mbCancel;
 }
-
-QList<DialupConnection> ConnectedLine::connections() const {
-    return {{QStringLiteral("ppp0"), DialupConnected}};
-}
-
-DialupCounters ConnectedLine::counters() const {
-    const auto ms = static_cast<quint64>(m_since.elapsed());
-    return {ms * 4, ms};
-}

@@ -1,10 +1,8 @@
 #pragma once
 // Running Wendrel's own start-up on a copy of the ten-year database.
 
-#include "platform/DialupLine.h"
 #include "platform/MessageLayer.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 // Copies the database of sourceFolder (or generates one, when it is empty)
@@ -27,17 +25,4 @@ public:
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     void beep() override {}
-};
-
-// One connection "ppp0", connected, whose counters grow by 4 KB/s received
-// and 1 KB/s sent.
-class ConnectedLine final : public DialupLine {
-public:
-    ConnectedLine() { m_since.start(); }
-    QList<DialupConnection> connections() const override;
-    bool hangUp(const QString&) override { return true; }
-    DialupCounters counters() const override;
-
-private:
-    QElapsedTimer m_since;
 };

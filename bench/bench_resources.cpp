@@ -1,13 +1,15 @@
 // bench_resources [data folder] [--warmup S] [--window S] [--idle-window S]
-//                 [--short] [-platform offscreen|xcb]
-// Resident memory and CPU of Wendrel's own windows on a copy of the benchmark
-// database, against empty Qt programs, all in one run. Each figure comes
-// from its own child process, each Wendrel run at the same time as the
-// programs it is compared with:
-//   Wendrel, session open: a line that is up, so the tick opens a session
-//     and the floating window shows; measured once both hold and the warm-up
-//     has passed;
-//   Wendrel, no session: the kernel's own line, with no connection;
+//                 [--instructions-window S] [--no-instructions] [--short]
+//                 [-platform offscreen|xcb]
+// Resident memory, CPU and instructions of Wendrel's own windows on a copy of
+// the benchmark database, against empty Qt programs, all in one run. Each
+// figure comes from its own child process, each Wendrel run at the same time
+// as the programs it is compared with:
+//   Wendrel, session open: the kernel's line polled as the program polls
+//     it, with the loopback interface for its line ($WENDREL_LINES=lo), up
+//     and running, so the tick opens a session and the floating window
+//     shows; measured once both hold and the warm-up has passed;
+//   Wendrel, no session: the kernel's own lines, with no connection;
 //   empty tray + label: a tray icon and one label redrawn at 2 Hz, the
 //     floating window's rate (bench_emptyqt tray-label);
 //   empty tray: a tray icon alone (bench_emptyqt tray);
@@ -16,7 +18,10 @@
 // voluntary context switches of all the process's threads; RSS is VmRSS at
 // the window's end. The two idle programs (Wendrel with no session and the
 // empty tray) are measured over a longer window, and given as CPU time and
-// wake-ups a minute. Prints a table and "measure, bar, figure" lines.
+// wake-ups a minute. Instructions are counted by callgrind (user space, all
+// threads), Wendrel with a session and the empty tray + label run under it
+// side by side over the same window (a minute unless told). Prints a table
+// and "measure, bar, figure" lines.
 
 #include "BenchProcess.h"
 #include "BenchProgram.h"
@@ -33,10 +38,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
+#include <net/if.h>
+#include <span>
 #include <unistd.h>
 
 namespace {
@@ -45,14 +55,31 @@ bool floatingWindowShown() {
     return TaskBarWindowForm && TaskBarWindowForm->isVisible();
 }
 
+// The interface the session run takes for its line: always there, and up
+// and running wherever anything runs.
+const char* const LineInterface = "lo";
+
+// Why the line interface would not give a session; empty when it will.
+QString lineInterfaceProblem() {
+    const QString folder = QStringLiteral("/sys/class/net/%1/").arg(LineInterface);
+    QFile flags(folder + "flags");
+    QFile operstate(folder + "operstate");
+    if (!flags.open(QIODevice::ReadOnly) || !operstate.open(QIODevice::ReadOnly))
+        return QStringLiteral("no interface %1 here").arg(LineInterface);
+    const uint value = QString::fromLatin1(flags.readAll().trimmed()).toUInt(nullptr, 0);
+    const QByteArray state = operstate.readAll().trimmed();
+    if (!(value & IFF_UP) || (state != "up" && state != "unknown"))
+        return QStringLiteral("the interface %1 is down: ip link set %1 up").arg(LineInterface);
+    return {};
+}
+
 // Wendrel's main() with its real windows, measured from inside its loop.
+// The line is the kernel's, as the program has it: which interfaces are
+// lines comes from $WENDREL_LINES.
 int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowMs) {
     WendrelApplication app(argc, argv);
     ReportingMessages messages;
     ProgramLayers layers(app, &messages);
-    ConnectedLine line;
-    if (withLine)
-        setDialupLine(&line);
 
     WindowMeasurement measurement(
         warmupMs, windowMs,
@@ -77,7 +104,6 @@ int wendrelChild(int argc, char** argv, bool withLine, int warmupMs, int windowM
         code = RunProgram({QApplication::applicationFilePath()});
         setAppWindows(nullptr);
     }
-    setDialupLine(nullptr);
     return code;
 }
 
@@ -105,6 +131,13 @@ void printLine(const QString& measure, const QString& platform, double bar, doub
                 qPrintable(QString::number(figure, 'f', decimals)));
 }
 
+// Instructions a minute of a child's window, from its callgrind dump.
+double instructionsPerMinute(const QMap<QString, QString>& values, const QString& outFile) {
+    const double count = CallgrindWindowInstructions(outFile);
+    const double minutes = values.value("wall_ns").toDouble() / 60e9;
+    return count < 0 || minutes <= 0 ? -1 : count / minutes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +153,8 @@ int main(int argc, char** argv) {
     double warmupS = 5;
     double windowS = 20;
     double idleWindowS = 60;
+    double instructionsWindowS = 60;
+    bool instructions = true;
     QString folder;
     QString platformError;
     const QString platform = ChosenPlatform(args, &platformError);
@@ -134,19 +169,24 @@ int main(int argc, char** argv) {
             windowS = std::max(1.0, args.value(++i).toDouble());
         else if (args[i] == "--idle-window")
             idleWindowS = std::max(1.0, args.value(++i).toDouble());
+        else if (args[i] == "--instructions-window")
+            instructionsWindowS = std::max(1.0, args.value(++i).toDouble());
+        else if (args[i] == "--no-instructions")
+            instructions = false;
         else if (args[i] == "--prepare-only")
             prepareOnly = args.value(++i);
         else if (args[i] == "--short") {
             warmupS = 2;
             windowS = 5;
             idleWindowS = 15;
+            instructionsWindowS = 15;
         } else if (args[i] == "-platform")
             ++i;
         else if (args[i].startsWith('-')) {
             std::fprintf(
-                stderr,
-                "usage: bench_resources [data folder] [--warmup S] [--window S] "
-                "[--idle-window S] [--short] [-platform offscreen|xcb] [--prepare-only DIR]\n");
+                stderr, "usage: bench_resources [data folder] [--warmup S] [--window S] "
+                        "[--idle-window S] [--instructions-window S] [--no-instructions] [--short] "
+                        "[-platform offscreen|xcb] [--prepare-only DIR]\n");
             return 2;
         } else
             folder = args[i];
@@ -159,10 +199,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
         }
-        std::printf("WENDREL_HOME=%s QT_QPA_PLATFORM=offscreen %s --child session|idle "
-                    "<warm-up ms> <window ms>\n",
-                    qPrintable(prepareOnly), qPrintable(QCoreApplication::applicationFilePath()));
+        std::printf("WENDREL_HOME=%s WENDREL_LINES=%s QT_QPA_PLATFORM=offscreen %s --child "
+                    "session|idle <warm-up ms> <window ms>\n",
+                    qPrintable(prepareOnly), LineInterface,
+                    qPrintable(QCoreApplication::applicationFilePath()));
         return 0;
+    }
+    if (const QString problem = lineInterfaceProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "The session run needs a line that is up: %s\n", qPrintable(problem));
+        return 1;
+    }
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (instructions && valgrind.isEmpty()) {
+        std::fprintf(stderr, "valgrind is missing: it counts the instructions (or give "
+                             "--no-instructions)\n");
+        return 1;
     }
     {
         InstanceLock probe;
@@ -188,15 +239,32 @@ int main(int argc, char** argv) {
     const QString warmupMs = QString::number(qRound(warmupS * 1000));
     const QString windowMs = QString::number(qRound(windowS * 1000));
     const QString idleWindowMs = QString::number(qRound(idleWindowS * 1000));
+    const QString instructionsWindowMs = QString::number(qRound(instructionsWindowS * 1000));
     const QString self = QCoreApplication::applicationFilePath();
     const QString emptyQt =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_emptyqt"));
     const int timeoutMs = int((warmupS + std::max(windowS, idleWindowS)) * 1000) + 60000;
+    // Under callgrind start-up is some fifty times slower: both windows
+    // start this long after the children, or as soon as both are ready.
+    const double instructionsStartS = warmupS + 30;
+    const int instructionsTimeoutMs =
+        int((instructionsStartS + instructionsWindowS) * 1000) + 300000;
+    const QString sessionCounts = temp.filePath(QStringLiteral("session.callgrind"));
+    const QString labelCounts = temp.filePath(QStringLiteral("label.callgrind"));
+    const auto underCallgrind = [&valgrind](const QString& outFile, QStringList command) {
+        return QStringList{valgrind, QStringLiteral("--tool=callgrind"), QStringLiteral("-q"),
+                           QStringLiteral("--callgrind-out-file=") + outFile} +
+               command;
+    };
 
     Row rows[] = {
-        {"Wendrel, session open", {}},   {"Wendrel, no session", {}},
-        {"empty tray + label 2 Hz", {}}, {"empty tray", {}},
+        {"Wendrel, session open", {}},
+        {"Wendrel, no session", {}},
+        {"empty tray + label 2 Hz", {}},
+        {"empty tray", {}},
         {"empty widgets (hidden)", {}},
+        {"Wendrel, session open (callgrind)", {}},
+        {"empty tray + label 2 Hz (callgrind)", {}},
     };
     const QStringList commands[] = {
         {self, "--child", "session", warmupMs, windowMs},
@@ -204,25 +272,49 @@ int main(int argc, char** argv) {
         {emptyQt, "tray-label", warmupMs, windowMs},
         {emptyQt, "tray", warmupMs, idleWindowMs},
         {emptyQt, "widget", warmupMs, windowMs},
+        underCallgrind(sessionCounts, {self, "--child", "session", warmupMs, instructionsWindowMs}),
+        underCallgrind(labelCounts, {emptyQt, "tray-label", warmupMs, instructionsWindowMs}),
     };
-    std::printf("Measuring 5 processes, %.0f s warm-up and a %.0f s window each, %.0f s for the "
-                "idle ones (platform %s)...\n",
-                warmupS, windowS, idleWindowS, qPrintable(platform));
+    // No comma before a number: bench/run-all would take the line for a figure.
+    std::printf("Measuring 5 processes (platform %s): %.0f s warm-up and a %.0f s window "
+                "each; %.0f s for the idle ones...\n",
+                qPrintable(platform), warmupS, windowS, idleWindowS);
+    if (instructions)
+        std::printf("and 2 under callgrind, over the same %.0f s window\n", instructionsWindowS);
     std::fflush(stdout);
     // Each Wendrel at the same time as its peers, so that the machine's
-    // drift touches them alike; one Wendrel at a time (it runs once).
-    const QList<QList<int>> together = {{0, 2, 4}, {1, 3}};
+    // drift touches them alike; one Wendrel at a time (it runs once, and
+    // the session runs need a copy each).
+    QList<QList<int>> together = {{0, 2, 4}, {1, 3}};
+    if (instructions)
+        together.append({5, 6});
     for (const QList<int>& group : together) {
+        const bool counted = group.contains(5);
+        if (counted) {
+            // A fresh copy: the first session run left its session closed
+            // in it, as a real program's would be.
+            QFile::remove(QDir(sessionHome).filePath(QStringLiteral("wendrel.db")));
+            if (!PrepareProgramFolder(folder, sessionHome, &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+        }
+        const QString windowAt = QString::number(MonotonicNs() + qint64(instructionsStartS * 1e9));
         QList<ChildCommand> started;
         for (const int i : group) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
             env.insert(QStringLiteral("WENDREL_HOME"), i == 1 ? idleHome : sessionHome);
+            if (i == 0 || i == 5)
+                env.insert(QStringLiteral("WENDREL_LINES"), QString::fromLatin1(LineInterface));
+            if (counted)
+                env.insert(QString::fromLatin1(WindowAtVariable), windowAt);
             QStringList arguments = commands[i];
             const QString program = arguments.takeFirst();
             started.append({program, arguments, env});
         }
-        const QList<QMap<QString, QString>> results = RunChildren(started, timeoutMs);
+        const QList<QMap<QString, QString>> results =
+            RunChildren(started, counted ? instructionsTimeoutMs : timeoutMs);
         for (qsizetype k = 0; k < group.size(); ++k) {
             const int i = group[k];
             rows[i].values = results[k];
@@ -253,7 +345,7 @@ int main(int argc, char** argv) {
                 rows[0].values.value("floating_shown") == "1.000" ? "yes" : "no");
     std::printf("%-26s %8s %9s %10s %10s %10s %8s %9s\n", "", "CPU %", "CPU ms", "CPU ms/min",
                 "wake-ups/s", "wake-ups/min", "RSS MB", "peak MB");
-    for (const Row& row : rows)
+    for (const Row& row : std::span(rows).first(5))
         std::printf("%-26s %8.3f %9.1f %10.1f %10.1f %12.0f %8.1f %9.1f\n", row.name,
                     row.cpuPercent(), row.cpuMs(), row.cpuMsPerMinute(), row.wakeupsPerSecond(),
                     row.wakeupsPerMinute(), row.rssMb(), row.peakRssMb());
@@ -268,6 +360,25 @@ int main(int argc, char** argv) {
               1);
     printLine("wake-ups no session /min", platform, rows[3].wakeupsPerMinute(),
               rows[1].wakeupsPerMinute(), 0);
+    if (instructions) {
+        const double session = instructionsPerMinute(rows[5].values, sessionCounts);
+        const double label = instructionsPerMinute(rows[6].values, labelCounts);
+        if (session <= 0 || label <= 0) {
+            std::fprintf(stderr, "No instruction counts in the callgrind dumps\n");
+            return 1;
+        }
+        const double apartS = std::abs(rows[5].values.value("window_start_ns").toDouble() -
+                                       rows[6].values.value("window_start_ns").toDouble()) /
+                              1e9;
+        if (apartS > 1)
+            std::printf("note: the callgrind windows started %.1f s apart\n", apartS);
+        printLine("instructions session open / empty tray + label 2 Hz", platform, 1.3,
+                  session / label, 2);
+        std::printf("instructions session open M/min (%s), -, %.2f\n", qPrintable(platform),
+                    session / 1e6);
+        std::printf("instructions empty tray + label 2 Hz M/min (%s), -, %.2f\n",
+                    qPrintable(platform), label / 1e6);
+    }
     std::printf("RSS session open MB (%s), -, %.1f\n", qPrintable(platform), rows[0].rssMb());
     std::printf("CPU session open ms/min (%s), -, %.1f\n", qPrintable(platform),
                 rows[0].cpuMsPerMinute());

@@ -1,12 +1,18 @@
-// bench_tick [data folder] [--seconds N]: one second of a session as the
-// program spends it (two ticks, 500 ms of clock apart, as its timer runs
-// them: zone lookup, pricing, alarms, record rewrite) against plain SQLite
-// committing the values of the record that changed in that second, the two
-// interleaved second by second so that the machine's drift touches both
-// alike. Prints "measure, bar, figure" lines: the median of the per-second
-// ratios and their spread (bar: 1.2x), and the medians behind them. The
-// database is copied (or generated, when no folder is given) into a
-// temporary folder, so the one given is never changed.
+// bench_tick [data folder] [--seconds N]: a session as the program spends
+// it, against plain SQLite committing what the program committed. The
+// program's tick runs every 500 ms of its timer, a few ms off the step (the
+// clock lands within 4 ms either side of it, in a fixed pseudo-random
+// pattern), and each tick is followed by what the event loop does for it:
+// the floating window, shown on the offscreen platform, lays out and paints
+// the texts the tick set. A tick's time is the tick (zone lookup, pricing,
+// alarms, record rewrite, the texts) and those posted events together. The
+// peer commits the record's changed values right after each tick of the
+// program that changed them, so the machine's drift touches both alike.
+// Prints "measure, bar, figure" lines: the median of the ratios of blocks
+// of ten seconds (bar 1.2x), their spread, the store's commits a second of
+// session (bar 1: one sync a second, whatever the jitter), and the medians
+// behind them. The database is copied (or generated, when no folder is
+// given) into a temporary folder, so the one given is never changed.
 
 #include "BenchData.h"
 #include "core/Alarms.h"
@@ -18,11 +24,12 @@
 #include "core/Session.h"
 #include "core/Settings.h"
 #include "core/State.h"
+#include "monitor/TaskBarWindow.h"
 #include "platform/Clock.h"
 #include "platform/DialupLine.h"
 #include "platform/Locale.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,13 +42,16 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <random>
 #include <utility>
 #include <vector>
 
 namespace {
 
 constexpr double BarRatio = 1.2;
-constexpr int TickMs = 500; // the program's tick timer
+constexpr int TickMs = 500;      // the program's tick timer
+constexpr int JitterMs = 4;      // how far off the step a tick may land
+constexpr int BlockSeconds = 10; // the ratio's block: some ten commits each
 
 // Today 600 ms past noon, moved on by hand; never set. The session opens in
 // the middle of a second, as a real line comes up: its seconds turn half a
@@ -52,7 +62,7 @@ public:
     // The program's own clock keeps the zone it asked for.
     QTimeZone zone() const override { return m_system.zone(); }
     bool setUtcMs(qint64) override { return false; }
-    void step(int ms) { m_now += ms; }
+    void set(qint64 ms) { m_now = ms; }
 
 private:
     SystemClock m_system;
@@ -194,20 +204,25 @@ QString fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
+// Counts the commits of the store's connection.
+int StoreCommits = 0;
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    DefaultToOffscreen();
+    QApplication app(argc, argv);
     QTemporaryDir temp;
     QString given;
     int seconds = 600;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--seconds") && i + 1 < args.size())
-            seconds = std::max(10, args[++i].toInt());
+            seconds = std::max(2 * BlockSeconds, args[++i].toInt());
         else
             given = args[i];
     }
+    seconds -= seconds % BlockSeconds;
     int days = 0;
     if (given.isEmpty()) {
         WriteBenchDatabase(temp.path(), &days);
@@ -229,6 +244,7 @@ int main(int argc, char** argv) {
     ProgramRunOnFullConnect = false;
     PlaySoundOnConnect = PlaySoundOnDisconnect = false;
     CheckClockTamper = false;
+    ShowTaskBarWindow = ShowFloatingWindow = true; // the defaults, said
     SteppingClock clock;
     setClock(&clock);
     ConnectedLine line;
@@ -244,15 +260,28 @@ int main(int argc, char** argv) {
     if (days == 0)
         days = int(StrToDate(UserCreationDate).daysTo(TheClock().Today())) + 1;
 
+    // The floating window as the program has it: made at start, shown by
+    // the session's opening.
+    TTaskBarWindowForm floating;
     ConnectionPoll();
     SessionTick();
-    if (!SessionOpen) {
-        std::fprintf(stderr, "No session opened\n");
+    QCoreApplication::processEvents(); // shown and painted once
+    if (!SessionOpen || !floating.isVisible()) {
+        std::fprintf(stderr, "No session opened, or no floating window shown\n");
         return 1;
     }
+    // The steps of the timer from the session's opening, and where each
+    // tick lands off its step: the same pattern every run.
+    qint64 stepMs = clock.nowUtcMs();
+    std::minstd_rand pattern(22);
+    std::uniform_int_distribution<int> jitter(-JitterMs, JitterMs);
     const auto tick = [&] {
-        clock.step(TickMs);
+        stepMs += TickMs;
+        clock.set(stepMs + jitter(pattern));
         SessionTick();
+        // The event loop's share of the tick: the texts' layout requests
+        // and the floating window's paint.
+        QCoreApplication::sendPostedEvents();
     };
     for (int i = 0; i < 20; ++i) // warm the caches
         tick();
@@ -262,10 +291,20 @@ int main(int argc, char** argv) {
     // one that overwrites a log already grown, as the filling left it.
     for (sqlite3* db : {RegistryObject->handle(), plain.handle()})
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_commit_hook(
+        RegistryObject->handle(),
+        [](void*) {
+            ++StoreCommits;
+            return 0;
+        },
+        nullptr);
     QStringList record = sessionRecord();
-    // The two ticks of each second apart: at .100 of the clock the end
-    // time moves, at .600 the session's second.
-    std::vector<double> tickNs[2], secondNs, plainNs, ratios;
+    const int firstSeconds = SessionSeconds;
+    // The two ticks of each second apart: near .100 of the clock the end
+    // time moves, near .600 the session's second.
+    std::vector<double> tickNs[2], plainNs, blockRatios;
+    double blockTicksNs = 0, blockPlainNs = 0;
+    std::vector<double> secondNs;
     qint64 tickCpuNs = 0; // user + system time of the ticks alone
     for (int s = 0; s < seconds; ++s) {
         double second = 0;
@@ -275,46 +314,57 @@ int main(int argc, char** argv) {
             tickCpuNs += cpuNs() - cpuBefore;
             tickNs[k].push_back(ns);
             second += ns;
+            // What the tick wrote: the fields that changed, as text.
+            const QStringList now = sessionRecord();
+            QList<std::pair<int, QByteArray>> changed;
+            for (int field = 0; field < now.size(); ++field)
+                if (now[field] != record.value(field))
+                    changed.append({field, now[field].toUtf8()});
+            record = now;
+            if (!changed.isEmpty()) {
+                const double peer = nsOf([&] { plain.commit(changed); });
+                plainNs.push_back(peer);
+                blockPlainNs += peer;
+            }
         }
-        // What the program had to write in this second: the fields that
-        // changed, as text.
-        const QStringList now = sessionRecord();
-        QList<std::pair<int, QByteArray>> changed;
-        for (int field = 0; field < now.size(); ++field)
-            if (now[field] != record.value(field))
-                changed.append({field, now[field].toUtf8()});
-        record = now;
-        if (changed.isEmpty()) {
-            std::fprintf(stderr, "The record did not change in a second\n");
-            return 1;
-        }
-        const double peer = nsOf([&] { plain.commit(changed); });
         secondNs.push_back(second);
-        plainNs.push_back(peer);
-        ratios.push_back(second / peer);
+        blockTicksNs += second;
+        if ((s + 1) % BlockSeconds == 0) {
+            if (blockPlainNs <= 0) {
+                std::fprintf(stderr, "The record did not change in %d s\n", BlockSeconds);
+                return 1;
+            }
+            blockRatios.push_back(blockTicksNs / blockPlainNs);
+            blockTicksNs = blockPlainNs = 0;
+        }
     }
+    sqlite3_commit_hook(RegistryObject->handle(), nullptr, nullptr);
     const int priced = SessionSeconds;
+    const int sessionSeconds = SessionSeconds - firstSeconds;
     CloseSession();
 
-    std::printf("%d s of a session (%d s priced, %d ticks of %d ms), interleaved second by "
-                "second with plain SQLite; %d days of records\n",
-                seconds, priced, int(tickNs[0].size() + tickNs[1].size()), TickMs, days);
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::vector<double> sorted = ratios;
+    std::printf("%d s of a session (%d s priced, %d ticks of %d ms, landing within %d ms of the "
+                "step), interleaved tick by tick with plain SQLite; the floating window shown "
+                "offscreen; %d days of records\n",
+                seconds, priced, int(tickNs[0].size() + tickNs[1].size()), TickMs, JitterMs, days);
+    const auto [low, high] = std::minmax_element(blockRatios.begin(), blockRatios.end());
+    std::vector<double> sorted = blockRatios;
     std::sort(sorted.begin(), sorted.end());
     const double q1 = sorted[sorted.size() / 4];
     const double q3 = sorted[sorted.size() * 3 / 4];
-    printLine("tick / plain SQLite commit, per second (median)", BarRatio,
-              fixed(median(ratios), 2));
-    printLine("tick / plain SQLite commit, quartiles", BarRatio,
+    printLine("ticks / plain SQLite commits, 10 s blocks (median)", BarRatio,
+              fixed(median(blockRatios), 2));
+    printLine("ticks / plain SQLite commits, 10 s blocks, quartiles", BarRatio,
               fixed(q1, 2) + " .. " + fixed(q3, 2));
-    // Single seconds swing with the disk's syncs: shown, held to no bar.
-    printLine("tick / plain SQLite commit, min .. max", 0,
+    // Blocks swing with the disk's syncs: shown, held to no bar.
+    printLine("ticks / plain SQLite commits, 10 s blocks, min .. max", 0,
               fixed(*low, 2) + " .. " + fixed(*high, 2));
+    printLine("store commits a second of session", 1,
+              fixed(double(StoreCommits) / std::max(1, sessionSeconds), 2));
     printLine("one second of ticks us (median)", 0, fixed(median(secondNs) / 1e3, 1));
     printLine("tick on the clock's second us (median)", 0, fixed(median(tickNs[0]) / 1e3, 1));
     printLine("tick on the session's second us (median)", 0, fixed(median(tickNs[1]) / 1e3, 1));
-    printLine("plain SQLite commit of a second us (median)", 0, fixed(median(plainNs) / 1e3, 1));
+    printLine("plain SQLite commit us (median)", 0, fixed(median(plainNs) / 1e3, 1));
     // Comparable with the CPU a minute of a running program with a session.
     printLine("CPU of the ticks ms/min of session", 0, fixed(tickCpuNs / 1e6 / seconds * 60, 1));
     setDialupLine(nullptr);

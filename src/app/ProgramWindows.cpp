@@ -60,6 +60,8 @@ ProgramWindows::ProgramWindows() : m_dialogs(std::make_unique<DialogShow>()) {
 // The windows go in the reverse order of their creation.
 ProgramWindows::~ProgramWindows() {
     m_banner.reset();
+    if (Bill() == &m_billOnDemand)
+        setBillView(nullptr);
     m_bill.reset();
     m_taskBar.reset();
     m_main.reset();
@@ -69,8 +71,27 @@ ProgramWindows::~ProgramWindows() {
 void ProgramWindows::CreatePermanentWindows() {
     m_main = std::make_unique<TMainAppForm>();
     m_taskBar = std::make_unique<TTaskBarWindowForm>();
-    m_bill = std::make_unique<TBillForm>();
+    setBillView(&m_billOnDemand);
     m_banner = std::make_unique<TPopupMenuForm>();
+}
+
+bool ProgramWindows::BillOnDemand::IsBillVisible() const {
+    return m_windows.m_bill && m_windows.m_bill->IsBillVisible();
+}
+
+void ProgramWindows::BillOnDemand::ShowEndOfPeriodBill() {
+    made().ShowEndOfPeriodBill();
+}
+
+void ProgramWindows::BillOnDemand::ShowBill() {
+    made().ShowBill();
+}
+
+// The window takes over as the bill once made.
+BillView& ProgramWindows::BillOnDemand::made() {
+    if (!m_windows.m_bill)
+        m_windows.m_bill = std::make_unique<TBillForm>();
+    return *m_windows.m_bill;
 }
 
 int ProgramWindows::ScreenWidth() const {

@@ -54,12 +54,64 @@ QString clockText(const QDateTime& Moment) {
 // The texts of the open session's record at End, and the fields they go to.
 constexpr int RecordFields[] = {sfStartTime, sfEndTime, sfEndDate, sfTimeOnline, sfCost};
 constexpr int RecordFieldCount = int(std::size(RecordFields));
-constexpr int EndTimeField = 1;
-static_assert(RecordFields[EndTimeField] == sfEndTime);
+// The end's texts: they follow the clock, not the session.
+constexpr bool isEndField(int Index) {
+    return RecordFields[Index] == sfEndTime || RecordFields[Index] == sfEndDate;
+}
 using RecordTexts = std::array<QString, RecordFieldCount>;
 
+// The start's text, made again only for another start, zone or separator:
+// the start does not move, and making it costs a zone conversion a tick.
+const QString& startTimeText() {
+    static bool made = false;
+    static qint64 start = 0;
+    static QTimeZone zone;
+    static QChar separator;
+    static QString text;
+    const QTimeZone clockZone = TheClock().zone();
+    if (!made || start != SessionStartTime || zone != clockZone ||
+        separator != Fmt().TimeSeparator) {
+        text = clockText(TheClock().toLocal(SessionStartTime));
+        made = true;
+        start = SessionStartTime;
+        zone = clockZone;
+        separator = Fmt().TimeSeparator;
+    }
+    return text;
+}
+
+// A day's text as DateToStr writes it, made again only for another day or
+// date format: the record's day and end date are the same all day long.
+class DayText {
+public:
+    const QString& operator()(const QDate& Day) {
+        const FormatSettings& fs = Fmt();
+        if (!m_made || m_day != Day || m_picture != fs.ShortDateFormat ||
+            m_separator != fs.DateSeparator || m_locale != fs.LocaleName) {
+            m_text = DateToStr(Day);
+            m_made = true;
+            m_day = Day;
+            m_picture = fs.ShortDateFormat;
+            m_separator = fs.DateSeparator;
+            m_locale = fs.LocaleName;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_made = false;
+    QDate m_day;
+    QString m_picture;
+    QChar m_separator;
+    QString m_locale;
+    QString m_text;
+};
+
+DayText EndDateText;
+DayText SessionDateText;
+
 RecordTexts recordTexts(const QDateTime& End) {
-    return {clockText(TheClock().toLocal(SessionStartTime)), clockText(End), DateToStr(End.date()),
+    return {startTimeText(), clockText(End), EndDateText(End.date()),
             QString::number(SessionSeconds), FloatToStr(SessionCost)};
 }
 
@@ -100,43 +152,38 @@ bool writtenRecordHolds(const QString& DateText) {
            Written.DateText == DateText && Written.Changes == recordKeyChanges(DateText);
 }
 
-// Whether the last tick left a moved end time unwritten.
-bool EndTimeWaiting = false;
-
 // Writes the open session's record (the number of its date key's last
 // session), each text only where the stored record is not known to hold it
 // already. The whole record is written in one transaction, so a crash
 // leaves the record of one moment and never a mix of two; a record that
 // already holds every text commits nothing.
 //
-// The end time moves at the clock's whole second, the time online half a
-// second or so later, at the session's: written apart they would cost two
-// syncs a second. With EndMayWait a moved end time alone waits for the next
-// tick (never longer), which writes it with the new second.
+// The end (time and date) moves at the clock's whole second, the time
+// online at the session's, which falls anywhere in the clock's second: a
+// tick a few ms either side of one of them would split them into two syncs
+// a second. With EndMayWait a moved end alone is left unwritten: the time
+// online moves once every 1000 ms of the session and writes it with the
+// rest, so the session commits once a second whatever the timer's jitter,
+// and the stored end is never more than a second behind. A kill loses at
+// most the end of the ticks since that write; the closing writes the last
+// end.
 void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     if (!RegistryObject)
         throw RegistryError("The Wendrel database is not open.");
-    const QString dateText = DateToStr(SessionDate);
+    const QString dateText = SessionDateText(SessionDate);
     const RecordTexts texts = recordTexts(End);
     const bool known = writtenRecordHolds(dateText);
-    const auto sameBut = [&](int Skipped) {
+    const auto same = [&](bool EndToo) {
         for (int i = 0; i < RecordFieldCount; ++i) {
-            if (i != Skipped && Written.Texts[i] != texts[i])
+            if ((EndToo || !isEndField(i)) && Written.Texts[i] != texts[i])
                 return false;
         }
         return true;
     };
-    if (known && sameBut(-1)) {
+    if (known && same(!EndMayWait)) {
         SessionCount = Written.Count;
-        EndTimeWaiting = false;
         return;
     }
-    if (known && EndMayWait && !EndTimeWaiting && sameBut(EndTimeField)) {
-        SessionCount = Written.Count;
-        EndTimeWaiting = true;
-        return;
-    }
-    EndTimeWaiting = false;
     Written.Valid = false;
     StoreTransaction transaction;
     if (known) {
@@ -365,6 +412,86 @@ void UpdateSessionInformation() {
     StoreWriteSucceeded();
 }
 
+namespace {
+
+// What the floating window's texts show, and the formats they are made in.
+struct MonitorFigures {
+    int Seconds = 0;
+    double Cost = 0;
+    double Account = 0;
+    double Daily = 0;
+    double Received = 0;
+    double Transmitted = 0;
+    bool CostsFirst = false;
+    bool ShowAccount = false, ShowDaily = false, ShowReceived = false, ShowTransmitted = false;
+    QString Currency;
+    int CurrencyFormat = 0;
+    int NegativeFormat = 0;
+    int Decimals = 0;
+    QChar DecimalSeparator;
+    QChar ThousandSeparator;
+    bool operator==(const MonitorFigures&) const = default;
+};
+
+MonitorFigures monitorFigures() {
+    const FormatSettings& fs = Fmt();
+    return {SessionSeconds,
+            SessionCost,
+            AccountCost,
+            DailyCost,
+            ReceivedDelta,
+            TransmittedDelta,
+            ShowCostsBeforeTime,
+            ShowMonitorAccountCost,
+            ShowMonitorDailyCost,
+            ShowMonitorReceived,
+            ShowMonitorTransmitted,
+            fs.CurrencyString,
+            fs.CurrencyFormat,
+            fs.NegCurrFormat,
+            fs.CurrencyDecimals,
+            fs.DecimalSeparator,
+            fs.ThousandSeparator};
+}
+
+// The shown texts of the floating window, made again only when a figure,
+// a format or a choice of texts moved: the time online moves once a
+// second, the ticks come twice.
+struct MonitorTexts {
+    bool Made = false;
+    MonitorFigures Figures;
+    QString Timer, Account, Daily, Received, Transmitted;
+};
+
+const MonitorTexts& monitorTexts() {
+    static MonitorTexts texts;
+    MonitorFigures figures = monitorFigures();
+    if (texts.Made && texts.Figures == figures)
+        return texts;
+    const QString cost = FormatCurrency(SessionCost);
+    const QString time = OnlineIntegerToString(SessionSeconds);
+    texts.Timer =
+        ShowCostsBeforeTime ? "Cost " + cost + "  Time " + time : "Time " + time + "  Cost " + cost;
+    if (ShowMonitorAccountCost)
+        texts.Account = "Account " + FormatCurrency(AccountCost);
+    if (ShowMonitorDailyCost)
+        texts.Daily = "Daily " + FormatCurrency(DailyCost);
+    if (ShowMonitorReceived)
+        texts.Received =
+            "Rec " + FormatFixed(ReceivedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S";
+    if (ShowMonitorTransmitted)
+        texts.Transmitted =
+            "Tran " + FormatFixed(TransmittedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S";
+    texts.Figures = std::move(figures);
+    texts.Made = true;
+    return texts;
+}
+
+} // namespace
+
+// Every tick gives the window its texts, so that one laid out again with
+// its samples shows the figures from the next tick; a text the window holds
+// already changes nothing there.
 void UpdateSessionMonitor() {
     TRACK("Global Unit", "UpdateSessionMonitor");
     if (!ShowTaskBarWindow)
@@ -372,24 +499,16 @@ void UpdateSessionMonitor() {
     FloatingWindowView* floating = FloatingWindow();
     if (!floating)
         return;
-    const QString cost = FormatCurrency(SessionCost);
-    const QString time = OnlineIntegerToString(SessionSeconds);
-    floating->SetMonitorText(QStringLiteral("TimerFloatingText"),
-                             ShowCostsBeforeTime ? "Cost " + cost + "  Time " + time
-                                                 : "Time " + time + "  Cost " + cost);
+    const MonitorTexts& texts = monitorTexts();
+    floating->SetMonitorText(QStringLiteral("TimerFloatingText"), texts.Timer);
     if (ShowMonitorAccountCost)
-        floating->SetMonitorText(QStringLiteral("AccountText"),
-                                 "Account " + FormatCurrency(AccountCost));
+        floating->SetMonitorText(QStringLiteral("AccountText"), texts.Account);
     if (ShowMonitorDailyCost)
-        floating->SetMonitorText(QStringLiteral("DailyText"), "Daily " + FormatCurrency(DailyCost));
+        floating->SetMonitorText(QStringLiteral("DailyText"), texts.Daily);
     if (ShowMonitorReceived)
-        floating->SetMonitorText(
-            QStringLiteral("ReceivedText"),
-            "Rec " + FormatFixed(ReceivedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+        floating->SetMonitorText(QStringLiteral("ReceivedText"), texts.Received);
     if (ShowMonitorTransmitted)
-        floating->SetMonitorText(
-            QStringLiteral("TransmittedText"),
-            "Tran " + FormatFixed(TransmittedDelta / ConnectionPollIntervalMs, 2, 2) + "K/S");
+        floating->SetMonitorText(QStringLiteral("TransmittedText"), texts.Transmitted);
 }
 
 void CloseSession() {

@@ -47,11 +47,6 @@ TTaskBarWindowForm::TTaskBarWindowForm(QWidget* parent)
     ReceivedText = addText("ReceivedText");
     TransmittedText = addText("TransmittedText");
 
-    // Without a parent the outline is a window of its own and can stand
-    // anywhere on the screen.
-    Outline = new QRubberBand(QRubberBand::Rectangle);
-    Outline->setObjectName(QStringLiteral("DragOutline"));
-
     // Laid out from the start, so that start-up centres it by its true width.
     ArrangeTaskBarWindow();
     TaskBarWindowForm = this;
@@ -218,6 +213,13 @@ void TTaskBarWindowForm::TimerFloatingTextMouseDown(QMouseEvent* event) {
     DragPoint = event->position().toPoint();
     DragStartPoint = DragPoint;
     FocusRect = geometry();
+    if (!Outline) {
+        // Made at the first drag, which most runs never see. Without a
+        // parent the outline is a window of its own and can stand anywhere
+        // on the screen.
+        Outline = new QRubberBand(QRubberBand::Rectangle);
+        Outline->setObjectName(QStringLiteral("DragOutline"));
+    }
     Outline->setGeometry(FocusRect);
     Outline->show();
     Dragging = true;
@@ -251,6 +253,7 @@ void TTaskBarWindowForm::TimerFloatingTextMouseUp(QMouseEvent* event) {
 }
 
 void TTaskBarWindowForm::endDrag() {
-    Outline->hide();
+    if (Outline)
+        Outline->hide();
     Dragging = false;
 }

@@ -7,8 +7,10 @@
 #include "core/GlobalUnit.h"
 #include "monitor/MainApp.h"
 #include "monitor/Password.h"
+#include "reports/Bill.h"
 #include "setup/Wizard.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -73,6 +75,39 @@ private slots:
         QVERIFY2(!mapped.contains("/imageformats/"), "an image plugin was loaded");
     }
 
+    // The bill window is made when first shown, not at start-up, where it
+    // would hold its memory for the whole run; that one window serves every
+    // later showing.
+    void theBillIsMadeAtItsFirstShowingAndKept() {
+        ProgramWindows windows;
+        windows.CreatePermanentWindows();
+        QVERIFY(!BillForm);
+        QVERIFY(Bill());
+        QVERIFY(!Bill()->IsBillVisible());
+        QPointer<QDialog> shown;
+        bool visible = false;
+        {
+            WhenModal answer([&](QDialog* modal) {
+                shown = modal;
+                visible = Bill()->IsBillVisible();
+                modal->reject();
+            });
+            Bill()->ShowBill();
+        }
+        QVERIFY(shown && shown == BillForm);
+        QVERIFY(visible);
+        QVERIFY(!Bill()->IsBillVisible());
+        QDialog* again = nullptr;
+        {
+            WhenModal answer([&](QDialog* modal) {
+                again = modal;
+                modal->reject();
+            });
+            Bill()->ShowEndOfPeriodBill();
+        }
+        QCOMPARE(again, shown.data());
+    }
+
     void theTitlesAreTheCaptionsAsWritten() {
         ProgramLayers layers(*static_cast<WendrelApplication*>(qApp), messages);
         // A closed session titles the application again.
@@ -128,7 +163,7 @@ private slots:
         const ChildResult run = runThisTestAsChild(
             ChildVariable, QProcessEnvironment::systemEnvironment(), "-screen 0 1024x768x24");
         QVERIFY2(run.passed, qPrintable(run.output));
-        QVERIFY2(run.output.contains("Totals: 5 passed, 0 failed"), qPrintable(run.output));
+        QVERIFY2(run.output.contains("Totals: 6 passed, 0 failed"), qPrintable(run.output));
     }
 };
 

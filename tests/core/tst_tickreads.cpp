@@ -16,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace {
 
 const QDate Day(2026, 3, 16); // a Monday
@@ -40,6 +42,30 @@ unsigned fileVersion(sqlite3* db) {
     sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
     return version;
 }
+
+// Counts the commits of one connection while it lives: each is a sync.
+class CommitCounter {
+public:
+    explicit CommitCounter(sqlite3* db) : m_db(db) {
+        sqlite3_commit_hook(
+            db,
+            [](void* count) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &commits);
+    }
+    ~CommitCounter() { sqlite3_commit_hook(m_db, nullptr, nullptr); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    int commits = 0;
+
+private:
+    sqlite3* m_db;
+};
+
+// Where the timer's ticks land, in ms off the steps of 500 ms: its jitter.
+using Jitter = std::function<int(int Tick)>;
 
 } // namespace
 
@@ -212,6 +238,61 @@ private slots:
         QString end;
         GetFromDataFile(1, day, 1, end, sfEndTime);
         QCOMPARE(end, TheClock().Now().time().toString("hh:mm:ss"));
+    }
+
+    // Ticks a few ms either side of the steps of 500 ms, against sessions
+    // whose seconds turn at several points of the clock's: one commit a
+    // second of session, each with the time online of its tick, and never a
+    // moved end written alone.
+    void aJitteredTimerCommitsOnceASecond_data() {
+        QTest::addColumn<int>("openedAtMs"); // into the clock's second
+        QTest::addColumn<Jitter>("jitter");
+        const std::pair<const char*, Jitter> patterns[] = {
+            {"on the steps", [](int) { return 0; }},
+            {"3 ms either side, alternating", [](int k) { return k % 2 ? 3 : -3; }},
+            {"3 ms early on the session's second", [](int k) { return k % 2 ? 0 : -3; }},
+            {"3 ms late on the session's second", [](int k) { return k % 2 ? 0 : 3; }},
+            {"drifting from 19 ms early to 20 late", [](int k) { return k - 20; }},
+            {"one tick 4 ms early", [](int k) { return k == 12 ? -4 : 0; }},
+            {"one tick 40 ms late", [](int k) { return k == 13 ? 40 : 0; }},
+            {"scattered within 4 ms", [](int k) { return (k * 7919) % 9 - 4; }},
+        };
+        for (const int openedAt : {600, 2, 998}) {
+            for (const auto& [name, jitter] : patterns)
+                QTest::addRow("opened at .%03d, %s", openedAt, name) << openedAt << jitter;
+        }
+    }
+    void aJitteredTimerCommitsOnceASecond() {
+        QFETCH(int, openedAtMs);
+        QFETCH(Jitter, jitter);
+        clock->advanceMs(openedAtMs);
+        const qint64 openedMs = TheClock().nowUtcMs();
+        OpenSession();
+        QVERIFY(SessionOpen);
+        const int firstSeconds = SessionSeconds;
+        const QString day = DateToStr(Day);
+        const CommitCounter counter(db->store().handle());
+        int moves = 0; // ticks that moved the time online
+        for (int k = 1; k <= 40; ++k) {
+            const int before = SessionSeconds;
+            const int commitsBefore = counter.commits;
+            clock->advanceMs(openedMs + 500 * k + jitter(k) - TheClock().nowUtcMs());
+            tick();
+            moves += SessionSeconds != before ? 1 : 0;
+            // A commit only with a moved time online, which is always written.
+            QCOMPARE(counter.commits - commitsBefore, SessionSeconds != before ? 1 : 0);
+            QString end, online;
+            GetFromDataFile(1, day, 1, end, sfEndTime);
+            GetFromDataFile(1, day, 1, online, sfTimeOnline);
+            QCOMPARE(online, QString::number(SessionSeconds));
+            const QTime now = TheClock().Now().time();
+            QVERIFY2(QTime::fromString(end, "hh:mm:ss").secsTo(now) <= 1, qPrintable(end));
+        }
+        // Some twenty seconds of session, each moved on by a tick of its
+        // own, which gave its one commit.
+        QVERIFY(SessionSeconds - firstSeconds >= 19);
+        QCOMPARE(moves, SessionSeconds - firstSeconds);
+        QCOMPARE(counter.commits, moves);
     }
 };
 

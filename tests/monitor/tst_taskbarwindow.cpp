@@ -194,6 +194,16 @@ private slots:
             QCOMPARE(text(form, "TransmittedText")->text(), QString("Tran 0.25K/S"));
             QCOMPARE(form.size(), laidOut);
 
+            // The same figures again: a window laid out anew with its samples
+            // takes them back, and a changed order shows at once.
+            form.ArrangeTaskBarWindow();
+            ShowCostsBeforeTime = false;
+            UpdateSessionMonitor();
+            QCOMPARE(text(form, "TimerFloatingText")->text(),
+                     "Time 01:02:05  Cost " + FormatCurrency(1.2345));
+            QCOMPARE(text(form, "AccountText")->text(), "Account " + FormatCurrency(12.5));
+            QCOMPARE(text(form, "TransmittedText")->text(), QString("Tran 0.25K/S"));
+
             if (qEnvironmentVariableIsSet("WENDREL_SCREENSHOTS"))
                 QVERIFY(form.grab().save("/tmp/floating.png"));
 
