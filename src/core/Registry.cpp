@@ -252,6 +252,30 @@ int SessionNumberOfName(QByteArrayView Name) {
                : 0;
 }
 
+QByteArray FoldedStoredName(const QString& Name) {
+    return Name.toLower().toUtf8();
+}
+
+int FoldedSessionNumber(QByteArrayView Name, QByteArrayView& Field) {
+    static const QByteArray head = FoldedStoredName(StoredName::Session);
+    Field = QByteArrayView();
+    if (!Name.startsWith(head))
+        return 0;
+    qsizetype i = head.size();
+    if (i >= Name.size() || Name[i] < '1' || Name[i] > '9')
+        return 0;
+    int k = 0;
+    for (; i < Name.size() && Name[i] >= '0' && Name[i] <= '9'; ++i) {
+        k = k * 10 + (Name[i] - '0');
+        if (k > MaxSessionsPerDay)
+            return 0;
+    }
+    if (i >= Name.size() || Name[i] != '-')
+        return 0;
+    Field = Name.sliced(i);
+    return k;
+}
+
 int ReadSessionCount(const QString& SubKey) {
     const std::optional<qint64> stored = storedCount(StoredName::NumberOfSessions, SubKey);
     if (!stored || *stored == 0 || !RegistryObject)

@@ -105,6 +105,14 @@ constexpr int MaxSessionsPerDay = 86400;
 // MaxSessionsPerDay. The byte form takes UTF-8 names.
 int SessionNumberOfName(QStringView Name);
 int SessionNumberOfName(QByteArrayView Name);
+// A stored name as the store's reads of whole keys hand it over: folded to
+// lower case, UTF-8.
+QByteArray FoldedStoredName(const QString& Name);
+// k of a folded session value's name "session<k>-<field>", as
+// SessionNumberOfName reads it (0 for any other name), and in Field the
+// rest of the name from its "-". Parsed in place: years of values come
+// through here.
+int FoldedSessionNumber(QByteArrayView Name, QByteArrayView& Field);
 
 // "NumberOfSessions" of a day's session key, bounded by its sessions'
 // values (BoundedCount). A new session of the day takes the next number.

@@ -114,46 +114,29 @@ namespace {
 // one by one.
 constexpr qint64 DaysWorthReadingAtOnce = 400;
 
-// The names as the store hands them over: folded, UTF-8.
-QByteArray foldedName(const QString& Name) {
-    return Name.toLower().toLatin1();
-}
-const QByteArray FoldedSessionCount = foldedName(StoredName::NumberOfSessions);
-const QByteArray FoldedSession = foldedName(StoredName::Session);
+const QByteArray FoldedSessionCount = FoldedStoredName(StoredName::NumberOfSessions);
 
 // The values of a session the lists read, as DayReader names them.
 enum { TimeField, CostField, StartField, EndField, ListFieldCount };
 const QByteArray FoldedSuffixes[ListFieldCount] = {
-    foldedName(SessionFieldSuffix(sfTimeOnline)), foldedName(SessionFieldSuffix(sfCost)),
-    foldedName(SessionFieldSuffix(sfStartTime)), foldedName(SessionFieldSuffix(sfEndTime))};
+    FoldedStoredName(SessionFieldSuffix(sfTimeOnline)),
+    FoldedStoredName(SessionFieldSuffix(sfCost)), FoldedStoredName(SessionFieldSuffix(sfStartTime)),
+    FoldedStoredName(SessionFieldSuffix(sfEndTime))};
 
 // k of a session value's name "session<k>-..." as SessionNumberOfName reads
 // it (0 for none), in one pass with Field: which of the list's values it is
 // (-1 for any other).
 int sessionOfName(QByteArrayView Name, int& Field) {
     Field = -1;
-    const QByteArrayView head(FoldedSession);
-    if (!Name.startsWith(head))
-        return 0;
-    qsizetype i = head.size();
-    if (i >= Name.size() || Name[i] < '1' || Name[i] > '9')
-        return 0;
-    qint64 k = 0;
-    for (; i < Name.size() && Name[i] >= '0' && Name[i] <= '9'; ++i) {
-        k = k * 10 + (Name[i] - '0');
-        if (k > MaxSessionsPerDay)
-            return 0;
-    }
-    if (i >= Name.size() || Name[i] != '-')
-        return 0;
-    const QByteArrayView rest = Name.sliced(i);
-    for (int f = 0; f < ListFieldCount; ++f) {
+    QByteArrayView rest;
+    const int k = FoldedSessionNumber(Name, rest);
+    for (int f = 0; k != 0 && f < ListFieldCount; ++f) {
         if (rest == QByteArrayView(FoldedSuffixes[f])) {
             Field = f;
             break;
         }
     }
-    return int(k);
+    return k;
 }
 
 bool isAscii(QByteArrayView Text) {

@@ -351,13 +351,10 @@ bool asciiLower(const QString& Name, QByteArray& Folded) {
 }
 
 // The names the day walk compares, folded as the store hands them over.
-QByteArray foldedName(const QString& Name) {
-    return Name.toLower().toLatin1();
-}
-const QByteArray FoldedSessionCount = foldedName(StoredName::NumberOfSessions);
-const QByteArray FoldedSession = foldedName(StoredName::Session);
-const QByteArray FoldedTimeOnline = foldedName(SessionFieldSuffix(sfTimeOnline));
-const QByteArray FoldedCost = foldedName(SessionFieldSuffix(sfCost));
+const QByteArray FoldedSessionCount = FoldedStoredName(StoredName::NumberOfSessions);
+const QByteArray FoldedSession = FoldedStoredName(StoredName::Session);
+const QByteArray FoldedTimeOnline = FoldedStoredName(SessionFieldSuffix(sfTimeOnline));
+const QByteArray FoldedCost = FoldedStoredName(SessionFieldSuffix(sfCost));
 
 // Byte comparisons inline: every value of every day goes through them.
 bool sameBytes(QByteArrayView A, QByteArrayView B) {
@@ -375,21 +372,10 @@ enum class SessionField { Other, TimeOnline, Cost };
 // place, any other left to SessionNumberOfName.
 int sessionValue(QByteArrayView Name, SessionField& Field) {
     Field = SessionField::Other;
-    const QByteArrayView head(FoldedSession);
-    if (!startsWith(Name, head))
+    if (!startsWith(Name, FoldedSession))
         return SessionNumberOfName(Name);
-    qsizetype i = head.size();
-    if (i >= Name.size() || Name[i] < '1' || Name[i] > '9')
-        return 0;
-    int k = 0;
-    for (; i < Name.size() && Name[i] >= '0' && Name[i] <= '9'; ++i) {
-        k = k * 10 + (Name[i] - '0');
-        if (k > MaxSessionsPerDay)
-            return 0;
-    }
-    if (i >= Name.size() || Name[i] != '-')
-        return 0;
-    const QByteArrayView rest = Name.sliced(i);
+    QByteArrayView rest;
+    const int k = FoldedSessionNumber(Name, rest);
     if (sameBytes(rest, FoldedTimeOnline))
         Field = SessionField::TimeOnline;
     else if (sameBytes(rest, FoldedCost))
