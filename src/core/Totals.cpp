@@ -563,6 +563,7 @@ DayTotalsCache* currentDays(qint64 Days) {
         if (changes != cache.Changes || Fmt().DecimalSeparator != cache.Decimal) {
             cache.Loaded = false;
             cache.Changes = changes;
+            cache.Decimal = Fmt().DecimalSeparator;
             cache.DaysWalked = 0;
         }
         if (!cache.Loaded) {
@@ -570,7 +571,6 @@ DayTotalsCache* currentDays(qint64 Days) {
             if (cache.DaysWalked <= daysWorthWalking())
                 return nullptr;
             cache.ByDay.clear();
-            cache.Decimal = Fmt().DecimalSeparator;
             loadDays(*RegistryObject, path, cache.ByKey);
             cache.Changes = RegistryObject->changesUnder(cache.Watched);
             if (cache.Changes != changes)

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <limits>
 
 namespace {
@@ -414,6 +416,30 @@ private slots:
         QCOMPARE(AccountSessions, walk(QDate(2024, 3, 1), QDate(2026, 3, 3)).sessions);
         QCOMPARE(AccountSessions, 1);
         QCOMPARE(AccountTimeOnline, 30);
+    }
+
+    // Period after period, as the bill and the report ask for them: once
+    // more days are asked for than are worth walking, the days are read at
+    // once and later periods read nothing of the store's days.
+    void shortPeriodsComeToBeReadAtOnce() {
+        UserCreationDate = "01/01/2020";
+        writeDay("15/01/2024", {{"60", "1"}});
+        int statements = 0;
+        sqlite3_trace_v2(
+            db->store().handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* counter, void*, void*) {
+                ++*static_cast<int*>(counter);
+                return 0;
+            },
+            &statements);
+        QDate start(2023, 1, 1);
+        for (int period = 0; period < 16; ++period, start = start.addMonths(1))
+            CalculateAccountTotals(DateToStr(start), DateToStr(start.addMonths(1)));
+        statements = 0;
+        CalculateAccountTotals("01/01/2024", "01/02/2024");
+        sqlite3_trace_v2(db->store().handle(), 0, nullptr, nullptr);
+        QCOMPARE(AccountSessions, 1);
+        QVERIFY2(statements < 10, qPrintable(QString::number(statements)));
     }
 
     // A record written after the totals were read, by this program or by
