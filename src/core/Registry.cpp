@@ -252,6 +252,63 @@ int SessionNumberOfName(QByteArrayView Name) {
                : 0;
 }
 
+namespace {
+bool isAsciiBytes(QByteArrayView Text) {
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+} // namespace
+
+// A stored text's bytes read as DayReader reads the seconds: plain digits
+// at once, other ASCII without a detour through QString, anything else
+// through it.
+qint64 StoredSecondsBytes(QByteArrayView Text) {
+    if (!Text.isEmpty() && Text.size() <= 9 &&
+        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int seconds = 0;
+        for (const char c : Text)
+            seconds = seconds * 10 + (c - '0');
+        return seconds;
+    }
+    if (!isAsciiBytes(Text)) {
+        const QString time = QString::fromUtf8(Text);
+        if (time.size() > RegistryStore::MaxStringLength)
+            return 0;
+        bool ok = false;
+        const int seconds = time.trimmed().toInt(&ok);
+        return ok ? seconds : 0;
+    }
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return 0;
+    bool ok = false;
+    const int seconds = Text.trimmed().toInt(&ok);
+    return ok ? seconds : 0;
+}
+
+// The time online as DayReader reads it for the charts: plain digits are
+// the seconds already read.
+double StoredTimeBytes(QByteArrayView Text, qint64 Seconds) {
+    if (!Text.isEmpty() && Text.size() <= 9 &&
+        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return double(Seconds);
+    if (!isAsciiBytes(Text)) {
+        const QString time = QString::fromUtf8(Text);
+        return time.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(time);
+    }
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return 0;
+    return SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
+}
+
+double StoredCostBytes(QByteArrayView Text) {
+    if (!isAsciiBytes(Text)) {
+        const QString cost = QString::fromUtf8(Text);
+        return cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
+    }
+    if (Text.size() > RegistryStore::MaxStringLength)
+        return 0;
+    return StoredCost(QLatin1String(Text.data(), Text.size()));
+}
+
 QByteArray FoldedStoredName(const QString& Name) {
     return Name.toLower().toUtf8();
 }

@@ -105,6 +105,13 @@ constexpr int MaxSessionsPerDay = 86400;
 // MaxSessionsPerDay. The byte form takes UTF-8 names.
 int SessionNumberOfName(QStringView Name);
 int SessionNumberOfName(QByteArrayView Name);
+// A stored text's bytes as the store's reads of whole keys hand them over
+// (UTF-8), read as DayReader reads the text (too long a text is missing):
+// the seconds of a time online, the float of a time online for the charts
+// (Seconds: the seconds read from the same text), and a cost.
+qint64 StoredSecondsBytes(QByteArrayView Text);
+double StoredTimeBytes(QByteArrayView Text, qint64 Seconds);
+double StoredCostBytes(QByteArrayView Text);
 // A stored name as the store's reads of whole keys hand it over: folded to
 // lower case, UTF-8.
 QByteArray FoldedStoredName(const QString& Name);

@@ -150,24 +150,6 @@ QString textOf(QByteArrayView Text) {
     return text.size() > RegistryStore::MaxStringLength ? QString() : text;
 }
 
-int secondsOf(QByteArrayView Text) {
-    bool ok = false;
-    int seconds = 0;
-    if (!isAscii(Text))
-        seconds = textOf(Text).trimmed().toInt(&ok);
-    else if (Text.size() <= RegistryStore::MaxStringLength)
-        seconds = Text.trimmed().toInt(&ok);
-    return ok ? seconds : 0;
-}
-
-double costOf(QByteArrayView Text) {
-    if (!isAscii(Text))
-        return StoredCost(textOf(Text));
-    if (Text.size() > RegistryStore::MaxStringLength)
-        return 0;
-    return StoredCost(QLatin1String(Text.data(), Text.size()));
-}
-
 bool isDigit(char C) {
     return C >= '0' && C <= '9';
 }
@@ -244,10 +226,10 @@ struct ReadRun {
         const QByteArrayView text = Value.text();
         switch (field) {
         case TimeField:
-            session.Seconds = secondsOf(text);
+            session.Seconds = int(StoredSecondsBytes(text));
             break;
         case CostField:
-            session.Cost = costOf(text);
+            session.Cost = StoredCostBytes(text);
             break;
         case StartField:
             session.StartTime = storedTimeOf(text);

@@ -391,57 +391,6 @@ struct SessionFigures {
     double cost = 0;
 };
 
-bool isAscii(QByteArrayView Text) {
-    return std::all_of(Text.begin(), Text.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-// A stored text's bytes read as DayReader reads the seconds: plain digits
-// at once, other ASCII without a detour through QString, anything else
-// through it.
-qint64 readSeconds(QByteArrayView Text) {
-    if (!Text.isEmpty() && Text.size() <= 9 &&
-        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        int seconds = 0;
-        for (const char c : Text)
-            seconds = seconds * 10 + (c - '0');
-        return seconds;
-    }
-    if (!isAscii(Text)) {
-        const QString time = QString::fromUtf8(Text);
-        return time.size() > RegistryStore::MaxStringLength ? 0 : secondsText(time);
-    }
-    if (Text.size() > RegistryStore::MaxStringLength)
-        return 0;
-    bool ok = false;
-    const int seconds = Text.trimmed().toInt(&ok);
-    return ok ? seconds : 0;
-}
-
-// The time online as DayReader reads it for the charts: plain digits are
-// the seconds already read.
-double readTime(QByteArrayView Text, qint64 Seconds) {
-    if (!Text.isEmpty() && Text.size() <= 9 &&
-        std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return double(Seconds);
-    if (!isAscii(Text)) {
-        const QString time = QString::fromUtf8(Text);
-        return time.size() > RegistryStore::MaxStringLength ? 0 : SafeStrToFloat(time);
-    }
-    if (Text.size() > RegistryStore::MaxStringLength)
-        return 0;
-    return SafeStrToFloat(QLatin1String(Text.data(), Text.size()));
-}
-
-double readCost(QByteArrayView Text) {
-    if (!isAscii(Text)) {
-        const QString cost = QString::fromUtf8(Text);
-        return cost.size() > RegistryStore::MaxStringLength ? 0 : StoredCost(cost);
-    }
-    if (Text.size() > RegistryStore::MaxStringLength)
-        return 0;
-    return StoredCost(QLatin1String(Text.data(), Text.size()));
-}
-
 // One day key's values as the store hands them over.
 struct DayFields {
     qint64 keyId = 0;
@@ -509,11 +458,11 @@ void loadDays(RegistryStore& Store, const QString& SessionInfoPath,
                 (*day.stored >= 0 && k > *day.stored) || value.type() != qint64(RegType::Sz))
                 return;
             if (field == SessionField::Cost) {
-                day.session(k).cost = readCost(value.text());
+                day.session(k).cost = StoredCostBytes(value.text());
             } else {
                 SessionFigures& session = day.session(k);
-                session.seconds = readSeconds(value.text());
-                session.time = readTime(value.text(), session.seconds);
+                session.seconds = StoredSecondsBytes(value.text());
+                session.time = StoredTimeBytes(value.text(), session.seconds);
             }
         });
     // Listed first and hashed at once, with no growing on the way.
