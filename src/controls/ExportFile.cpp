@@ -1,5 +1,7 @@
 #include "controls/ExportFile.h"
 
+#include "platform/StoreFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +30,10 @@ QString resolved(const QString& FileName) {
 } // namespace
 
 QString ExportTargetProblem(const QString& FileName) {
+    // Put in place by a rename, an export named after the database would
+    // replace it while the store writes on into the deleted file.
+    if (StoreFiles::isStoreFile(FileName))
+        return StoreFiles::refusalText(FileName);
     struct stat st {};
     if (::stat(QFile::encodeName(resolved(FileName)).constData(), &st) != 0)
         return {}; // not there yet: made new

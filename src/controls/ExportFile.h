@@ -6,9 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Why FileName cannot take an export, or empty when it can. A name that
-// exists and is not a regular file (a pipe, a device, a socket, a folder)
-// is refused without being opened: opening a pipe waits for a reader.
+// Why FileName cannot take an export, or empty when it can. One of the
+// database's own files (StoreFiles) is refused, and so is a name that exists
+// and is not a regular file (a pipe, a device, a socket, a folder), without
+// being opened: opening a pipe waits for a reader.
 QString ExportTargetProblem(const QString& FileName);
 
 // Writes Bytes to FileName: into a new temporary file beside it, readable

@@ -225,7 +225,7 @@ void CheckAlarms() {
             continue;
 
         if (alarm.AlarmWaveFile != NoAlarmSound && !alarm.AlarmWaveFile.isEmpty())
-            Sounds().playAsync(alarm.AlarmWaveFile);
+            PlaySoundFile(alarm.AlarmWaveFile);
         // Raised before the box, so the ticks that run inside it do not fire
         // it again for the same condition.
         AlarmFireCount[i] = c + 1;

@@ -4,6 +4,8 @@
 #include "Registry.h"
 #include "StoredNames.h"
 #include "Views.h"
+#include "platform/Logging.h"
+#include "platform/StoreFiles.h"
 
 #include <algorithm>
 
@@ -52,6 +54,13 @@ void RunSessionPrograms() {
     for (int i = 1; i <= NumberOfPrograms; ++i) {
         QString fileName;
         ReadRegString(FileNameName, programKey(i), fileName);
+        // One of the database's own files is never run: skipped as a
+        // program that cannot be started is, with a line in the log.
+        if (StoreFiles::isStoreFile(fileName)) {
+            qCWarning(lcSession, "The session program is not started: %s",
+                      qPrintable(StoreFiles::refusalText(fileName)));
+            continue;
+        }
         // A program that cannot be started is skipped without a word.
         auto process = TheProcessLauncher().start(fileName, programFolder(fileName));
         if (!process)

@@ -328,7 +328,7 @@ void OpenSession() {
     }
 
     if (PlaySoundOnConnect)
-        Sounds().playAsync(ConnectionSound);
+        PlaySoundFile(ConnectionSound);
     if (!ProgramRunOnFullConnect)
         RunSessionPrograms();
 }
@@ -547,7 +547,7 @@ void CloseSession() {
 
     CloseSessionPrograms();
     if (PlaySoundOnDisconnect)
-        Sounds().playAsync(DisconnectionSound);
+        PlaySoundFile(DisconnectionSound);
     CheckEndOfAccountPeriod();
     if (!recorded)
         TellUnwritableStore();

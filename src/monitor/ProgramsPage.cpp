@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "core/State.h"
 #include "platform/MessageLayer.h"
+#include "platform/StoreFiles.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -80,7 +81,8 @@ void TProgramsPage::Button16Click() {
     const QString fileName = Messages().openFileName(QStringLiteral("Add start-up program"),
                                                      QString(), QStringLiteral("Programs (*)"));
     // The dialog takes only a file that exists.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() ||
+        StoreFiles::refuseStoreFile(fileName))
         return;
     NumberOfPrograms = AddProgram(fileName);
     UpdateProgramsList();
@@ -142,6 +144,9 @@ void TProgramsPage::ProgramsListViewDblClick() {
     if (!item || !item->isSelected())
         return;
     const QString fileName = ProgramFileName(ProgramsListView->indexOfTopLevelItem(item) + 1);
+    // Opened as a document, the database would go to another program.
+    if (StoreFiles::refuseStoreFile(fileName))
+        return;
     const int slash = fileName.lastIndexOf('/');
     const QString folder = slash < 0 ? QString() : fileName.left(std::max(slash, 1));
     ShellExecuteOpen(fileName, QString(), folder, SW_SHOW);

@@ -11,6 +11,7 @@
 #include "core/Totals.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/StoreFiles.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -368,6 +369,8 @@ void TSessionsPage::Savesessioninfoas1Click() {
     const QString fileName = Messages().saveFileName(
         QString(), LoginName + QStringLiteral(" Session info.txt"), QStringLiteral("*.txt"));
     if (fileName.isEmpty() || !self || !LoggedIn || CurrentUser != user)
+        return;
+    if (StoreFiles::refuseStoreFile(fileName))
         return;
     QDate start, end;
     AccountPeriodRange(SelectedAccountPeriod(), AccountPeriodCount(), start, end);

@@ -1,5 +1,8 @@
 #include "Sound.h"
 
+#include "Logging.h"
+#include "StoreFiles.h"
+
 namespace {
 
 class SilentPlayer final : public SoundPlayer {
@@ -18,4 +21,14 @@ SoundPlayer& Sounds() {
 
 void setSoundPlayer(SoundPlayer* player) {
     current = player ? player : &silentPlayer;
+}
+
+void PlaySoundFile(const QString& fileName) {
+    // Opening and closing the file would drop the locks SQLite holds on it.
+    if (StoreFiles::isStoreFile(fileName)) {
+        qCWarning(lcWindows, "The sound is not played: %s",
+                  qPrintable(StoreFiles::refusalText(fileName)));
+        return;
+    }
+    Sounds().playAsync(fileName);
 }

@@ -13,3 +13,8 @@ public:
 // The player in use; until the program sets one, sounds are silent.
 SoundPlayer& Sounds();
 void setSoundPlayer(SoundPlayer* player);
+
+// Plays a sound the program plays by itself (an alarm, the line coming up or
+// going), where no window is there to say why it stays silent: one of the
+// database's own files is not played, and that is logged.
+void PlaySoundFile(const QString& fileName);

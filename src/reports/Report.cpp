@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/StoreFiles.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -640,6 +641,8 @@ void TReportForm::exportAs(ChartPictureFormat Format, const QString& DefaultExt,
                        MsgDlgType::Warning, mbYes | mbNo) != mbYes)
             return;
     }
+    if (StoreFiles::refuseStoreFile(name))
+        return;
     QString error;
     if (!SaveChartPicture(*Chart1, name, Format, &error))
         MessageDlg(QStringLiteral("The report graph could not be saved as ") + name +

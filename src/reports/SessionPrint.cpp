@@ -10,6 +10,7 @@
 #include "gui/DialogShow.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/StoreFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +253,8 @@ void TSessionPrintForm::Button3Click() {
                        MsgDlgType::Error, mbOK);
         return;
     }
+    if (StoreFiles::refuseStoreFile(fileName))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString reason;
     const bool written = WritePdf(printer, fileName, &reason);

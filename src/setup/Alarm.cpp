@@ -12,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
+#include "platform/StoreFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -371,14 +372,15 @@ void TAlarmForm::BrowseButtonClick() {
     TRACK("Alarm", "BrowseButtonClick");
     const QString fileName = Messages().openFileName(
         QStringLiteral("Alarm wave file"), AppDirectory, QStringLiteral("Wave files (*.wav)"));
-    if (!fileName.isEmpty())
+    if (!fileName.isEmpty() && !StoreFiles::refuseStoreFile(fileName))
         AlarmWaveFileLabel->setText(fileName);
 }
 
 void TAlarmForm::Button3Click() {
     TRACK("Alarm", "Button3Click");
-    if (AlarmWaveFileLabel->text() != NoAlarmSound)
-        Sounds().playAsync(AlarmWaveFileLabel->text());
+    const QString fileName = AlarmWaveFileLabel->text();
+    if (fileName != NoAlarmSound && !StoreFiles::refuseStoreFile(fileName))
+        Sounds().playAsync(fileName);
 }
 
 void TAlarmForm::Button1Click() {

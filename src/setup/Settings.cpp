@@ -18,6 +18,7 @@
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "platform/MessageLayer.h"
+#include "platform/StoreFiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -728,7 +729,7 @@ void TSettingsForm::RadioButton5Click() {
 void TSettingsForm::browseSound(QString& path, QLineEdit* shown) {
     const QString chosen = Messages().openFileName(QStringLiteral("Alarm wave file"), path,
                                                    QStringLiteral("Wave files (*.wav)"));
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || StoreFiles::refuseStoreFile(chosen))
         return;
     path = chosen;
     shown->setText(fileNamePart(chosen));
