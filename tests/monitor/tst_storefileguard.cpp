@@ -6,6 +6,7 @@
 #include "ProgramHome.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
+#include "core/Alarms.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -211,6 +212,17 @@ private slots:
 
         // The program writes on, into the file that is the database.
         WriteRegString("Login Name", "User2", "later");
+        // Exit's tidy-up has the registry editor write the backup; it is
+        // found beside the program, here on the path.
+        qputenv("PATH", qgetenv("WENDREL_BIN_DIR") + ':' + qgetenv("PATH"));
+        ResetTidyUp();
+        CloseAppAndTidy();
+        const auto backup = [] {
+            QFile file(AppDirectory + "Wendrel Backup Database.reg");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(backup().contains("\"Login Name\"=\"later\""), 20'000);
+        QVERIFY(backup().contains("\"Login Name\"=\"ann\""));
         QCOMPARE(inodeOf(db), inode);
         QVERIFY(holdsRecordLock(db));
         {
@@ -223,17 +235,6 @@ private slots:
                 reader->readValue(ProductKey + "\\User2", "Login Name").value_or(RegValue()).text,
                 QString("later"));
         }
-        // Exit's tidy-up has the registry editor write the backup; it is
-        // found beside the program, here on the path.
-        qputenv("PATH", qgetenv("WENDREL_BIN_DIR") + ':' + qgetenv("PATH"));
-        ResetTidyUp();
-        CloseAppAndTidy();
-        const auto backup = [] {
-            QFile file(AppDirectory + "Wendrel Backup Database.reg");
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(backup().contains("\"Login Name\"=\"later\""), 20'000);
-        QVERIFY(backup().contains("\"Login Name\"=\"ann\""));
         QCOMPARE(user.fileDialogs, 1);
         // The file dialog's own question, then the refusal.
         QCOMPARE(user.boxes.size(), 2);
@@ -269,20 +270,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.CheckBox1->setChecked(true);
         form.CheckBox1Click();
-        const QString before = form.AlarmWaveFileLabel->text();
-        QTest::mouseClick(form.BrowseButton, Qt::LeftButton);
-        QCOMPARE(user.fileDialogs, 1);
-        QCOMPARE(form.AlarmWaveFileLabel->text(), before);
-
         form.AlarmWaveFileLabel->setText(db);
         QTest::mouseClick(form.Button3, Qt::LeftButton);
         QTest::qWait(1500); // a sound loads in the background
+        QCOMPARE(watch.opens(), 0);
+        QVERIFY(holdsRecordLock(db));
+
+        form.AlarmWaveFileLabel->setText(NoAlarmSound);
+        QTest::mouseClick(form.BrowseButton, Qt::LeftButton);
+        QCOMPARE(user.fileDialogs, 1);
+        QCOMPARE(form.AlarmWaveFileLabel->text(), NoAlarmSound);
         setMessageLayer(&program.messages);
         setSoundPlayer(nullptr);
         const QString refusal = db + " is one of Wendrel's own database files and cannot be used.";
         QCOMPARE(user.boxes, QStringList({refusal, refusal}));
         QCOMPARE(watch.opens(), 0);
-        QVERIFY(holdsRecordLock(db));
     }
 };
 
