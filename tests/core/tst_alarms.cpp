@@ -302,6 +302,21 @@ private slots:
         QCOMPARE(messages->boxes.size(), 4);
     }
 
+    // The database as an alarm's sound (an older setting, or an imported
+    // one) is never opened: the alarm still shows its box, silently.
+    void theDatabaseIsNeverPlayed() {
+        const QString file = db->home().file("wendrel.db");
+        addAlarm({.AlarmType = 5, .TotalCost = "1", .AlarmWaveFile = file});
+        setFigures(0, 1, 1, 0, 1);
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("The sound is not played: " + file +
+                                        " is one of Wendrel's own database files and cannot be "
+                                        "used."));
+        CheckAlarms();
+        QCOMPARE(sound->played, QStringList());
+        QCOMPARE(messages->texts(), QStringList{"You have spent   1.00. Daily limit exceeded!"});
+    }
+
     void aHangUpClosesTheSessionBeforeTheBox() {
         openSession();
         addAlarm({.AlarmType = 0, .HangUpPhone = 1, .AllowanceTime = 1});

@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("not executable") << "plain.sh";
         QTest::newRow("a folder") << "folder";
         QTest::newRow("no file name") << "";
+        // Made a runnable script, as a program could be: never run.
+        QTest::newRow("the database's lock") << "wendrel.lock";
     }
     void programsThatCannotStartAreSkipped() {
         QFETCH(QString, second);
@@ -132,6 +134,14 @@ private slots:
         const QString third = writeProgram("b/third.sh", WaitingScript);
         writeProgram("plain.sh", WaitingScript, false);
         QDir(db->home().path()).mkdir("folder");
+        if (second == "wendrel.lock") {
+            writeProgram(second, WaitingScript);
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                qPrintable("The session program is not started: " + db->home().file(second) +
+                           " is one of Wendrel's own database files and cannot "
+                           "be used."));
+        }
         setPrograms({{first, true},
                      {second.isEmpty() ? "" : db->home().file(second), true},
                      {third, true}});
