@@ -71,6 +71,25 @@ private slots:
         QCOMPARE(entries(dir->path()), (QStringList{"link.txt", "new.txt", "old.txt"}));
     }
 
+    // The database and its files are refused whatever the name they are
+    // reached by, and stay as they were: renamed over, the database would
+    // be replaced while the store writes on into the deleted file.
+    void theDatabaseIsNoExport() {
+        TempHome home;
+        writeFile(home.file("wendrel.db"), "database");
+        writeFile(home.file("wendrel.db-wal"), "journal");
+        QVERIFY(QFile::link(home.file("wendrel.db"), file("report.bmp")));
+        for (const QString& name : {home.file("wendrel.db"), home.file("wendrel.db-wal"),
+                                    home.file("wendrel.db-shm"), file("report.bmp")}) {
+            QString reason;
+            QVERIFY2(!WriteExportFile(name, "export", &reason), qPrintable(name));
+            QCOMPARE(reason, name + " is one of Wendrel's own database files and cannot be used.");
+        }
+        QCOMPARE(readAll(home.file("wendrel.db")), QByteArray("database"));
+        QCOMPARE(readAll(home.file("wendrel.db-wal")), QByteArray("journal"));
+        QCOMPARE(entries(home.path()), (QStringList{"wendrel.db", "wendrel.db-wal"}));
+    }
+
     // Whatever is not a regular file is refused at once, unopened and left
     // as it was: a pipe (opening it would wait for a reader), a link to a
     // device, a folder.

@@ -144,10 +144,15 @@ private slots:
     void addTakesAnExistingFile() {
         const QString script = writeScript("bin/tool", "#!/bin/sh\n");
         logIn();
-        messages->fileNames = {"", db->home().file("missing"), script};
-        for (int i = 0; i < 3; ++i)
+        // The database's lock, refused in words that name it.
+        const QString lock = db->home().file("wendrel.lock");
+        QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+        messages->fileNames = {"", db->home().file("missing"), lock, script};
+        for (int i = 0; i < 4; ++i)
             page()->Button16->click();
-        QCOMPARE(messages->fileDialogCaptions, QStringList(3, "Add start-up program"));
+        QCOMPARE(messages->fileDialogCaptions, QStringList(4, "Add start-up program"));
+        QCOMPARE(messages->texts(),
+                 QStringList{lock + " is one of Wendrel's own database files and cannot be used."});
         QCOMPARE(storedCount(), 1);
         QCOMPARE(storedFile(1), script);
         QCOMPARE(storedTick(1), 1);
