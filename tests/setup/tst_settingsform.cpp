@@ -647,6 +647,14 @@ private slots:
         form.Button5->click(); // cancelled
         QCOMPARE(messages->fileDialogCaptions, QStringList{"Alarm wave file"});
         QCOMPARE(messages->fileDialogFilters, QStringList{"Wave files (*.wav)"});
+        // The database's journal is no sound: refused, the choice kept.
+        const QString journal = db->home().file("wendrel.db-wal");
+        messages->fileNames = {journal};
+        form.Button4->click();
+        QCOMPARE(
+            messages->texts(),
+            QStringList{journal + " is one of Wendrel's own database files and cannot be used."});
+        QCOMPARE(form.ConnectionSoundString->text(), QString("ding.wav"));
         QVERIFY(sound->played.isEmpty());
         form.Button1->click();
         QCOMPARE(ConnectionSound, QString("C:\\Windows\\Media\\ding.wav"));
