@@ -532,6 +532,7 @@ void updateSession() {
 
 void UpdateSessionInformation() {
     TRACK("Global Unit", "UpdateSessionInformation");
+    const bool catchingUp = !SessionCounted || !KeptRecords.empty();
     try {
         updateSession();
     } catch (const RegistryError&) {
@@ -541,6 +542,9 @@ void UpdateSessionInformation() {
         return;
     }
     StoreWriteSucceeded();
+    // Sessions recorded only now: the list shows them.
+    if (catchingUp && AccountWindow())
+        UpdateSessionInfoList();
 }
 
 namespace {
@@ -711,6 +715,8 @@ bool WriteKeptSessionRecords() {
         return false;
     }
     StoreWriteSucceeded();
+    if (AccountWindow())
+        UpdateSessionInfoList();
     return true;
 }
 

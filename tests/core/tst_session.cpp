@@ -1,7 +1,9 @@
 #include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
+#include "UserSessions.h"
 #include "core/Monitor.h"
+#include "core/Periods.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
@@ -625,6 +627,18 @@ private slots:
         ShowFloatingWindow = true;
         ShowTaskBarWindow = true;
         RecordingFloating floating;
+        LogInMonthlyUser();
+        RecordingAccountWindow window;
+        FillAccountComboBox();
+        // The seconds of each session the account window lists.
+        const auto listed = [&] {
+            QList<int> seconds;
+            for (const auto& row : std::as_const(window.sessionList.Rows)) {
+                if (row.Session > 0)
+                    seconds << row.Seconds;
+            }
+            return seconds;
+        };
         std::optional<RefusedWrites> refused(std::in_place, db->store());
         OpenSession();
         QVERIFY(SessionOpen);
@@ -643,6 +657,8 @@ private slots:
                 tick();
             else
                 CloseSession();
+            if (second == resumeAt)
+                QCOMPARE(listed(), (QList<int>{1, second + 1}));
         }
         QCOMPARE(sessionsOn(day), resumeAt < 15 ? 2 : 1);
         refused.reset();
@@ -655,6 +671,8 @@ private slots:
         QCOMPARE(field(day, sfTimeOnline, 2), "15");
         QCOMPARE(field(day, sfCost, 2), FloatToStr(SessionCost));
         QCOMPARE(field(day, sfTimeOnline, 1), "1"); // the earlier one untouched
+        // The account window lists it as written.
+        QCOMPARE(listed(), (QList<int>{1, 15}));
     }
 
     // Sessions the store refused are written in their order once it accepts
