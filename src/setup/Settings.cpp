@@ -171,6 +171,35 @@ QPixmap nodePicture(bool folder) {
     return picture;
 }
 
+// The page tree. A group node hands the selection on to its first page, so
+// the keyboard passes over the groups: landing on one from below would send
+// the caret straight back down, and the pages above it could not be reached.
+class SettingsTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+        if (!isGroup(next))
+            return next;
+        if (action == MoveUp || action == MovePrevious || action == MovePageUp)
+            for (QModelIndex above = indexAbove(next); above.isValid(); above = indexAbove(above))
+                if (!isGroup(above))
+                    return above;
+        // Down, Home, End, or nothing above the group: its first page shown.
+        for (QModelIndex below = indexBelow(next); below.isValid(); below = indexBelow(below))
+            if (!isGroup(below))
+                return below;
+        return next;
+    }
+
+private:
+    bool isGroup(const QModelIndex& index) const {
+        return index.isValid() && model()->hasChildren(index);
+    }
+};
+
 } // namespace
 
 TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent) {
@@ -212,7 +241,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     ImageList1->Add(nodePicture(true));
     ImageList1->Add(nodePicture(false));
 
-    SettingsTreeView = named(new QTreeWidget(this), "SettingsTreeView");
+    SettingsTreeView = named(new SettingsTree(this), "SettingsTreeView");
     SettingsTreeView->setHeaderHidden(true);
     SettingsTreeView->setRootIsDecorated(false);
     SettingsTreeView->setItemsExpandable(false);
