@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "FontFit.h"
 #include "controls/ImageList.h"
 #include "controls/Named.h"
 #include "controls/OptionList.h"
@@ -234,7 +235,6 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(Caption);
     setProperty("helpContext", HelpContext);
-    setFixedSize(556, 335);
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -248,7 +248,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     SettingsTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SettingsTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     SettingsTreeView->setIndentation(14);
-    SettingsTreeView->setFixedWidth(170);
+    SettingsTreeView->setFixedWidth(TreeWidth);
     const struct {
         const char* caption;
         int parent;
@@ -301,7 +301,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, &TSettingsForm::Button3Click);
 
     auto* body = new QHBoxLayout;
-    body->setSpacing(6);
+    body->setSpacing(BodySpacing);
     body->addWidget(SettingsTreeView);
     body->addWidget(PageControl1, 1);
     auto* buttons = new QHBoxLayout;
@@ -314,8 +314,63 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
 
+    FitToFont();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TSettingsForm::FitToFont() {
+    // A style sheet's font reaches each widget as it is polished; a widget
+    // added below one polished before is not polished with it.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    // The tree shows every page name whole, and every node at once.
+    SettingsTreeView->expandAll();
+    const QSize tree = WholeItemsSize(SettingsTreeView);
+    SettingsTreeView->setFixedWidth(std::max(TreeWidth, tree.width()));
+    SettingsTreeView->setMinimumHeight(tree.height());
+    // The option lists show every option whole, all of them at once.
+    for (TOptionList* list : {GeneralListView, SessionListView, SessionMonitorListView,
+                              GraphListView, SecurityListView})
+        list->setMinimumSize(WholeItemsSize(list));
+    // All six monitor options in view, without scrolling.
+    SessionMonitorListView->setFixedHeight(SessionMonitorListView->minimumHeight());
+    // The edits show what they are made for: a currency symbol, the seconds,
+    // a count of bytes; the time server list its longest host.
+    Edit3->setFixedWidth(
+        std::max(60, EditWidthFor(Edit3, QString(MaxCurrencySymbolLength, QLatin1Char('M')))));
+    Edit1->setFixedWidth(std::max(30, EditWidthFor(Edit1, QStringLiteral("99"))));
+    Edit2->setFixedWidth(std::max(70, EditWidthFor(Edit2, QStringLiteral("99999999"))));
+    ComboBox1->setFixedWidth(std::max(220, ComboBox1->sizeHint().width()));
+    for (QPushButton* button : {Button1, Button2, Button3})
+        button->setFixedSize(ButtonSizeFor(button).expandedTo(QSize(75, 25)));
+    for (QPushButton* button : {Button4, Button5})
+        button->setMinimumSize(ButtonSizeFor(button));
+
+    // Nested layouts keep what they measured before: they measure anew.
+    for (QLayout* nested : findChildren<QLayout*>())
+        nested->invalidate();
+
+    // The page control as wide as its widest page needs, and as high as the
+    // highest needs at the width it then gets.
+    PageControl1->resize(DesignWidth, DesignHeight);
+    const QSize frame = PageControl1->size() - PageControl1->GetDisplayRect().size();
+    int pageWidth = 0;
+    for (int i = 0; i < PageControl1->GetPageCount(); ++i)
+        pageWidth = std::max(pageWidth, PageControl1->GetPage(i)->minimumSizeHint().width());
+    PageControl1->setMinimumWidth(pageWidth + frame.width());
+    const int width = std::max(DesignWidth, layout()->totalMinimumSize().width());
+    const QMargins margins = layout()->contentsMargins();
+    const int pageAt = width - margins.left() - margins.right() - SettingsTreeView->width() -
+                       BodySpacing - frame.width();
+    int pageHeight = 0;
+    for (int i = 0; i < PageControl1->GetPageCount(); ++i)
+        pageHeight = std::max(pageHeight, PageHeightForWidth(PageControl1->GetPage(i), pageAt));
+    PageControl1->setMinimumHeight(pageHeight + frame.height());
+    // The nested layouts measured again with it.
+    layout()->activate();
+    setFixedSize(width, std::max(DesignHeight, layout()->totalMinimumSize().height()));
 }
 
 TTabExSheet* TSettingsForm::addSheet(const char* name, const QString& group, QWidget*& body) {
@@ -444,11 +499,6 @@ void TSettingsForm::BuildOnlineSheets() {
     SessionMonitorListView =
         named(new TOptionList(QStringLiteral("Session Monitor"), box), "SessionMonitorListView");
     fillList(SessionMonitorListView, MonitorOptions);
-    // All six options in view, without scrolling.
-    SessionMonitorListView->setFixedHeight(SessionMonitorListView->header()->sizeHint().height() +
-                                           SessionMonitorListView->topLevelItemCount() *
-                                               SessionMonitorListView->sizeHintForRow(0) +
-                                           2 * SessionMonitorListView->frameWidth() + 2);
     Label23 = named(new QLabel(QStringLiteral("Font size:"), box), "Label23");
     SpinEdit3 = named(new QSpinBox(box), "SpinEdit3");
     SpinEdit3->setRange(6, 20);
