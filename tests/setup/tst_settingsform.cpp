@@ -979,6 +979,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN has it
     if (qEnvironmentVariableIsSet(ChildVariable)) {
         qunsetenv(ChildVariable);
         TestSettingsTreeByKeys test;
