@@ -3,6 +3,7 @@
 #include "controls/MoneyEdit.h"
 #include "controls/Named.h"
 #include "controls/OptionList.h"
+#include "controls/TextFit.h"
 #include "controls/TimeEdit.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
@@ -76,6 +77,7 @@ TAlarmForm::TAlarmForm(QWidget* parent) : QDialog(parent) {
          {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
         DaysListView->addOption(QLatin1String(day));
     TrackControls();
+    FitButtonsToText(this);
 }
 
 void TAlarmForm::TrackControls() {

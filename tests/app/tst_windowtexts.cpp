@@ -85,8 +85,7 @@ const QString ListColumnProblem = QStringLiteral("list column:");
 // the windows named, and list columns anywhere). Remove an entry once its
 // texts are whole.
 bool stillBeingMended(const QString& window, const QString& problem) {
-    static const QStringList windows = {"settings", "wizard", "account window", "alarm editor",
-                                        "report"};
+    static const QStringList windows = {"settings", "wizard"};
     return windows.contains(window) || problem.startsWith(ListColumnProblem);
 }
 
