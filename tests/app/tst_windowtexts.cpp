@@ -54,6 +54,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionHeader>
@@ -259,6 +260,15 @@ QStringList clippedTexts(QWidget* window) {
                              tree->iconSize().width() + 8;
             if (need > tree->viewport()->width())
                 report(tree, (*it)->text(0), need, tree->viewport()->width());
+            // A tree that cannot scroll, or is made as high as its rows,
+            // shows every row whole.
+            const bool fixedHeight = tree->minimumHeight() == tree->maximumHeight();
+            if ((fixedHeight || !tree->verticalScrollBar()->isVisible()) &&
+                rect.bottom() >= tree->viewport()->height())
+                problems << QString("%1 \"%2\": needs %3 px high, has %4")
+                                .arg(describe(tree), (*it)->text(0))
+                                .arg(rect.bottom() + 1)
+                                .arg(tree->viewport()->height());
         }
     }
     // The values of lists with columns (tree and table views), as the view's
