@@ -52,6 +52,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -191,6 +192,25 @@ QStringList clippedTexts(QWidget* window) {
             const int need = textWidth(fm, title) + fm.averageCharWidth() * 2;
             if (!title.isEmpty() && need > group->width())
                 report(w, title, need, group->width());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // A field's text as it stands (the times and sums the window
+            // was filled with), inside the frame and the edit's own margin
+            // of 2 px on either side, with room for the cursor.
+            const QString text = edit->displayText();
+            if (text.isEmpty() || !edit->isVisibleTo(window) ||
+                qobject_cast<QComboBox*>(edit->parentWidget()))
+                continue;
+            const int frame =
+                edit->hasFrame()
+                    ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                    : 0;
+            const QMargins text_ = edit->textMargins();
+            const QMargins own = edit->contentsMargins();
+            const int have = edit->width() - 2 * frame - 4 - text_.left() - text_.right() -
+                             own.left() - own.right();
+            const int need = fm.horizontalAdvance(text) + 1;
+            if (need > have)
+                report(w, text, need, have);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             if (combo->isEditable())
                 continue;
