@@ -6,7 +6,6 @@
 // window was built, and the desktop may change its font at any time.
 
 #include <QSize>
-#include <QStringList>
 
 #include <functional>
 
