@@ -49,11 +49,28 @@ int cellExtra(const QAbstractItemView* view, int column) {
     return 0;
 }
 
+// What a cell needs to show Text whole, as the view's delegate sizes it.
 int textWidth(const QAbstractItemView* view, const QString& text) {
     QStyleOptionViewItem option = viewItemOption(view);
     option.features = QStyleOptionViewItem::HasDisplay;
     option.text = text;
     return view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).width();
+}
+
+// The width a heading needs with the header's font and the style's padding.
+int headingWidth(const QAbstractItemView* view, int column) {
+    QHeaderView* header = headerOf(view);
+    if (!header || !header->model())
+        return 0;
+    // The heading's text and the style's padding; these lists never sort,
+    // so no room is kept for a sort mark.
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
 }
 
 // Keeps a view's columns fitted: holds the design widths and samples, and
@@ -82,7 +99,7 @@ public:
         const bool measureRows = m_values == ColumnValues::Measured && rows <= MeasuredRowsAtMost;
         QStyleOptionViewItem option = viewItemOption(view);
         for (int c = 0; c < int(m_columns.size()); ++c) {
-            int width = std::max(m_columns[c].Width, ColumnHeadingWidth(view, c));
+            int width = std::max(m_columns[c].Width, headingWidth(view, c));
             const int extra = cellExtra(view, c);
             for (const QString& sample : m_columns[c].Samples)
                 width = std::max(width, textWidth(view, sample) + extra);
@@ -132,25 +149,6 @@ ColumnFitter* fitterOf(const QAbstractItemView* view) {
 }
 
 } // namespace
-
-int ColumnTextWidth(const QAbstractItemView* view, int column, const QString& text) {
-    return textWidth(view, text) + cellExtra(view, column);
-}
-
-int ColumnHeadingWidth(const QAbstractItemView* view, int column) {
-    QHeaderView* header = headerOf(view);
-    if (!header || !header->model())
-        return 0;
-    // The heading's text and the style's padding; these lists never sort,
-    // so no room is kept for a sort mark.
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.section = column;
-    option.text = header->model()->headerData(column, Qt::Horizontal).toString();
-    return header->style()
-        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
-        .width();
-}
 
 void FitColumns(QAbstractItemView* view, const QList<ColumnFit>& columns, ColumnValues values) {
     ColumnFitter* fitter = fitterOf(view);

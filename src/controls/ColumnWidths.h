@@ -30,10 +30,3 @@ void FitColumns(QAbstractItemView* view, const QList<ColumnFit>& columns,
 void RefitColumns(QAbstractItemView* view);
 // Design widths alone, the values measured.
 void SetColumnWidths(QTreeView* view, std::initializer_list<int> widths);
-
-// The width a cell of Column needs to show Text whole, as the view's
-// delegate draws it with the view's font (a table's grid line and a tree's
-// indentation included).
-int ColumnTextWidth(const QAbstractItemView* view, int column, const QString& text);
-// The width a heading needs with the header's font and the style's padding.
-int ColumnHeadingWidth(const QAbstractItemView* view, int column);
