@@ -1,8 +1,16 @@
 // Every fixed text of every window fits where it is shown: at 96 and 144 dpi,
-// in an English and a German locale, with the desktop's own font. Each case
-// runs in a child under its own X server, since the font resolution is the
-// display's. With WENDREL_SHOTS set, each window is also saved there as a
-// picture, to be looked at.
+// in an English and a German locale, at Qt's default font and at the larger
+// fonts desktops set (10, 11 and 12 pt). Each case runs in a child under its
+// own X server, since the font resolution is the display's. With
+// WENDREL_SHOTS set, each window is also saved there as a picture, to be
+// looked at.
+//
+// The desktop's font is given to the child as a desktop's platform theme
+// gives it: the application font, set before any window exists, which every
+// widget takes unless it sets a font of its own. The same sizes are also set
+// the other way a user can, by Qt's style sheet "* { font-size: 11pt; }",
+// which reaches the widgets' own fonts too and is applied as each widget is
+// polished, after the window was built.
 
 #include "ChildRun.h"
 #include "CoreState.h"
@@ -51,17 +59,36 @@
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace {
 
 const char* const ChildVariable = "WENDREL_WINDOWTEXTS_CHILD";
+// The desktop font's size in points (unset: Qt's default font), and how it
+// is set: "font" (the application font) or "stylesheet".
+const char* const PointsVariable = "WENDREL_WINDOWTEXTS_POINTS";
+const char* const FormVariable = "WENDREL_WINDOWTEXTS_FONTFORM";
+
+const QString ListColumnProblem = QStringLiteral("list column:");
+
+// What is still being mended at the larger fonts: a window's cut texts there
+// are expected failures while every one of them is listed here (any text of
+// the windows named, and list columns anywhere). Remove an entry once its
+// texts are whole.
+bool stillBeingMended(const QString& window, const QString& problem) {
+    static const QStringList windows = {"settings", "wizard", "account window", "alarm editor",
+                                        "report"};
+    return windows.contains(window) || problem.startsWith(ListColumnProblem);
+}
 
 QString describe(const QWidget* widget) {
     QString path;
@@ -103,26 +130,49 @@ QStringList clippedTexts(QWidget* window) {
                         .arg(need)
                         .arg(have);
     };
+    // A list's heading or value that its column cuts.
+    const auto reportColumn = [&](const QWidget* w, const QString& text, int need, int have) {
+        problems << QString("%1 %2 \"%3\": needs %4 px, has %5")
+                        .arg(ListColumnProblem, describe(w), text.left(40))
+                        .arg(need)
+                        .arg(have);
+    };
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || w->window() != window)
             continue;
         const QFontMetrics fm = w->fontMetrics();
         if (auto* label = qobject_cast<QLabel*>(w)) {
             const QString text = plain(label);
-            if (text.isEmpty() || label->wordWrap() || !label->pixmap().isNull())
+            if (text.isEmpty() || !label->pixmap().isNull())
                 continue;
+            if (label->wordWrap()) {
+                // Wrapped: its lines at its width must fit its height.
+                const QMargins m = label->contentsMargins();
+                const int need = label->heightForWidth(label->width()) - m.top() - m.bottom();
+                const int have = label->contentsRect().height();
+                if (need > have)
+                    problems << QString("%1 \"%2\": needs %3 px high, has %4")
+                                    .arg(describe(w), text.left(40))
+                                    .arg(need)
+                                    .arg(have);
+                continue;
+            }
             const int need = textWidth(fm, text) + 2 * label->margin() +
                              (label->indent() > 0 ? label->indent() : 0);
             const int have = label->contentsRect().width();
             if (need > have)
                 report(w, text, need, have);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (button->text().isEmpty() || qobject_cast<QToolButton*>(w))
+            if (button->text().isEmpty())
                 continue;
             QString text = button->text();
             text.remove('&');
             int need = 0;
-            if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            if (auto* tool = qobject_cast<QToolButton*>(w)) {
+                if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+                    continue;
+                need = tool->sizeHint().width();
+            } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
                 // The style's own measure of the box or circle, gap and text.
                 need = button->sizeHint().width();
             } else {
@@ -178,7 +228,7 @@ QStringList clippedTexts(QWidget* window) {
                 // Sort indicators and the last section's stretch aside, the
                 // text itself and the style's padding must show.
                 if (need > header->sectionSize(s))
-                    report(w, text, need, header->sectionSize(s));
+                    reportColumn(w, text, need, header->sectionSize(s));
             }
         }
         // A control that reaches past its parent is cut off there.
@@ -188,8 +238,7 @@ QStringList clippedTexts(QWidget* window) {
             (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
              qobject_cast<QComboBox*>(w)) &&
             !parent->rect().contains(w->geometry()) && !parent->inherits("QToolBar") &&
-            !parent->inherits("QStatusBar") && !parent->inherits("QMenuBar") &&
-            !parent->inherits("QTabBar"))
+            !parent->inherits("QMenuBar") && !parent->inherits("QTabBar"))
             problems << QString("%1 reaches past its parent (%2 in %3)")
                             .arg(describe(w))
                             .arg(QString("%1,%2 %3x%4")
@@ -213,6 +262,88 @@ QStringList clippedTexts(QWidget* window) {
                 report(tree, (*it)->text(0), need, tree->viewport()->width());
         }
     }
+    // The values of lists with columns (tree and table views), as the view's
+    // delegate draws them: the rows on show, the first column's indentation
+    // in a tree counted.
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        auto* tree = qobject_cast<QTreeView*>(view);
+        auto* table = qobject_cast<QTableView*>(view);
+        QHeaderView* header = tree ? tree->header() : table ? table->horizontalHeader() : nullptr;
+        if (!header || !view->isVisibleTo(window) || header->isHidden() || !view->model())
+            continue;
+        const QAbstractItemModel* model = view->model();
+        const int columns = model->columnCount(view->rootIndex());
+        if (columns < 2)
+            continue;
+        QModelIndexList rows;
+        const int bottom = view->viewport()->height();
+        if (tree) {
+            for (QModelIndex row = tree->indexAt(QPoint(1, 1));
+                 row.isValid() && tree->visualRect(row).top() < bottom; row = tree->indexBelow(row))
+                rows << row;
+        } else {
+            for (int r = table->rowAt(0); r >= 0 && r < model->rowCount(view->rootIndex()) &&
+                                          table->rowViewportPosition(r) < bottom;
+                 ++r)
+                if (!table->isRowHidden(r))
+                    rows << model->index(r, 0, view->rootIndex());
+        }
+        for (const QModelIndex& row : rows) {
+            for (int c = 0; c < columns; ++c) {
+                if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                    continue;
+                const QModelIndex cell = row.siblingAtColumn(c);
+                const QString text = cell.data().toString();
+                if (text.isEmpty() && !cell.data(Qt::CheckStateRole).isValid())
+                    continue;
+                const int indent =
+                    tree ? view->visualRect(cell).left() - tree->columnViewportPosition(c) : 0;
+                const int need = indent + view->sizeHintForIndex(cell).width();
+                if (need > header->sectionSize(c))
+                    reportColumn(view,
+                                 text.isEmpty() ? QString("(check box, column %1)").arg(c) : text,
+                                 need, header->sectionSize(c));
+            }
+        }
+    }
+    // Texts that lie on top of each other: labels and buttons side by side
+    // in one parent, each where its text is drawn.
+    QList<std::pair<QWidget*, QRect>> drawn;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->window() != window)
+            continue;
+        QRect rect;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            const QString text = plain(label);
+            if (text.isEmpty() || !label->pixmap().isNull())
+                continue;
+            const QRect contents = label->contentsRect();
+            const int width = label->wordWrap()
+                                  ? contents.width()
+                                  : std::min(contents.width(), textWidth(w->fontMetrics(), text));
+            const int height =
+                std::min(contents.height(),
+                         label->wordWrap() ? label->heightForWidth(contents.width())
+                                           : w->fontMetrics().height() * int(text.count('\n') + 1));
+            rect = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                       QSize(width, height), contents);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->text().isEmpty() || qobject_cast<QToolButton*>(w))
+                continue;
+            rect = button->rect();
+        } else {
+            continue;
+        }
+        drawn << std::pair{w, QRect(w->mapTo(window, rect.topLeft()), rect.size())};
+    }
+    for (int i = 0; i < drawn.size(); ++i)
+        for (int j = i + 1; j < drawn.size(); ++j) {
+            const auto& [a, ra] = drawn[i];
+            const auto& [b, rb] = drawn[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || !ra.intersects(rb))
+                continue;
+            problems << QString("%1 and %2 lie on top of each other").arg(describe(a), describe(b));
+        }
     // The window itself fits on the screen.
     const QRect screen = window->screen()->availableGeometry();
     if (window->frameGeometry().width() > screen.width() ||
@@ -310,7 +441,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QStringList problems;
         const QString shots = qEnvironmentVariable("WENDREL_SHOTS");
-        const QString tag = QString(QTest::currentDataTag()).replace(' ', '-');
+        const QString shotTag = QString(QTest::currentDataTag()).replace(' ', '-');
         int page = 0;
         for (const auto& show : pageSwitches(window.get())) {
             show();
@@ -319,42 +450,89 @@ private slots:
                 if (!problems.contains(p))
                     problems << p;
             if (!shots.isEmpty())
-                window->grab().save(QString("%1/%2-%3-%4.png")
-                                        .arg(shots, qEnvironmentVariable("WENDREL_SHOTS_TAG"), tag)
-                                        .arg(page, 2, 10, QChar('0')));
+                window->grab().save(
+                    QString("%1/%2-%3-%4.png")
+                        .arg(shots, qEnvironmentVariable("WENDREL_SHOTS_TAG"), shotTag)
+                        .arg(page, 2, 10, QChar('0')));
             ++page;
         }
         window->close();
+        const QString tag = QTest::currentDataTag();
+        if (qEnvironmentVariableIsSet(PointsVariable) && !problems.isEmpty() &&
+            std::all_of(problems.begin(), problems.end(),
+                        [&](const QString& p) { return stillBeingMended(tag, p); })) {
+            qInfo("%s", qPrintable(problems.join('\n')));
+            QEXPECT_FAIL("", "still being mended at the larger fonts", Continue);
+        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };
 
-// Outside: the cases above at each resolution and locale, each under its own
-// X server.
+// Outside: the cases above at each resolution, locale and font, each under
+// its own X server. Three functions, so ctest runs them as three tests side
+// by side.
 class TestWindowTexts : public QObject {
     Q_OBJECT
-private slots:
-    void fitsAtEachResolutionAndLocale_data() {
-        QTest::addColumn<int>("dpi");
+
+    static void addLocales() {
         QTest::addColumn<QString>("locale");
-        for (int dpi : {96, 144})
-            for (const char* locale : {"en_GB.UTF-8", "de_DE.UTF-8"})
-                QTest::addRow("%d dpi %s", dpi, locale) << dpi << QString(locale);
+        for (const char* locale : {"en_GB", "de_DE"})
+            QTest::newRow(locale) << QString(locale);
     }
-    void fitsAtEachResolutionAndLocale() {
-        QFETCH(int, dpi);
+
+    // Points 0: Qt's default font. Form: "font" or "stylesheet".
+    static void runAt(int dpi, int points, const QString& form) {
         QFETCH(QString, locale);
-        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_FONT_DPI", QString::number(dpi));
-        env.insert("LANG", locale);
-        env.insert("LC_ALL", locale);
-        env.insert("WENDREL_SHOTS_TAG", QString("%1dpi-%2").arg(dpi).arg(locale.left(5)));
+        env.insert("LANG", locale + ".UTF-8");
+        env.insert("LC_ALL", locale + ".UTF-8");
+        QString shotsTag = QString("%1dpi-%2").arg(dpi).arg(locale);
+        env.remove(PointsVariable);
+        env.remove(FormVariable);
+        if (points > 0) {
+            env.insert(PointsVariable, QString::number(points));
+            env.insert(FormVariable, form);
+            shotsTag += QString("-%1pt%2").arg(points).arg(form == "stylesheet" ? "-css" : "");
+        }
+        env.insert("WENDREL_SHOTS_TAG", shotsTag);
+        qInfo("%s", qPrintable(shotsTag));
         const ChildResult run = runThisTestAsChild(
             ChildVariable, env, QString("-screen 0 1280x1024x24 -dpi %1").arg(dpi), 240'000);
         QVERIFY2(run.passed, qPrintable(run.output));
         QVERIFY2(run.output.contains("Totals: 22 passed, 0 failed"), qPrintable(run.output));
+    }
+
+private slots:
+    void defaultFont_data() { addLocales(); }
+    void defaultFont() {
+        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        for (int dpi : {96, 144}) {
+            runAt(dpi, 0, QString());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    void desktopFont_data() { addLocales(); }
+    void desktopFont() {
+        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        for (int points : {10, 11, 12}) {
+            runAt(96, points, "font");
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    void styleSheetFont_data() { addLocales(); }
+    void styleSheetFont() {
+        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        for (int points : {10, 11, 12}) {
+            runAt(96, points, "stylesheet");
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 };
 
@@ -363,6 +541,15 @@ int main(int argc, char** argv) {
         qunsetenv(ChildVariable);
         WendrelApplication app(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        if (const int points = qEnvironmentVariableIntValue(PointsVariable); points > 0) {
+            if (qEnvironmentVariable(FormVariable) == "stylesheet") {
+                app.setStyleSheet(QString("* { font-size: %1pt; }").arg(points));
+            } else {
+                QFont font = QApplication::font();
+                font.setPointSize(points);
+                QApplication::setFont(font);
+            }
+        }
         TestWindowTextsRun test;
         QTEST_SET_MAIN_SOURCE_PATH
         return QTest::qExec(&test, argc, argv);
