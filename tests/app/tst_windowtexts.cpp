@@ -82,11 +82,11 @@ const QString ListColumnProblem = QStringLiteral("list column:");
 
 // What is still being mended at the larger fonts: a window's cut texts there
 // are expected failures while every one of them is listed here (any text of
-// the windows named, and list columns anywhere). Remove an entry once its
+// the windows named; list columns fit everywhere). Remove an entry once its
 // texts are whole.
 bool stillBeingMended(const QString& window, const QString& problem) {
     static const QStringList windows = {"account window", "alarm editor", "report"};
-    return windows.contains(window) || problem.startsWith(ListColumnProblem);
+    return windows.contains(window) && !problem.startsWith(ListColumnProblem);
 }
 
 QString describe(const QWidget* widget) {
