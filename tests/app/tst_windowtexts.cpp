@@ -80,17 +80,6 @@ const char* const ChildVariable = "WENDREL_WINDOWTEXTS_CHILD";
 const char* const PointsVariable = "WENDREL_WINDOWTEXTS_POINTS";
 const char* const FormVariable = "WENDREL_WINDOWTEXTS_FONTFORM";
 
-const QString ListColumnProblem = QStringLiteral("list column:");
-
-// What is still being mended at the larger fonts: a window's cut texts there
-// are expected failures while every one of them is listed here (any text of
-// the windows named, and list columns anywhere). Remove an entry once its
-// texts are whole.
-bool stillBeingMended(const QString& window, const QString& problem) {
-    static const QStringList windows = {"settings", "wizard"};
-    return windows.contains(window) || problem.startsWith(ListColumnProblem);
-}
-
 QString describe(const QWidget* widget) {
     QString path;
     for (const QObject* o = widget; o; o = o->parent()) {
@@ -128,13 +117,6 @@ QStringList clippedTexts(QWidget* window) {
     const auto report = [&](const QWidget* w, const QString& text, int need, int have) {
         problems << QString("%1 \"%2\": needs %3 px, has %4")
                         .arg(describe(w), text.left(40))
-                        .arg(need)
-                        .arg(have);
-    };
-    // A list's heading or value that its column cuts.
-    const auto reportColumn = [&](const QWidget* w, const QString& text, int need, int have) {
-        problems << QString("%1 %2 \"%3\": needs %4 px, has %5")
-                        .arg(ListColumnProblem, describe(w), text.left(40))
                         .arg(need)
                         .arg(have);
     };
@@ -204,10 +186,10 @@ QStringList clippedTexts(QWidget* window) {
                 edit->hasFrame()
                     ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
                     : 0;
-            const QMargins text_ = edit->textMargins();
+            const QMargins textMargins = edit->textMargins();
             const QMargins own = edit->contentsMargins();
-            const int have = edit->width() - 2 * frame - 4 - text_.left() - text_.right() -
-                             own.left() - own.right();
+            const int have = edit->width() - 2 * frame - 4 - textMargins.left() -
+                             textMargins.right() - own.left() - own.right();
             const int need = fm.horizontalAdvance(text) + 1;
             if (need > have)
                 report(w, text, need, have);
@@ -248,7 +230,7 @@ QStringList clippedTexts(QWidget* window) {
                 // Sort indicators and the last section's stretch aside, the
                 // text itself and the style's padding must show.
                 if (need > header->sectionSize(s))
-                    reportColumn(w, text, need, header->sectionSize(s));
+                    report(w, text, need, header->sectionSize(s));
             }
         }
         // A control that reaches past its parent is cut off there.
@@ -329,9 +311,8 @@ QStringList clippedTexts(QWidget* window) {
                     tree ? view->visualRect(cell).left() - tree->columnViewportPosition(c) : 0;
                 const int need = indent + view->sizeHintForIndex(cell).width();
                 if (need > header->sectionSize(c))
-                    reportColumn(view,
-                                 text.isEmpty() ? QString("(check box, column %1)").arg(c) : text,
-                                 need, header->sectionSize(c));
+                    report(view, text.isEmpty() ? QString("(check box, column %1)").arg(c) : text,
+                           need, header->sectionSize(c));
             }
         }
     }
@@ -486,13 +467,6 @@ private slots:
             ++page;
         }
         window->close();
-        const QString tag = QTest::currentDataTag();
-        if (qEnvironmentVariableIsSet(PointsVariable) && !problems.isEmpty() &&
-            std::all_of(problems.begin(), problems.end(),
-                        [&](const QString& p) { return stillBeingMended(tag, p); })) {
-            qInfo("%s", qPrintable(problems.join('\n')));
-            QEXPECT_FAIL("", "still being mended at the larger fonts", Continue);
-        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };
