@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -118,6 +120,11 @@ int ButtonTextWidth(const QAbstractButton* button) {
     return width;
 }
 
+QSize ButtonTextSize(const QAbstractButton* button) {
+    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    return {ButtonTextWidth(button), button->fontMetrics().height() + 2 * frame + 4};
+}
+
 void FitButtonToText(QAbstractButton* button) {
     // What the window made it: its least and, when fixed, its most width.
     const int least = button->minimumWidth();
@@ -136,16 +143,59 @@ void FitButtonsToText(QWidget* parent) {
             FitButtonToText(button);
 }
 
+QSize WholeRowsSize(const QTreeView* view) {
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return {};
+    // The widest row with its indentation, and every row's height, as the
+    // view lays them out: the rows on show, from the first not hidden, down
+    // through the expanded branches.
+    int width = static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(0);
+    int height = 0;
+    QModelIndex row = model->index(0, 0, view->rootIndex());
+    while (row.isValid() && view->isRowHidden(row.row(), row.parent()))
+        row = row.siblingAtRow(row.row() + 1);
+    for (; row.isValid(); row = view->indexBelow(row))
+        height += view->sizeHintForIndex(row).height();
+    const QHeaderView* header = view->header();
+    if (!header->isHidden()) {
+        width = std::max(width, header->sectionSizeHint(0));
+        height += header->sizeHint().height();
+    }
+    const int frame = 2 * view->frameWidth();
+    return {width + frame, height + frame};
+}
+
 void FitTreeToRows(QTreeWidget* tree, int designHeight) {
     KeepFitted(tree, [tree, designHeight] {
-        int rows = 0;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-            bool shown = !(*it)->isHidden();
-            for (const QTreeWidgetItem* up = (*it)->parent(); shown && up; up = up->parent())
-                shown = up->isExpanded() && !up->isHidden();
-            rows += shown ? 1 : 0;
-        }
-        const int need = rows * std::max(1, tree->sizeHintForRow(0)) + 2 * tree->frameWidth();
-        tree->setFixedHeight(std::max(designHeight, need));
+        tree->setFixedHeight(std::max(designHeight, WholeRowsSize(tree).height()));
     });
+}
+
+int EditWidthFor(const QLineEdit* edit, const QString& sample) {
+    // As the edit measures its own size hint: the text, its margins and the
+    // style's frame, and a pixel for the caret.
+    constexpr int innerMargin = 2;
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const int width = edit->fontMetrics().horizontalAdvance(sample) + 2 * innerMargin + 1 +
+                      text.left() + text.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(width, edit->fontMetrics().height()),
+                           edit)
+        .width();
+}
+
+int PageHeightForWidth(const QWidget* page, int width) {
+    const QLayout* layout = page->layout();
+    if (!layout)
+        return page->minimumSizeHint().height();
+    const int least = layout->totalMinimumSize().height();
+    return layout->hasHeightForWidth() ? std::max(least, layout->totalMinimumHeightForWidth(width))
+                                       : least;
 }

@@ -1,10 +1,10 @@
 #include "Settings.h"
 
-#include "FontFit.h"
 #include "controls/ImageList.h"
 #include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
+#include "controls/TextFit.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -327,13 +327,13 @@ void TSettingsForm::FitToFont() {
         child->ensurePolished();
     // The tree shows every page name whole, and every node at once.
     SettingsTreeView->expandAll();
-    const QSize tree = WholeItemsSize(SettingsTreeView);
+    const QSize tree = WholeRowsSize(SettingsTreeView);
     SettingsTreeView->setFixedWidth(std::max(TreeWidth, tree.width()));
     SettingsTreeView->setMinimumHeight(tree.height());
     // The option lists show every option whole, all of them at once.
     for (TOptionList* list : {GeneralListView, SessionListView, SessionMonitorListView,
                               GraphListView, SecurityListView})
-        list->setMinimumSize(WholeItemsSize(list));
+        list->setMinimumSize(WholeRowsSize(list));
     // All six monitor options in view, without scrolling.
     SessionMonitorListView->setFixedHeight(SessionMonitorListView->minimumHeight());
     // The edits show what they are made for: a currency symbol, the seconds,
@@ -344,9 +344,9 @@ void TSettingsForm::FitToFont() {
     Edit2->setFixedWidth(std::max(70, EditWidthFor(Edit2, QStringLiteral("99999999"))));
     ComboBox1->setFixedWidth(std::max(220, ComboBox1->sizeHint().width()));
     for (QPushButton* button : {Button1, Button2, Button3})
-        button->setFixedSize(ButtonSizeFor(button).expandedTo(QSize(75, 25)));
+        button->setFixedSize(ButtonTextSize(button).expandedTo(QSize(75, 25)));
     for (QPushButton* button : {Button4, Button5})
-        button->setMinimumSize(ButtonSizeFor(button));
+        button->setMinimumSize(ButtonTextSize(button));
 
     // Nested layouts keep what they measured before: they measure anew.
     for (QLayout* nested : findChildren<QLayout*>())

@@ -1,9 +1,9 @@
 #include "Wizard.h"
 
-#include "FontFit.h"
 #include "controls/ImageList.h"
 #include "controls/Named.h"
 #include "controls/Pictures.h"
+#include "controls/TextFit.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -176,7 +176,7 @@ void TWizardForm::FitToFont() {
     for (QWidget* child : findChildren<QWidget*>())
         child->ensurePolished();
     // The security options whole, all of them at once.
-    SecurityListView->setMinimumSize(WholeItemsSize(SecurityListView));
+    SecurityListView->setMinimumSize(WholeRowsSize(SecurityListView));
     // The bill date's period text is set as the account type changes: room
     // for the longest it shows.
     int period = 0;

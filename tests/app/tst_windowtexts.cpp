@@ -14,6 +14,7 @@
 
 #include "ChildRun.h"
 #include "CoreState.h"
+#include "ListColumns.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "app/Application.h"
@@ -58,7 +59,6 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -219,14 +219,7 @@ QStringList clippedTexts(QWidget* window) {
                 const QString text = model->headerData(s, Qt::Horizontal).toString();
                 if (text.isEmpty())
                     continue;
-                QStyleOptionHeader option;
-                option.initFrom(header);
-                option.text = text;
-                option.section = s;
-                const int need =
-                    header->style()
-                        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
-                        .width();
+                const int need = headingWidth(header, s);
                 // Sort indicators and the last section's stretch aside, the
                 // text itself and the style's padding must show.
                 if (need > header->sectionSize(s))

@@ -1,4 +1,3 @@
-#include "ChildRun.h"
 #include "Desktop.h"
 #include "ProgramHome.h"
 #include "RecordingHelp.h"
@@ -271,16 +270,7 @@ private slots:
 
     // Escape closes the help window, also over a modal dialog, which stays
     // open: real keys on a desktop of its own, in a child.
-    void escapeClosesTheHelpWindow() {
-        if (const QString missing = Desktop::missingTools(Desktop::WindowManagerOnly);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        Desktop desktop(Desktop::WindowManagerOnly);
-        QVERIFY2(desktop.started(), qPrintable(desktop.error()));
-        const ChildResult run = runThisTestAsChild(ChildVariable, desktop.environment());
-        QVERIFY2(run.passed, qPrintable(run.output));
-        QVERIFY2(run.output.contains("Totals: 4 passed, 0 failed"), qPrintable(run.output));
-    }
+    void escapeClosesTheHelpWindow() { RUN_CHILD_ON_DESKTOP(ChildVariable, 4); }
 };
 
 // In the child, on the desktop: the keys.

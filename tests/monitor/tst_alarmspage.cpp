@@ -2,6 +2,7 @@
 #include "CoreState.h"
 #include "ListColumns.h"
 #include "RecordingHelp.h"
+#include "SettingsSymbol.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/MoneyEdit.h"
@@ -21,7 +22,6 @@
 #include "platform/Help.h"
 #include "platform/Locale.h"
 #include "setup/Alarm.h"
-#include "setup/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -615,28 +615,13 @@ private slots:
     // larger ones (an application font or a style sheet's), in either
     // locale; and they stay in the list's view.
     void theColumnsFitTheFontAndTheSymbol_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<int>("points"); // 0: the default font
-        QTest::addColumn<bool>("styleSheet");
-        for (const QString locale : {"en_GB", "de_DE"}) {
-            const QString symbol = locale == "en_GB" ? "FCFA" : "Bs.F.";
-            const QByteArray name = locale.toLatin1();
-            QTest::addRow("%s default font", name.data()) << locale << symbol << 0 << false;
-            for (int points : {10, 11, 12})
-                QTest::addRow("%s %d pt", name.data(), points)
-                    << locale << symbol << points << false;
-            QTest::addRow("%s 12 pt style sheet", name.data()) << locale << symbol << 12 << true;
-        }
+        addDesktopFontRows({{"en_GB", "FCFA"}, {"de_DE", "Bs.F."}});
     }
     void theColumnsFitTheFontAndTheSymbol() {
-        QFETCH(QString, locale);
         QFETCH(QString, symbol);
         QFETCH(int, points);
         QFETCH(bool, styleSheet);
-        FormatSettings formats = FormatSettings::fromLocale(QLocale(locale));
-        formats.CurrencyString = symbol;
-        setFmt(formats);
+        useRowFormats();
         // Every type, the longest limits the editor stores, every day.
         for (int type = 0; type < 6; ++type)
             addAlarm({{"AlarmType", type},
@@ -661,14 +646,7 @@ private slots:
         addAlarm({{"AlarmType", 2}, {"TotalCost", "123.4"}});
         logIn();
         const int before = list()->columnWidth(1);
-        AdminSettingsLockOut = false;
-        {
-            TSettingsForm form;
-            form.show();
-            form.CheckBox3->setChecked(true);
-            form.Edit3->setText("Bs.F.");
-            form.Button1->click();
-        }
+        chooseCurrencySymbol("Bs.F.");
         QCOMPARE(list()->topLevelItem(0)->text(1), "Bs.F. 123.4");
         QVERIFY(list()->columnWidth(1) > before);
         VERIFY_COLUMNS_FIT(list());

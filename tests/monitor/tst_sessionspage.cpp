@@ -1,6 +1,7 @@
 #include "CoreState.h"
 #include "ExportTargets.h"
 #include "ListColumns.h"
+#include "SettingsSymbol.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -18,7 +19,6 @@
 #include "monitor/Properties.h"
 #include "monitor/SessionsPage.h"
 #include "platform/Locale.h"
-#include "setup/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -637,28 +637,12 @@ private slots:
     // on the current period and on "All" periods, whose list total runs
     // long; and they stay in the list's view.
     void theColumnsFitTheFontAndTheSymbol_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<int>("points"); // 0: the default font
-        QTest::addColumn<bool>("styleSheet");
-        for (const QString locale : {"en_GB", "de_DE"}) {
-            const QString symbol = locale == "en_GB" ? "Bs.F." : "FCFA";
-            const QByteArray name = locale.toLatin1();
-            QTest::addRow("%s default font", name.data()) << locale << symbol << 0 << false;
-            for (int points : {10, 11, 12})
-                QTest::addRow("%s %d pt", name.data(), points)
-                    << locale << symbol << points << false;
-            QTest::addRow("%s 12 pt style sheet", name.data()) << locale << symbol << 12 << true;
-        }
+        addDesktopFontRows({{"en_GB", "Bs.F."}, {"de_DE", "FCFA"}});
     }
     void theColumnsFitTheFontAndTheSymbol() {
-        QFETCH(QString, locale);
-        QFETCH(QString, symbol);
         QFETCH(int, points);
         QFETCH(bool, styleSheet);
-        FormatSettings formats = FormatSettings::fromLocale(QLocale(locale));
-        formats.CurrencyString = symbol;
-        setFmt(formats);
+        useRowFormats();
         writeCostlyDays();
         const int defaultPoints = QApplication::font().pointSize();
         const DesktopFont desktopFont(points, styleSheet);
@@ -678,14 +662,7 @@ private slots:
         reopen();
         verifyTheColumnsFit();
         const int before = list->columnWidth(7);
-        AdminSettingsLockOut = false;
-        {
-            TSettingsForm form;
-            form.show();
-            form.CheckBox3->setChecked(true);
-            form.Edit3->setText("Bs.F.");
-            form.Button1->click();
-        }
+        chooseCurrencySymbol("Bs.F.");
         QCOMPARE(cell(0, 7).left(5), "Bs.F.");
         QVERIFY(list->columnWidth(7) > before);
         verifyTheColumnsFit();

@@ -1,4 +1,3 @@
-#include "ChildRun.h"
 #include "CoreState.h"
 #include "Desktop.h"
 #include "RecordingHelp.h"
@@ -850,16 +849,7 @@ private slots:
 
     // The tree walked and clicked by real key and mouse events, under a
     // desktop of its own.
-    void theTreeIsWalkedByRealKeysAndClicks() {
-        if (const QString missing = Desktop::missingTools(Desktop::WindowManagerOnly);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        Desktop desktop(Desktop::WindowManagerOnly);
-        QVERIFY2(desktop.started(), qPrintable(desktop.error()));
-        const ChildResult run = runThisTestAsChild(ChildVariable, desktop.environment());
-        QVERIFY2(run.passed, qPrintable(run.output));
-        QVERIFY2(run.output.contains("Totals: 43 passed, 0 failed"), qPrintable(run.output));
-    }
+    void theTreeIsWalkedByRealKeysAndClicks() { RUN_CHILD_ON_DESKTOP(ChildVariable, 43); }
 };
 
 // Inside: the dialog on a real desktop, driven from outside by xdotool.

@@ -3,7 +3,10 @@
 // view draws them: a heading's text with the style's padding; a cell's text
 // with the font's own advance between the item's text margins (and a
 // table's grid line, a tree's indentation). Each problem reads
-// "<column heading> "<text>": needs N px, has M".
+// "<column heading> "<text>": needs N px, has M". And the desktop fonts and
+// locales such a test runs at.
+
+#include "platform/Locale.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +16,21 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QtTest>
+
+#include <initializer_list>
+#include <utility>
+
+// The width a heading needs: its text with the header's font and the
+// style's padding (these lists never sort: no room for a sort mark).
+inline int headingWidth(const QHeaderView* header, int section) {
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = header->model()->headerData(section, Qt::Horizontal).toString();
+    return header->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
+        .width();
+}
 
 inline QStringList cutColumnTexts(const QAbstractItemView* view, int rowsAtMost = 3000) {
     QStringList problems;
@@ -34,14 +52,7 @@ inline QStringList cutColumnTexts(const QAbstractItemView* view, int rowsAtMost 
                             .arg(need)
                             .arg(have);
         };
-        QStyleOptionHeader option;
-        option.initFrom(header);
-        option.section = c;
-        option.text = heading;
-        const int headingNeed =
-            header->style()
-                ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
-                .width();
+        const int headingNeed = headingWidth(header, c);
         if (headingNeed > have)
             report(heading, headingNeed);
         const int extra = (table && table->showGrid() ? 1 : 0) +
@@ -107,3 +118,34 @@ public:
 private:
     QFont m_font;
 };
+
+// The rows of a test of a list's columns: in each locale with the currency
+// symbol given for it, at Qt's default font (0 points), at the desktop's
+// larger fonts set as the application's font (10, 11 and 12 pt), and at
+// 12 pt by a style sheet. Columns: locale, symbol, points, styleSheet.
+inline void
+addDesktopFontRows(std::initializer_list<std::pair<const char*, const char*>> localeSymbols) {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("points"); // 0: the default font
+    QTest::addColumn<bool>("styleSheet");
+    for (const auto& [locale, symbol] : localeSymbols) {
+        QTest::addRow("%s default font", locale)
+            << QString(locale) << QString(symbol) << 0 << false;
+        for (int points : {10, 11, 12})
+            QTest::addRow("%s %d pt", locale, points)
+                << QString(locale) << QString(symbol) << points << false;
+        QTest::addRow("%s 12 pt style sheet", locale)
+            << QString(locale) << QString(symbol) << 12 << true;
+    }
+}
+
+// In a test with those rows: the row's locale, with its currency symbol, as
+// the formats in use.
+inline void useRowFormats() {
+    QFETCH(QString, locale);
+    QFETCH(QString, symbol);
+    FormatSettings formats = FormatSettings::fromLocale(QLocale(locale));
+    formats.CurrencyString = symbol;
+    setFmt(formats);
+}
