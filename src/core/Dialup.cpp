@@ -67,6 +67,13 @@ constexpr qint64 ClockToleranceMs = 1000;
 // or on neither. A move the store refuses leaves the session under its
 // date: its ticks must not write over the new date's last record.
 void moveSessionByDays(qint64 Days) {
+    if (!SessionIsCounted()) {
+        // Counted nowhere yet: its first record that goes through counts it
+        // under the new date.
+        SessionDate = SessionDate.addDays(Days);
+        UpdateSessionInformation();
+        return;
+    }
     const QDate recordedDate = SessionDate;
     try {
         StoreTransaction transaction;

@@ -99,6 +99,12 @@ void tickSteps() {
             CloseSession();
     }
 
+    // A closed session's record that the store refused is tried again at
+    // every tick until it goes through (an open session's update writes it
+    // first); the box tells of the refusal once.
+    if (!SessionOpen && SessionRecordsKept())
+        WriteKeptSessionRecords();
+
     if (DisableDialUp && !LoggedIn && RasDialing) {
         RasDialing = false;
         HangUpAllConnections();
@@ -169,7 +175,8 @@ void ConnectionPoll() {
 
 bool MonitorIdle() {
     return !SessionOpen && !ManualSessionOpen && !RasOnline && !RasConnected && !RasDialing &&
-           !HangUpPending && !AccountWindow() && !TheProcessLauncher().hasOrphans();
+           !HangUpPending && !AccountWindow() && !TheProcessLauncher().hasOrphans() &&
+           !SessionRecordsKept();
 }
 
 void OpenSessionByHand() {

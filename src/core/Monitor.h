@@ -36,7 +36,8 @@ void ConnectionPoll();
 // Nothing for the tick or the poll to do until the line changes or the user
 // acts: no session (nor one opened by hand), no connection at any stage, no
 // hang-up waiting to be seen through, no session program left to collect and
-// no account window (its status bar shows the time at every tick). A tick in
+// no account window (its status bar shows the time at every tick), and no
+// session record waiting for the store to accept writes. A tick in
 // this state only tests flags that the poll or a user command must change
 // first, so the main window may suspend its timers while it lasts, provided
 // the poll runs whenever the line changes and WakeTimers is called by

@@ -81,6 +81,7 @@ void ResetRunTimeState() {
     DailyTimeAtSessionStart = 0;
     SessionEndTime = QTime();
     SessionEndDate = QDate();
+    ForgetKeptSessionRecords();
 
     // The line (Dialup.cpp).
     HangUpPending = false;

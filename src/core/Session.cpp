@@ -7,6 +7,7 @@
 #include "Periods.h"
 #include "Programs.h"
 #include "Registry.h"
+#include "SessionRecords.h"
 #include "Settings.h"
 #include "StoredNames.h"
 #include "Tariff.h"
@@ -18,10 +19,13 @@
 #include "platform/MessageLayer.h"
 #include "platform/Sound.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <optional>
+#include <vector>
 
 qint64 SessionStartTime = 0;
 QDate SessionDate;
@@ -59,6 +63,14 @@ constexpr bool isEndField(int Index) {
     return RecordFields[Index] == sfEndTime || RecordFields[Index] == sfEndDate;
 }
 using RecordTexts = std::array<QString, RecordFieldCount>;
+// Where the text of Field stands among them.
+constexpr int textOf(int Field) {
+    for (int i = 0; i < RecordFieldCount; ++i) {
+        if (RecordFields[i] == Field)
+            return i;
+    }
+    return -1;
+}
 
 // The start's text, made again only for another start, zone or separator:
 // the start does not move, and making it costs a zone conversion a tick.
@@ -113,6 +125,55 @@ DayText SessionDateText;
 RecordTexts recordTexts(const QDateTime& End) {
     return {startTimeText(), clockText(End), EndDateText(End.date()),
             QString::number(SessionSeconds), FloatToStr(SessionCost)};
+}
+
+// Whether the open session is counted in its day's "NumberOfSessions": a
+// session that opens while the store refuses writes is timed from its real
+// start all the same, and counted with its first record that goes through.
+bool SessionCounted = false;
+
+// The records of closed sessions that the store refused, oldest first,
+// kept until it accepts writes again: the whole record of the closing, and
+// the count of a session that never was counted. Any write of a session
+// record writes these first, in the same transaction, so the days keep
+// their order and nothing is counted twice.
+struct KeptRecord {
+    int User = 0;
+    QDate Date;
+    QString DateText; // its day's key
+    int Number = 0;   // k within the day; 0: not counted yet
+    RecordTexts Texts;
+};
+std::vector<KeptRecord> KeptRecords;
+
+// Writes the kept records inside the caller's transaction: they may be
+// forgotten only once it has committed. Throws RegistryError when refused.
+void writeKeptRecords() {
+    for (const KeptRecord& record : KeptRecords) {
+        const QString key = SessionDayKey(record.User, record.DateText);
+        int number = record.Number;
+        if (number == 0) {
+            number = ReadSessionCount(key) + 1;
+            WriteRegInteger(StoredName::NumberOfSessions, key, number);
+        }
+        for (int i = 0; i < RecordFieldCount; ++i)
+            WriteRegString(SessionValueName(number, RecordFields[i]), key, record.Texts[i]);
+    }
+}
+
+// The kept records in a transaction of their own; false when refused.
+bool tryKeptRecords() {
+    if (KeptRecords.empty())
+        return true;
+    try {
+        StoreTransaction transaction;
+        writeKeptRecords();
+        transaction.commit();
+    } catch (const RegistryError&) {
+        return false;
+    }
+    KeptRecords.clear();
+    return true;
 }
 
 // The record as this program last committed it, trusted while the store
@@ -172,7 +233,7 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
         throw RegistryError("The Wendrel database is not open.");
     const QString dateText = SessionDateText(SessionDate);
     const RecordTexts texts = recordTexts(End);
-    const bool known = writtenRecordHolds(dateText);
+    const bool known = SessionCounted && KeptRecords.empty() && writtenRecordHolds(dateText);
     const auto same = [&](bool EndToo) {
         for (int i = 0; i < RecordFieldCount; ++i) {
             if ((EndToo || !isEndField(i)) && Written.Texts[i] != texts[i])
@@ -186,8 +247,17 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     }
     Written.Valid = false;
     StoreTransaction transaction;
+    // Older sessions first, so that a session counted here comes after them.
+    writeKeptRecords();
     if (known) {
         SessionCount = Written.Count;
+    } else if (!SessionCounted) {
+        // The number and the record together: a crash between them would
+        // leave a counted session without a record. Bounded by the records
+        // the day holds: a damaged count can neither overflow nor skip far
+        // ahead.
+        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;
+        WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate), SessionCount);
     } else {
         SessionCount = 0;
         ReadRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate), SessionCount);
@@ -208,7 +278,56 @@ void writeSessionRecord(const QDateTime& End, bool EndMayWait) {
     // Taken before the commit, which moves no count of this connection's.
     const quint64 changes = recordKeyChanges(dateText);
     transaction.commit();
+    SessionCounted = true;
+    KeptRecords.clear();
     Written = {true, OpenStoreIdentity(), CurrentUser, dateText, SessionCount, changes, texts};
+}
+
+// Keeps the closing's record, which the store refused, until it accepts
+// writes again. A counted session is the last of its day (a later one of
+// the day is counted only after this record is written), so its number is
+// the day's count, as the ticks take it.
+void keepClosingRecord(const QDateTime& End) {
+    KeptRecord record{CurrentUser, SessionDate, SessionDateText(SessionDate), 0, recordTexts(End)};
+    if (SessionCounted) {
+        record.Number = Written.Valid ? Written.Count : SessionCount;
+        try {
+            ReadRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate),
+                           record.Number);
+        } catch (const RegistryError&) {
+            // Unreadable too: the number of its last write stands.
+        }
+    }
+    KeptRecords.push_back(std::move(record));
+    SessionCounted = false;
+    Written.Valid = false;
+}
+
+// What the kept records of the logged-in user add to the totals of the
+// store: the whole record of a session never counted, the rest of one
+// whose last ticks were refused.
+void addKeptRecordsToTotals(const QDate& Today) {
+    const QDate accountStart = StrToDate(AccountStartDate);
+    const QDate accountEnd = StrToDate(AccountEndDate);
+    for (const KeptRecord& record : KeptRecords) {
+        if (record.User != CurrentUser)
+            continue;
+        qint64 seconds = record.Texts[textOf(sfTimeOnline)].toInt();
+        double cost = StoredCost(record.Texts[textOf(sfCost)]);
+        if (record.Number != 0) {
+            const SessionRecord stored =
+                ReadSessionRecord(record.User, record.DateText, record.Number);
+            seconds -= stored.Seconds;
+            cost -= stored.Cost;
+        }
+        if (record.Date == Today) {
+            DailyCost += cost;
+            DailyTimeOnline = int(
+                std::clamp<qint64>(DailyTimeOnline + seconds, 0, std::numeric_limits<int>::max()));
+        }
+        if (record.Date >= accountStart && record.Date < accountEnd)
+            AccountCost += cost;
+    }
 }
 
 void updateSession();
@@ -257,8 +376,13 @@ void OpenSession() {
 
     ResetAlarmFireCounts();
 
+    // Records the store refused earlier go first, so that the totals read
+    // them. Still refused, they are added to the totals below, and the
+    // first update tries them again.
+    tryKeptRecords();
     CalculateDailyTotals();
     CalculateAccountTotals(AccountStartDate, AccountEndDate);
+    addKeptRecordsToTotals(now.date());
     SessionCost = 0;
     AccountCostAtSessionStart = AccountCost;
     DailyCostAtSessionStart = DailyCost;
@@ -288,32 +412,26 @@ void OpenSession() {
     StartTariff = ZonePrice();
     readTariff(SessionStartDayType, SessionStartTimeZone, StartTariff);
     SessionOpen = true;
+    SessionCounted = false;
+    Written.Valid = false;
 
+    // The first update counts the session and writes its record. A store
+    // that refuses them leaves the session open and timed from now: the
+    // first update that goes through counts it and writes its record. The
+    // user is told only once the opening is done, since ticks run behind
+    // the box.
+    bool refused = false;
     try {
-        // The number and the first record together: a crash between them
-        // would leave a counted session without a record.
-        StoreTransaction transaction;
-        // Bounded by the records the day holds: a damaged count can neither
-        // overflow nor skip far ahead.
-        SessionCount = ReadSessionCount(SessionRecordKey(SessionDate)) + 1;
-        WriteRegInteger(StoredName::NumberOfSessions, SessionRecordKey(SessionDate), SessionCount);
         updateSession();
-        transaction.commit();
     } catch (const RegistryError&) {
-        // Not counted, so not open: the ticks of a session without a number
-        // would write over the day's last record. The tick tries again.
-        SessionOpen = false;
-        UpdateSessionCommands();
-        TellUnwritableStore();
-        return;
+        refused = true;
     } catch (...) {
         SessionOpen = false;
         throw;
     }
-    StoreWriteSucceeded();
+    if (!refused)
+        StoreWriteSucceeded();
 
-    // Shown once the session is recorded, so a refused opening leaves no
-    // window behind and a retried one does not flicker.
     if (ShowFloatingWindow) {
         if (FloatingWindowView* floating = FloatingWindow())
             floating->ShowMonitor();
@@ -331,6 +449,8 @@ void OpenSession() {
         PlaySoundFile(ConnectionSound);
     if (!ProgramRunOnFullConnect)
         RunSessionPrograms();
+    if (refused)
+        TellUnwritableStore();
 }
 
 namespace {
@@ -381,9 +501,18 @@ void updateSession() {
         window->SetStatusPanel(3, "Account Cost : " + FormatCurrency(AccountCost));
     }
 
-    writeSessionRecord(now, true);
+    // A refused record fails the update once the windows show the figures
+    // the session goes on with.
+    std::exception_ptr refused;
+    try {
+        writeSessionRecord(now, true);
+    } catch (const RegistryError&) {
+        refused = std::current_exception();
+    }
 
-    if (SessionsPageView* page = SessionsPage()) {
+    // A session not counted yet has no row of its own.
+    SessionsPageView* page = SessionCounted ? SessionsPage() : nullptr;
+    if (page) {
         SessionsPageView::SessionRow live;
         live.StartTime.Text = clockText(TheClock().toLocal(SessionStartTime));
         live.EndTime.Text = clockText(now);
@@ -395,12 +524,15 @@ void updateSession() {
     }
 
     UpdateSessionMonitor();
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 } // namespace
 
 void UpdateSessionInformation() {
     TRACK("Global Unit", "UpdateSessionInformation");
+    const bool catchingUp = !SessionCounted || !KeptRecords.empty();
     try {
         updateSession();
     } catch (const RegistryError&) {
@@ -410,6 +542,9 @@ void UpdateSessionInformation() {
         return;
     }
     StoreWriteSucceeded();
+    // Sessions recorded only now: the list shows them.
+    if (catchingUp && AccountWindow())
+        UpdateSessionInfoList();
 }
 
 namespace {
@@ -524,16 +659,18 @@ void CloseSession() {
     SessionEndTime = now.time();
     SessionEndDate = now.date();
     // The figures of the last update: closing prices nothing more. A record
-    // that can't be written keeps its last tick; the rest of the closing
-    // still runs, so the line's end and every exit path go on, and the user
-    // is told once it has: ticks run behind the box and may open the next
-    // session, which the rest of this closing must not touch.
+    // that can't be written is kept and written as soon as the store
+    // accepts writes again; the rest of the closing still runs, so the
+    // line's end and every exit path go on, and the user is told once it
+    // has: ticks run behind the box and may open the next session, which
+    // the rest of this closing must not touch.
     bool recorded = true;
     try {
         writeSessionRecord(now, false);
         StoreWriteSucceeded();
     } catch (const RegistryError&) {
         recorded = false;
+        keepClosingRecord(now);
     }
 
     UpdateSessionCommands();
@@ -564,4 +701,45 @@ void UpdateSessionCommands() {
         window->SetControlEnabled(AccountControl::CloseSession1, SessionOpen);
         window->SetControlEnabled(AccountControl::ToolButton6, SessionOpen);
     }
+}
+
+bool SessionRecordsKept() {
+    return !KeptRecords.empty();
+}
+
+bool WriteKeptSessionRecords() {
+    if (KeptRecords.empty())
+        return true;
+    if (!tryKeptRecords()) {
+        TellUnwritableStore();
+        return false;
+    }
+    StoreWriteSucceeded();
+    if (AccountWindow())
+        UpdateSessionInfoList();
+    return true;
+}
+
+void WriteKeptSessionRecordsAtExit() {
+    if (WriteKeptSessionRecords())
+        return;
+    for (const KeptRecord& record : KeptRecords)
+        qCWarning(lcSession,
+                  "The record of a session of user %d on %s (start %s, end %s %s, %s seconds "
+                  "online, cost %s) could not be written and is lost.",
+                  record.User, qPrintable(record.DateText),
+                  qPrintable(record.Texts[textOf(sfStartTime)]),
+                  qPrintable(record.Texts[textOf(sfEndDate)]),
+                  qPrintable(record.Texts[textOf(sfEndTime)]),
+                  qPrintable(record.Texts[textOf(sfTimeOnline)]),
+                  qPrintable(record.Texts[textOf(sfCost)]));
+}
+
+bool SessionIsCounted() {
+    return SessionOpen && SessionCounted;
+}
+
+void ForgetKeptSessionRecords() {
+    KeptRecords.clear();
+    SessionCounted = false;
 }

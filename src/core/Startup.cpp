@@ -5,6 +5,7 @@
 #include "Dialup.h"
 #include "Extended.h"
 #include "Registry.h"
+#include "Session.h"
 #include "Settings.h"
 #include "Users.h"
 #include "platform/Autostart.h"
@@ -173,6 +174,7 @@ void CloseAppAndTidy() {
     // Each step stands alone: a database that refuses a write must not keep
     // the backup from being made or the tray icon from going.
     try {
+        WriteKeptSessionRecordsAtExit();
         WriteSettingsToDatabase();
         const QString path = LoadAtStartUp ? programPath() : QString();
         WriteRegStringAbsolute("\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Wendrel",

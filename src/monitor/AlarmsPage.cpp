@@ -37,7 +37,7 @@ TAlarmsPage::TAlarmsPage(QWidget* parent) : QWidget(parent) {
     AlarmListView->setHeaderLabels({QStringLiteral("Description"), QStringLiteral("Limit"),
                                     QStringLiteral("Hang Up"), QStringLiteral("Start"),
                                     QStringLiteral("End"), QStringLiteral("Days")});
-    SetColumnWidths(AlarmListView, {150, 68, 54, 50, 50, 180});
+    fitColumns();
     AlarmListView->setRootIsDecorated(false);
     AlarmListView->setItemsExpandable(false);
     AlarmListView->setAllColumnsShowFocus(true);
@@ -88,10 +88,25 @@ void TAlarmsPage::SetAlarmRows(const QList<AlarmRow>& rows, int selected) {
     for (const AlarmRow& row : rows)
         new QTreeWidgetItem(AlarmListView,
                             {row.Description, row.Limit, row.HangUp, row.Start, row.End, row.Days});
+    fitColumns();
     if (QTreeWidgetItem* item = AlarmListView->topLevelItem(selected)) {
         AlarmListView->setCurrentItem(item);
         AlarmListView->scrollToItem(item);
     }
+}
+
+void TAlarmsPage::fitColumns() {
+    // A cost limit is the symbol in use and at most five characters, as the
+    // alarm editor keeps it; a time limit runs to hundreds of hours.
+    const QString cost = Fmt().CurrencyString + QStringLiteral(" 0.000");
+    const QString time = QStringLiteral("100:00");
+    const QString clock = QStringLiteral("00:00");
+    FitColumns(AlarmListView, {{150, AlarmTypeNames},
+                               {68, {cost, time}},
+                               {54, {QStringLiteral("Yes"), QStringLiteral("No")}},
+                               {50, {clock}},
+                               {50, {clock}},
+                               {180, {QStringLiteral("Mon, Tue, Wed, Thu, Fri, Sat, Sun")}}});
 }
 
 int TAlarmsPage::SelectedRow() const {

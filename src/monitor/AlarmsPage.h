@@ -45,4 +45,7 @@ private:
     // denied to the user.
     static bool AlarmEditingAllowed();
     int SelectedRow() const;
+    // The columns as wide as their headings and values need, a cost limit
+    // in the currency symbol in use.
+    void fitColumns();
 };

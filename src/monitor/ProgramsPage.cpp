@@ -70,6 +70,7 @@ void TProgramsPage::SetProgramRows(const QList<ProgramRow>& rows, int selected) 
         item->setCheckState(0, row.AutoClose ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
+    RefitColumns(ProgramsListView);
     if (QTreeWidgetItem* item = ProgramsListView->topLevelItem(selected)) {
         ProgramsListView->setCurrentItem(item);
         ProgramsListView->scrollToItem(item);

@@ -10,6 +10,7 @@
 #include "controls/AppIcon.h"
 #include "controls/ImageList.h"
 #include "controls/TabControls.h"
+#include "controls/TextFit.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
 #include "core/Monitor.h"
@@ -131,6 +132,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     setAccountWindowView(this);
     FormCreate();
+    // A larger desktop font widens the pages' buttons, and the window with
+    // them where the design size leaves no room.
+    FitButtonsToText(this);
+    GrowToLayout(this);
 }
 
 TMainForm::~TMainForm() {
@@ -355,7 +360,10 @@ void TMainForm::BuildStatusBar() {
         bar->addWidget(panel);
         m_panels[i] = panel;
     }
-    fitStatusPanels();
+    // Again whenever a panel's font changes: a style sheet's font comes
+    // only as the window is first shown.
+    for (QLabel* panel : m_panels)
+        KeepFitted(panel, [this] { fitStatusPanels(); });
 }
 
 void TMainForm::fitStatusPanels() {
@@ -378,11 +386,14 @@ void TMainForm::fitStatusPanels() {
     }
     // The client area (toolbar, pages, user switch and status bar) has the
     // window's fixed size; the menu bar stands above it.
-    // The window widens by as much as a large font widened the panels.
+    // The window widens by as much as a large font widened the panels, and
+    // grows further where the pages need more room for a large font's texts.
     int grown = 0;
     for (int i = 0; i < 5; ++i)
         grown += m_panels[i]->width() - panelSpecs[i].width;
-    setFixedSize(ClientWidth + grown, ClientHeight + menuBar()->sizeHint().height());
+    const QSize need = LayoutNeeds(this);
+    setFixedSize(std::max(ClientWidth + grown, need.width()),
+                 std::max(ClientHeight + menuBar()->sizeHint().height(), need.height()));
 }
 
 // --- creation, showing and closing -----------------------------------------

@@ -1,5 +1,6 @@
 #include "SessionsPage.h"
 
+#include "controls/ColumnWidths.h"
 #include "controls/ExportFile.h"
 #include "controls/PeriodCombo.h"
 #include "core/Dialogs.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,24 +152,12 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
     SessionInfoListView->setShowGrid(false);
     SessionInfoListView->setCornerButtonEnabled(false);
     SessionInfoListView->verticalHeader()->hide();
-    // Every row as high as the font: no row is measured, however many.
+    // Every row as high as the font (kept so by the column fitting): no row
+    // is measured, however many.
     SessionInfoListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    SessionInfoListView->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     SessionInfoListView->horizontalHeader()->setHighlightSections(false);
     SessionInfoListView->horizontalHeader()->setSectionsClickable(false);
-    // The design widths, or more where the desktop's font needs it.
-    const QFontMetrics metrics = SessionInfoListView->fontMetrics();
-    const QString widest[SessionListColumnCount] = {
-        QStringLiteral("Wed"),      DateToStr(QDate(2000, 12, 28)), QStringLiteral("00:00:00"),
-        QStringLiteral("00:00:00"), QStringLiteral("000:00:00"),    SessionCostText(8888.8888),
-        FormatCurrency(88888.88),   FormatCurrency(88888.88)};
-    for (int c = 0; c < ColumnCount; ++c) {
-        const int needed = qMax(metrics.horizontalAdvance(widest[c]),
-                                metrics.horizontalAdvance(QLatin1String(Columns[c].caption))) +
-                           8;
-        m_widths[c] = qMax(Columns[c].width, needed);
-        SessionInfoListView->setColumnWidth(c, m_widths[c]);
-    }
+    fitColumns();
     // The selection stays as visible when the list has no focus.
     QPalette palette = SessionInfoListView->palette();
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -207,12 +198,61 @@ TSessionsPage::TSessionsPage(QWidget* parent) : QWidget(parent) {
 
 TSessionsPage::~TSessionsPage() = default;
 
+void TSessionsPage::fitColumns() {
+    const SessionList& list = m_model->list();
+    // The widest texts a column can show: money in the symbol in use, at the
+    // least the samples' amounts, and the list's own largest figures, which
+    // "All" periods can make long.
+    double costs[2] = {8888.8888, 0}, days[2] = {88888.88, 0}, totals[2] = {88888.88, 0};
+    int seconds = 0;
+    for (const SessionRow& row : list.Rows) {
+        if (row.Session == -1)
+            continue;
+        costs[0] = std::max(costs[0], row.Cost);
+        costs[1] = std::min(costs[1], row.Cost);
+        if (row.LastOfDay) {
+            days[0] = std::max(days[0], row.DailyTotal);
+            days[1] = std::min(days[1], row.DailyTotal);
+        }
+        totals[0] = std::max(totals[0], row.ListTotal);
+        totals[1] = std::min(totals[1], row.ListTotal);
+        seconds = std::max(seconds, row.Seconds);
+    }
+    QStringList weekdays, dates;
+    for (int month = 1; month <= 12; ++month) {
+        const QDate date(2000, month, 28);
+        dates << DateToStr(date);
+        if (month <= 7)
+            weekdays << FormatDateTime(QStringLiteral("ddd"),
+                                       QDateTime(QDate(2000, 1, 2 + month), QTime(0, 0)));
+    }
+    const QStringList times = {TimeToStr(QTime(11, 58, 58)), TimeToStr(QTime(23, 58, 58))};
+    const auto money = [](const double(&range)[2]) {
+        return QStringList{FormatCurrency(range[0]), FormatCurrency(range[1])};
+    };
+    const QList<QStringList> samples = {
+        weekdays,
+        dates,
+        times,
+        times,
+        {OnlineIntegerToString(999 * 3600 + 59 * 60 + 59), OnlineIntegerToString(seconds)},
+        {SessionCostText(costs[0]), SessionCostText(costs[1])},
+        money(days),
+        money(totals),
+    };
+    QList<ColumnFit> columns;
+    for (int c = 0; c < ColumnCount; ++c)
+        columns.append(ColumnFit{Columns[c].width, samples[c]});
+    // The list total's design width leaves room for the scroll bar once the
+    // list scrolls.
+    columns[ListTotalColumn].Width = list.Rows.size() > 9 ? 70 : 80;
+    FitColumns(SessionInfoListView, columns, ColumnValues::Sampled);
+}
+
 void TSessionsPage::SetSessionRows(const SessionList& list, bool gridLines) {
     SessionInfoListView->setShowGrid(gridLines);
     m_model->setList(list);
-    // Room for the scroll bar once the list scrolls.
-    SessionInfoListView->setColumnWidth(ListTotalColumn, qMax(m_widths[ListTotalColumn], 80) -
-                                                             (list.Rows.size() > 9 ? 10 : 0));
+    fitColumns();
     SessionInfoListView->clearSelection();
     if (!list.Rows.isEmpty())
         SessionInfoListView->scrollToBottom();

@@ -58,8 +58,9 @@ private:
     static bool SessionEditingLocked();
     void editSelected();
     void removeSelected();
-    // AccountComboBox as wide as the widest of its items can be.
+    // The columns as wide as their headings and the widest texts they can
+    // show need, in the font and currency symbol in use.
+    void fitColumns();
 
     SessionListModel* m_model = nullptr;
-    int m_widths[8] = {};
 };

@@ -99,6 +99,7 @@ void TUsersPage::SetUsersRows(const QList<UserRow>& rows, int selected) {
     for (const UserRow& row : rows)
         new QTreeWidgetItem(UsersListView,
                             {row.loginName, row.realName, row.accountType, row.creationDate});
+    RefitColumns(UsersListView);
     if (QTreeWidgetItem* item = UsersListView->topLevelItem(selected)) {
         UsersListView->setCurrentItem(item);
         UsersListView->scrollToItem(item);

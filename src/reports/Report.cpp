@@ -5,6 +5,7 @@
 #include "Chart.h"
 #include "controls/JpegResource.h"
 #include "controls/PeriodCombo.h"
+#include "controls/TextFit.h"
 #include "core/Dialogs.h"
 #include "core/Extended.h"
 #include "core/Periods.h"
@@ -171,8 +172,8 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     new QTreeWidgetItem(averages, {QStringLiteral("Average usage through week")});
     GraphTreeView->expandAll();
     TreeView1->expandAll();
-    GraphTreeView->setFixedHeight(64);
-    TreeView1->setFixedHeight(118);
+    FitTreeToRows(GraphTreeView, 64);
+    FitTreeToRows(TreeView1, 118);
 
     AccountComboBox = makeCombo(this, QStringLiteral("AccountComboBox"));
     MonthComboBox = makeCombo(this, QStringLiteral("MonthComboBox"));
@@ -228,9 +229,12 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
         StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setTextFormat(Qt::PlainText); // the cost carries the currency symbol
         // The last panel takes the rest of the bar, as a status bar's last
-        // panel does.
-        if (i < 2)
-            StatusPanels[i]->setFixedWidth(200);
+        // panel does; the others are 200 wide, or as wide as a larger
+        // font's text needs.
+        if (i < 2) {
+            StatusPanels[i]->setMinimumWidth(200);
+            StatusPanels[i]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        }
         StatusBar1->addWidget(StatusPanels[i], i < 2 ? 0 : 1);
     }
 
@@ -307,8 +311,10 @@ TReportForm::TReportForm(QWidget* parent) : QDialog(parent) {
     resize(686, 460);
     ReportDesignWidth = width();
     ReportDesignHeight = height();
-    // Never smaller than at creation.
+    // Never smaller than at creation, nor than a larger font's texts need.
     setMinimumSize(ReportDesignWidth, ReportDesignHeight);
+    FitButtonsToText(this);
+    GrowToLayout(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     GraphFormat = 0;

@@ -3,6 +3,7 @@
 #include "controls/MoneyEdit.h"
 #include "controls/Named.h"
 #include "controls/OptionList.h"
+#include "controls/TextFit.h"
 #include "controls/TimeEdit.h"
 #include "core/Alarms.h"
 #include "core/Extended.h"
@@ -27,6 +28,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QString TAlarmForm::HelpTopic = QStringLiteral("IDH_online_alarms");
 
@@ -77,6 +80,7 @@ TAlarmForm::TAlarmForm(QWidget* parent) : QDialog(parent) {
          {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"})
         DaysListView->addOption(QLatin1String(day));
     TrackControls();
+    FitButtonsToText(this);
 }
 
 void TAlarmForm::TrackControls() {
@@ -136,14 +140,25 @@ QFrame* TAlarmForm::TimePair(const char* name, TTimeEdit*& hours, TTimeEdit*& mi
     minutes->setObjectName(base.arg(QStringLiteral("Minutes")));
     for (TTimeEdit* edit : {hours, minutes}) {
         edit->setFrame(false);
-        edit->setFixedWidth(24);
         edit->setAlignment(Qt::AlignCenter);
         edit->setText(QStringLiteral("00"));
     }
     row->addWidget(hours);
     row->addWidget(new QLabel(QStringLiteral(":"), frame));
     row->addWidget(minutes);
-    frame->setFixedWidth(frame->sizeHint().width());
+    // 24 pixels for two digits, or what a larger font's two digits need
+    // within the edit's margins, with room for the cursor.
+    const auto fit = [frame, hours, minutes] {
+        for (TTimeEdit* edit : {hours, minutes}) {
+            const QMargins margins = edit->textMargins();
+            const int need = edit->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 2 * 2 +
+                             1 + margins.left() + margins.right();
+            edit->setFixedWidth(std::max(24, need));
+        }
+        frame->setFixedWidth(frame->sizeHint().width());
+    };
+    KeepFitted(hours, fit);
+    KeepFitted(minutes, fit);
     return frame;
 }
 

@@ -4,6 +4,7 @@
 #include "controls/Named.h"
 #include "controls/OptionList.h"
 #include "controls/TabControls.h"
+#include "controls/TextFit.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -172,6 +173,35 @@ QPixmap nodePicture(bool folder) {
     return picture;
 }
 
+// The page tree. A group node hands the selection on to its first page, so
+// the keyboard passes over the groups: landing on one from below would send
+// the caret straight back down, and the pages above it could not be reached.
+class SettingsTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+        const QModelIndex next = QTreeWidget::moveCursor(action, modifiers);
+        if (!isGroup(next))
+            return next;
+        if (action == MoveUp || action == MovePrevious || action == MovePageUp)
+            for (QModelIndex above = indexAbove(next); above.isValid(); above = indexAbove(above))
+                if (!isGroup(above))
+                    return above;
+        // Down, Home, End, or nothing above the group: its first page shown.
+        for (QModelIndex below = indexBelow(next); below.isValid(); below = indexBelow(below))
+            if (!isGroup(below))
+                return below;
+        return next;
+    }
+
+private:
+    bool isGroup(const QModelIndex& index) const {
+        return index.isValid() && model()->hasChildren(index);
+    }
+};
+
 } // namespace
 
 TColorPanel::TColorPanel(QWidget* parent) : QFrame(parent) {
@@ -206,21 +236,20 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(Caption);
     setProperty("helpContext", HelpContext);
-    setFixedSize(556, 335);
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
     ImageList1->Add(nodePicture(true));
     ImageList1->Add(nodePicture(false));
 
-    SettingsTreeView = named(new QTreeWidget(this), "SettingsTreeView");
+    SettingsTreeView = named(new SettingsTree(this), "SettingsTreeView");
     SettingsTreeView->setHeaderHidden(true);
     SettingsTreeView->setRootIsDecorated(false);
     SettingsTreeView->setItemsExpandable(false);
     SettingsTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SettingsTreeView->setSelectionMode(QAbstractItemView::SingleSelection);
     SettingsTreeView->setIndentation(14);
-    SettingsTreeView->setFixedWidth(170);
+    SettingsTreeView->setFixedWidth(TreeWidth);
     const struct {
         const char* caption;
         int parent;
@@ -273,7 +302,7 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     connect(Button3, &QPushButton::clicked, this, &TSettingsForm::Button3Click);
 
     auto* body = new QHBoxLayout;
-    body->setSpacing(6);
+    body->setSpacing(BodySpacing);
     body->addWidget(SettingsTreeView);
     body->addWidget(PageControl1, 1);
     auto* buttons = new QHBoxLayout;
@@ -286,8 +315,63 @@ TSettingsForm::TSettingsForm(QWidget* parent)
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
 
+    FitToFont();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
+}
+
+void TSettingsForm::FitToFont() {
+    // A style sheet's font reaches each widget as it is polished; a widget
+    // added below one polished before is not polished with it.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    // The tree shows every page name whole, and every node at once.
+    SettingsTreeView->expandAll();
+    const QSize tree = WholeRowsSize(SettingsTreeView);
+    SettingsTreeView->setFixedWidth(std::max(TreeWidth, tree.width()));
+    SettingsTreeView->setMinimumHeight(tree.height());
+    // The option lists show every option whole, all of them at once.
+    for (TOptionList* list : {GeneralListView, SessionListView, SessionMonitorListView,
+                              GraphListView, SecurityListView})
+        list->setMinimumSize(WholeRowsSize(list));
+    // All six monitor options in view, without scrolling.
+    SessionMonitorListView->setFixedHeight(SessionMonitorListView->minimumHeight());
+    // The edits show what they are made for: a currency symbol, the seconds,
+    // a count of bytes; the time server list its longest host.
+    Edit3->setFixedWidth(
+        std::max(60, EditWidthFor(Edit3, QString(MaxCurrencySymbolLength, QLatin1Char('M')))));
+    Edit1->setFixedWidth(std::max(30, EditWidthFor(Edit1, QStringLiteral("99"))));
+    Edit2->setFixedWidth(std::max(70, EditWidthFor(Edit2, QStringLiteral("99999999"))));
+    ComboBox1->setFixedWidth(std::max(220, ComboBox1->sizeHint().width()));
+    for (QPushButton* button : {Button1, Button2, Button3})
+        button->setFixedSize(ButtonTextSize(button).expandedTo(QSize(75, 25)));
+    for (QPushButton* button : {Button4, Button5})
+        button->setMinimumSize(ButtonTextSize(button));
+
+    // Nested layouts keep what they measured before: they measure anew.
+    for (QLayout* nested : findChildren<QLayout*>())
+        nested->invalidate();
+
+    // The page control as wide as its widest page needs, and as high as the
+    // highest needs at the width it then gets.
+    PageControl1->resize(DesignWidth, DesignHeight);
+    const QSize frame = PageControl1->size() - PageControl1->GetDisplayRect().size();
+    int pageWidth = 0;
+    for (int i = 0; i < PageControl1->GetPageCount(); ++i)
+        pageWidth = std::max(pageWidth, PageControl1->GetPage(i)->minimumSizeHint().width());
+    PageControl1->setMinimumWidth(pageWidth + frame.width());
+    const int width = std::max(DesignWidth, layout()->totalMinimumSize().width());
+    const QMargins margins = layout()->contentsMargins();
+    const int pageAt = width - margins.left() - margins.right() - SettingsTreeView->width() -
+                       BodySpacing - frame.width();
+    int pageHeight = 0;
+    for (int i = 0; i < PageControl1->GetPageCount(); ++i)
+        pageHeight = std::max(pageHeight, PageHeightForWidth(PageControl1->GetPage(i), pageAt));
+    PageControl1->setMinimumHeight(pageHeight + frame.height());
+    // The nested layouts measured again with it.
+    layout()->activate();
+    setFixedSize(width, std::max(DesignHeight, layout()->totalMinimumSize().height()));
 }
 
 TTabExSheet* TSettingsForm::addSheet(const char* name, const QString& group, QWidget*& body) {
@@ -416,11 +500,6 @@ void TSettingsForm::BuildOnlineSheets() {
     SessionMonitorListView =
         named(new TOptionList(QStringLiteral("Session Monitor"), box), "SessionMonitorListView");
     fillList(SessionMonitorListView, MonitorOptions);
-    // All six options in view, without scrolling.
-    SessionMonitorListView->setFixedHeight(SessionMonitorListView->header()->sizeHint().height() +
-                                           SessionMonitorListView->topLevelItemCount() *
-                                               SessionMonitorListView->sizeHintForRow(0) +
-                                           2 * SessionMonitorListView->frameWidth() + 2);
     Label23 = named(new QLabel(QStringLiteral("Font size:"), box), "Label23");
     SpinEdit3 = named(new QSpinBox(box), "SpinEdit3");
     SpinEdit3->setRange(6, 20);

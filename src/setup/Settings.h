@@ -161,6 +161,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The design: the client area, the tree's width and the gap beside it.
+    static constexpr int DesignWidth = 556;
+    static constexpr int DesignHeight = 335;
+    static constexpr int TreeWidth = 170;
+    static constexpr int BodySpacing = 6;
+
+    // Grows what the desktop's font needs larger; the default font keeps
+    // the design.
+    void FitToFont();
     TTabExSheet* addSheet(const char* name, const QString& group, QWidget*& body);
     void BuildGeneralSheet();
     void BuildOnlineSheets();

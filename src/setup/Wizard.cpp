@@ -3,6 +3,7 @@
 #include "controls/ImageList.h"
 #include "controls/Named.h"
 #include "controls/Pictures.h"
+#include "controls/TextFit.h"
 #include "controls/linklabel.h"
 #include "core/Alarms.h"
 #include "core/GlobalUnit.h"
@@ -29,8 +30,12 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 int WizardPageIndex = 0;
 
@@ -103,14 +108,12 @@ TWizardForm::TWizardForm(QWidget* parent)
     setObjectName(QStringLiteral("WizardForm"));
     setWindowTitle(QStringLiteral("Wendrel Setup Wizard"));
     setProperty("helpContext", HelpContext);
-    setFixedSize(455, 365);
 
     // FormCreate: the background picture, the currency symbol and the
     // security options.
     BackgroundImage = named(new QLabel(this), "BackgroundImage");
     BackgroundImage->setPixmap(ReadPixmap(QStringLiteral(":/wizard/background.jpg"), "jpeg"));
     BackgroundImage->setScaledContents(true);
-    BackgroundImage->setGeometry(rect());
     BackgroundImage->lower();
 
     Panel1 = named(new QFrame(this), "Panel1");
@@ -161,6 +164,62 @@ TWizardForm::TWizardForm(QWidget* parent)
     Label26->setText(Fmt().CurrencyString);
     for (const SecurityOption& option : SecurityOptions)
         SecurityListView->addOption(QLatin1String(option.caption), false);
+
+    FitToFont();
+    BackgroundImage->setGeometry(rect());
+}
+
+void TWizardForm::FitToFont() {
+    // A style sheet's font reaches each widget as it is polished; a widget
+    // added below one polished before is not polished with it.
+    ensurePolished();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->ensurePolished();
+    // The security options whole, all of them at once.
+    SecurityListView->setMinimumSize(WholeRowsSize(SecurityListView));
+    // The bill date's period text is set as the account type changes: room
+    // for the longest it shows.
+    int period = 0;
+    for (const char* word : {"week", "month"})
+        period = std::max(period, Label22->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("of each ") + QLatin1String(word)));
+    Label22->setMinimumWidth(period);
+    // Two digits in the date and time edits, and a cost limit.
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{DayEdit, MonthEdit, AllowanceTimeHours,
+                                                             AllowanceTimeMinutes})
+        edit->setFixedWidth(std::max(28, EditWidthFor(edit, QStringLiteral("99"))));
+    AllowanceEdit->setFixedWidth(
+        std::max(56, EditWidthFor(AllowanceEdit, QStringLiteral("99.99"))));
+
+    // Nested layouts keep what they measured before: they measure anew.
+    for (QLayout* nested : findChildren<QLayout*>())
+        nested->invalidate();
+
+    // As wide as the widest page needs, the bill date in each of its forms,
+    // then as high as the highest needs at the width the pages get; the
+    // welcome text whole, without scrolling.
+    int width = DesignWidth;
+    for (int type = 0; type < int(AccountTypeNames.size()); ++type) {
+        BillDateEdit->setAccountType(type, QDate(TBillDateEdit::BillDateYear, 1, 1));
+        layout()->activate();
+        width = std::max(width, layout()->totalMinimumSize().width());
+    }
+    resize(width, DesignHeight);
+    layout()->activate();
+    const int pageWidth = PageControl1->width();
+    QTextDocument welcome;
+    welcome.setDefaultFont(Memo1->font());
+    welcome.setDocumentMargin(Memo1->document()->documentMargin());
+    welcome.setPlainText(Memo1->toPlainText());
+    const QMargins around = Memo1->parentWidget()->layout()->contentsMargins();
+    welcome.setTextWidth(pageWidth - around.left() - around.right() - 2 * Memo1->frameWidth());
+    Memo1->setMinimumHeight(int(std::ceil(welcome.size().height())) + 2 * Memo1->frameWidth());
+    int pageHeight = 0;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        pageHeight = std::max(pageHeight, PageHeightForWidth(PageControl1->widget(i), pageWidth));
+    PageControl1->setMinimumHeight(pageHeight);
+    layout()->activate();
+    setFixedSize(width, std::max(DesignHeight, layout()->totalMinimumSize().height()));
 }
 
 QWidget* TWizardForm::BuildWelcomePage() {
@@ -255,8 +314,13 @@ QWidget* TWizardForm::BuildPresetPage() {
     PresetListView->setColumnWidth(0, 248);
     LinkLabel1 = named(new TLinkLabel(PresetPage, sheet), "LinkLabel1");
     LinkLabel1->SetLabelType(hmHTTP);
+    // A little smaller than the page's text: 11 pixels beside 12 at the
+    // default font, and in step with a larger one.
     QFont linkFont = LinkLabel1->font();
-    linkFont.setPixelSize(11);
+    if (linkFont.pointSizeF() > 0)
+        linkFont.setPointSizeF(linkFont.pointSizeF() * 11 / 12);
+    else
+        linkFont.setPixelSize(std::max(1, linkFont.pixelSize() * 11 / 12));
     LinkLabel1->SetFont(linkFont, Qt::blue);
 
     auto* download = new QHBoxLayout;
@@ -397,7 +461,10 @@ void TWizardForm::FillPresetList() {
     // Listed sorted by name, without regard to case.
     for (const QString& name : ListTimeZonePresets())
         new QTreeWidgetItem(PresetListView, {name});
-    PresetListView->setColumnWidth(0, PresetListView->topLevelItemCount() > 6 ? 230 : 248);
+    // Narrower beside a scroll bar; wider where a larger font needs it.
+    PresetListView->setColumnWidth(
+        0, std::max(PresetListView->topLevelItemCount() > 6 ? 230 : 248,
+                    static_cast<QAbstractItemView*>(PresetListView)->sizeHintForColumn(0)));
     PresetListView->clearSelection();
     PresetListView->setCurrentItem(nullptr);
 }

@@ -109,6 +109,13 @@ protected:
     void reject() override;
 
 private:
+    // The design's client area.
+    static constexpr int DesignWidth = 455;
+    static constexpr int DesignHeight = 365;
+
+    // Grows what the desktop's font needs larger; the default font keeps
+    // the design.
+    void FitToFont();
     QWidget* BuildWelcomePage();
     QWidget* BuildAdminPage();
     QWidget* BuildUserPage();

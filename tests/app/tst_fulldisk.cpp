@@ -212,6 +212,109 @@ private slots:
         QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
         QCOMPARE(recorded("Cost"), FloatToStr(finalCost));
     }
+
+    // The line drops while the disk is full: the session's last record is
+    // refused. Once space is freed, the program writes it by itself, with
+    // the session's whole time online and cost, while it goes on running.
+    void theLastRecordIsWrittenOnceSpaceIsFreed() {
+        TempHome home;
+        const DataTmpfs data;
+        QVERIFY2(data.mounted(), qPrintable(data.error()));
+        QVERIFY(seedDatabase());
+
+        FakeLine line;
+        line.setState(DialupConnected);
+        int finalSeconds = -1;
+        double finalCost = -1;
+        QString writtenWhileRunning;
+        LoopHookWindows windows;
+        windows.inLoop = [&] {
+            const auto end = qScopeGuard([] { ::kill(::getpid(), SIGTERM); });
+            QTRY_VERIFY_WITH_TIMEOUT(SessionOpen, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(recorded("Time Online").toInt() >= 2, 10000);
+            QVERIFY(fillDisk(data.filePath("filler")) >= 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!messages->boxes.isEmpty(), 10000);
+            const int secondsAtBox = SessionSeconds;
+            QTRY_VERIFY_WITH_TIMEOUT(SessionSeconds >= secondsAtBox + 2, 10000);
+            line.drop();
+            QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 10000);
+            finalSeconds = SessionSeconds;
+            finalCost = SessionCost;
+            QVERIFY(recorded("Time Online").toInt() < finalSeconds);
+            QVERIFY(QFile::remove(data.filePath("filler")));
+            QTRY_COMPARE_WITH_TIMEOUT(recorded("Time Online"), QString::number(finalSeconds),
+                                      10000);
+            writtenWhileRunning = recorded("Time Online");
+        };
+        QCOMPARE(runProgram(windows), 0);
+        QCOMPARE(writtenWhileRunning, QString::number(finalSeconds));
+        QCOMPARE(messages->boxes.size(), 1);
+
+        auto opened = RegistryStore::open(DataFolder::databaseFile());
+        QCOMPARE(opened.setAsideName, QString());
+        RegistryObject = opened.store.get();
+        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
+        int sessions = 0;
+        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
+        QCOMPARE(sessions, 1);
+        QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
+        QCOMPARE(recorded("Cost"), FloatToStr(finalCost));
+    }
+
+    // The line comes up while the disk is full: the session opens all the
+    // same and is timed from then. Once space is freed its record is
+    // written from its real start, not from when writes resumed.
+    void aSessionThatStartsOnAFullDiskCountsFromItsStart() {
+        TempHome home;
+        const DataTmpfs data;
+        QVERIFY2(data.mounted(), qPrintable(data.error()));
+        QVERIFY(seedDatabase());
+
+        FakeLine line;
+        QString startText;
+        int secondsAtFree = -1;
+        int finalSeconds = -1;
+        LoopHookWindows windows;
+        windows.inLoop = [&] {
+            const auto end = qScopeGuard([] { ::kill(::getpid(), SIGTERM); });
+            QVERIFY(fillDisk(data.filePath("filler")) >= 0);
+            // The journal may still have room: write until the store refuses.
+            bool refused = false;
+            for (int n = 0; n < 10000 && !refused; ++n) {
+                try {
+                    WriteRegString("Probe", "Properties", QString(4000, QChar('x' + n % 2)));
+                } catch (const RegistryError&) {
+                    refused = true;
+                }
+            }
+            QVERIFY(refused);
+            line.setState(DialupConnected);
+            QTRY_VERIFY_WITH_TIMEOUT(SessionOpen, 10000);
+            startText = FormatDateTime("hh:nn:ss", TheClock().toLocal(SessionStartTime));
+            QTRY_VERIFY_WITH_TIMEOUT(!messages->boxes.isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(SessionSeconds >= 4, 10000);
+            QCOMPARE(recorded("Start Time"), QString()); // nothing written yet
+            secondsAtFree = SessionSeconds;
+            QVERIFY(QFile::remove(data.filePath("filler")));
+            QTRY_VERIFY_WITH_TIMEOUT(recorded("Time Online").toInt() >= secondsAtFree, 10000);
+            line.drop();
+            QTRY_VERIFY_WITH_TIMEOUT(!SessionOpen, 10000);
+            finalSeconds = SessionSeconds;
+        };
+        QCOMPARE(runProgram(windows), 0);
+        QCOMPARE(messages->boxes.size(), 1);
+
+        auto opened = RegistryStore::open(DataFolder::databaseFile());
+        QCOMPARE(opened.setAsideName, QString());
+        RegistryObject = opened.store.get();
+        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
+        int sessions = 0;
+        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
+        QCOMPARE(sessions, 1);
+        QCOMPARE(recorded("Start Time"), startText);
+        QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
+        QVERIFY(finalSeconds > secondsAtFree);
+    }
 };
 
 // ---- outside: the mount namespace ----
@@ -223,6 +326,9 @@ private slots:
         QTest::addColumn<QString>("run");
         QTest::newRow("box answered") << "theDiskFillsInTheMiddleOfASession";
         QTest::newRow("box held open") << "theRecordCatchesUpBehindTheOpenBox";
+        QTest::newRow("line drops on a full disk") << "theLastRecordIsWrittenOnceSpaceIsFreed";
+        QTest::newRow("line comes up on a full disk")
+            << "aSessionThatStartsOnAFullDiskCountsFromItsStart";
     }
     void theDiskFillsInTheMiddleOfASession() {
         QFETCH(QString, run);

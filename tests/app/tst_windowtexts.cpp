@@ -14,6 +14,7 @@
 
 #include "ChildRun.h"
 #include "CoreState.h"
+#include "ListColumns.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "app/Application.h"
@@ -52,11 +53,12 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -77,18 +79,6 @@ const char* const ChildVariable = "WENDREL_WINDOWTEXTS_CHILD";
 // is set: "font" (the application font) or "stylesheet".
 const char* const PointsVariable = "WENDREL_WINDOWTEXTS_POINTS";
 const char* const FormVariable = "WENDREL_WINDOWTEXTS_FONTFORM";
-
-const QString ListColumnProblem = QStringLiteral("list column:");
-
-// What is still being mended at the larger fonts: a window's cut texts there
-// are expected failures while every one of them is listed here (any text of
-// the windows named, and list columns anywhere). Remove an entry once its
-// texts are whole.
-bool stillBeingMended(const QString& window, const QString& problem) {
-    static const QStringList windows = {"settings", "wizard", "account window", "alarm editor",
-                                        "report"};
-    return windows.contains(window) || problem.startsWith(ListColumnProblem);
-}
 
 QString describe(const QWidget* widget) {
     QString path;
@@ -127,13 +117,6 @@ QStringList clippedTexts(QWidget* window) {
     const auto report = [&](const QWidget* w, const QString& text, int need, int have) {
         problems << QString("%1 \"%2\": needs %3 px, has %4")
                         .arg(describe(w), text.left(40))
-                        .arg(need)
-                        .arg(have);
-    };
-    // A list's heading or value that its column cuts.
-    const auto reportColumn = [&](const QWidget* w, const QString& text, int need, int have) {
-        problems << QString("%1 %2 \"%3\": needs %4 px, has %5")
-                        .arg(ListColumnProblem, describe(w), text.left(40))
                         .arg(need)
                         .arg(have);
     };
@@ -191,6 +174,25 @@ QStringList clippedTexts(QWidget* window) {
             const int need = textWidth(fm, title) + fm.averageCharWidth() * 2;
             if (!title.isEmpty() && need > group->width())
                 report(w, title, need, group->width());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // A field's text as it stands (the times and sums the window
+            // was filled with), inside the frame and the edit's own margin
+            // of 2 px on either side, with room for the cursor.
+            const QString text = edit->displayText();
+            if (text.isEmpty() || !edit->isVisibleTo(window) ||
+                qobject_cast<QComboBox*>(edit->parentWidget()))
+                continue;
+            const int frame =
+                edit->hasFrame()
+                    ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit)
+                    : 0;
+            const QMargins textMargins = edit->textMargins();
+            const QMargins own = edit->contentsMargins();
+            const int have = edit->width() - 2 * frame - 4 - textMargins.left() -
+                             textMargins.right() - own.left() - own.right();
+            const int need = fm.horizontalAdvance(text) + 1;
+            if (need > have)
+                report(w, text, need, have);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             if (combo->isEditable())
                 continue;
@@ -217,18 +219,11 @@ QStringList clippedTexts(QWidget* window) {
                 const QString text = model->headerData(s, Qt::Horizontal).toString();
                 if (text.isEmpty())
                     continue;
-                QStyleOptionHeader option;
-                option.initFrom(header);
-                option.text = text;
-                option.section = s;
-                const int need =
-                    header->style()
-                        ->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header)
-                        .width();
+                const int need = headingWidth(header, s);
                 // Sort indicators and the last section's stretch aside, the
                 // text itself and the style's padding must show.
                 if (need > header->sectionSize(s))
-                    reportColumn(w, text, need, header->sectionSize(s));
+                    report(w, text, need, header->sectionSize(s));
             }
         }
         // A control that reaches past its parent is cut off there.
@@ -260,6 +255,15 @@ QStringList clippedTexts(QWidget* window) {
                              tree->iconSize().width() + 8;
             if (need > tree->viewport()->width())
                 report(tree, (*it)->text(0), need, tree->viewport()->width());
+            // A tree that cannot scroll, or is made as high as its rows,
+            // shows every row whole.
+            const bool fixedHeight = tree->minimumHeight() == tree->maximumHeight();
+            if ((fixedHeight || !tree->verticalScrollBar()->isVisible()) &&
+                rect.bottom() >= tree->viewport()->height())
+                problems << QString("%1 \"%2\": needs %3 px high, has %4")
+                                .arg(describe(tree), (*it)->text(0))
+                                .arg(rect.bottom() + 1)
+                                .arg(tree->viewport()->height());
         }
     }
     // The values of lists with columns (tree and table views), as the view's
@@ -300,9 +304,8 @@ QStringList clippedTexts(QWidget* window) {
                     tree ? view->visualRect(cell).left() - tree->columnViewportPosition(c) : 0;
                 const int need = indent + view->sizeHintForIndex(cell).width();
                 if (need > header->sectionSize(c))
-                    reportColumn(view,
-                                 text.isEmpty() ? QString("(check box, column %1)").arg(c) : text,
-                                 need, header->sectionSize(c));
+                    report(view, text.isEmpty() ? QString("(check box, column %1)").arg(c) : text,
+                           need, header->sectionSize(c));
             }
         }
     }
@@ -457,13 +460,6 @@ private slots:
             ++page;
         }
         window->close();
-        const QString tag = QTest::currentDataTag();
-        if (qEnvironmentVariableIsSet(PointsVariable) && !problems.isEmpty() &&
-            std::all_of(problems.begin(), problems.end(),
-                        [&](const QString& p) { return stillBeingMended(tag, p); })) {
-            qInfo("%s", qPrintable(problems.join('\n')));
-            QEXPECT_FAIL("", "still being mended at the larger fonts", Continue);
-        }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
     }
 };

@@ -234,6 +234,32 @@ private slots:
         QCOMPARE(sessionField(oldDate, 1, sfTimeOnline), "301");
     }
 
+    // A session opened while the store refused writes is counted nowhere
+    // yet: a correction across midnight moves it without counting it off
+    // its old date, and its first record that goes through counts it under
+    // the new one, from its real start.
+    void anUncountedSessionMovesUncounted() {
+        const QDate oldDate(2026, 3, 16), newDate(2026, 3, 17);
+        writeEarlierSessions(1, oldDate, 2);
+        writeEarlierSessions(1, newDate, 4);
+        startClock(QDateTime(oldDate, QTime(23, 50), QTimeZone::utc()));
+        writeTariffedUser();
+        std::optional<RefusedWrites> refused(std::in_place, db->store());
+        OpenSession();
+        QVERIFY(SessionOpen);
+        passSeconds(299);
+        server->answer = {true, clock->nowUtcMs() + 15 * 60'000, {}};
+        GetTimeFromServer("time.example");
+        QCOMPARE(SessionDate, newDate);
+        refused.reset();
+        passSeconds(1);
+        QCOMPARE(sessionsOn(oldDate), 2);
+        QCOMPARE(sessionsOn(newDate), 5);
+        QCOMPARE(sessionField(newDate, 5, sfStartTime), "00:05:00");
+        QCOMPARE(sessionField(newDate, 5, sfTimeOnline), "301");
+        QCOMPARE(messages->boxes.size(), 1);
+    }
+
     // A real time server on a loopback port; the clock double takes the
     // setting, so this machine's clock is never touched.
     void realTimeServer() {

@@ -1,12 +1,17 @@
 #include "CoreState.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
+#include "UserSessions.h"
+#include "core/Monitor.h"
+#include "core/Periods.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
 #include "core/Session.h"
 #include "core/Settings.h"
+#include "core/Startup.h"
 #include "core/State.h"
 #include "core/Tariff.h"
+#include "core/Totals.h"
 #include "platform/Locale.h"
 #include "platform/Sound.h"
 
@@ -14,6 +19,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 
@@ -531,23 +537,233 @@ private slots:
         QCOMPARE(field(day, sfTimeOnline), "6");
         QCOMPARE(field(day, sfEndTime), "12:00:05");
 
-        // A refused opening shows no window, opens nothing and tells nothing
-        // more: nothing was written since.
+        // A refused opening opens the session all the same, with its
+        // window, and tells nothing more: nothing was written since.
         {
             RefusedWrites refused(db->store());
             OpenSession();
-            OpenSession();
-            QVERIFY(!SessionOpen);
-            QVERIFY(!floating.shown);
-            QCOMPARE(floating.showings, 1);
+            QVERIFY(SessionOpen);
+            QVERIFY(floating.shown);
+            QCOMPARE(floating.showings, 2);
             QCOMPARE(messages->texts(), QStringList{told});
         }
         QCOMPARE(sessionsOn(day), 1);
-        // Written again: the next opening counts and records.
+        // Written again: the next update writes the kept closing, then
+        // counts and records the open session.
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(field(day, sfTimeOnline), "9");
+        QCOMPARE(field(day, sfEndTime), "12:00:09");
+        QCOMPARE(sessionsOn(day), 2);
+        QCOMPARE(field(day, sfStartTime, 2), "12:00:09");
+        QCOMPARE(field(day, sfTimeOnline, 2), "2");
+    }
+
+    // The closing's record that the store refused (a full disk) is kept and
+    // written whole by the first tick after the store accepts writes again:
+    // once, counted once, the user told once; then, with nothing left, the
+    // ticks write nothing and the monitor may rest.
+    void aRefusedClosingIsWrittenWhenWritesResume() {
+        writeZone(1, 0, 0, 1, "0", "0.6"); // a cent a second
+        const QDate day(2026, 3, 16);
+        std::optional<RefusedWrites> refused;
+        OpenSession();
+        for (int second = 1; second < 30; ++second) {
+            if (second == 20)
+                refused.emplace(db->store());
+            clock->advanceSecs(1);
+            tick();
+        }
+        clock->advanceSecs(1);
+        CloseSession();
+        QCOMPARE(SessionSeconds, 30);
+        const double cost = SessionCost;
+        QCOMPARE(field(day, sfTimeOnline), "20");
+        for (int n = 0; n < 3; ++n)
+            SessionTick();
+        QVERIFY(!MonitorIdle());
+        QCOMPARE(messages->boxes.size(), 1);
+
+        refused.reset();
+        SessionTick();
+        QCOMPARE(field(day, sfTimeOnline), "30");
+        QCOMPARE(field(day, sfCost), FloatToStr(cost));
+        QCOMPARE(field(day, sfEndTime), "12:00:30");
+        QCOMPARE(sessionsOn(day), 1);
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 30);
+        QCOMPARE(DailyCost, cost);
+        QVERIFY(MonitorIdle());
+
+        int commits = 0;
+        sqlite3_commit_hook(
+            db->store().handle(),
+            [](void* count) {
+                ++*static_cast<int*>(count);
+                return 0;
+            },
+            &commits);
+        for (int n = 0; n < 3; ++n)
+            SessionTick();
+        sqlite3_commit_hook(db->store().handle(), nullptr, nullptr);
+        QCOMPARE(commits, 0);
+        QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    // A session that opens while the store refuses writes is open, shown and
+    // timed from its real start; its first record that goes through counts
+    // it after the day's sessions, whether the store takes writes again
+    // while it runs or only after it closed.
+    void aSessionOpenedOnAFullDiskCountsFromItsStart_data() {
+        QTest::addColumn<int>("resumeAt"); // seconds after the opening
+        QTest::newRow("while it runs") << 3;
+        QTest::newRow("after it closed") << 16;
+    }
+    void aSessionOpenedOnAFullDiskCountsFromItsStart() {
+        QFETCH(int, resumeAt);
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        writeEarlierSessions(1, day, 1);
+        ShowFloatingWindow = true;
+        ShowTaskBarWindow = true;
+        RecordingFloating floating;
+        LogInMonthlyUser();
+        RecordingAccountWindow window;
+        FillAccountComboBox();
+        // The seconds of each session the account window lists.
+        const auto listed = [&] {
+            QList<int> seconds;
+            for (const auto& row : std::as_const(window.sessionList.Rows)) {
+                if (row.Session > 0)
+                    seconds << row.Seconds;
+            }
+            return seconds;
+        };
+        std::optional<RefusedWrites> refused(std::in_place, db->store());
         OpenSession();
         QVERIFY(SessionOpen);
         QVERIFY(floating.shown);
+        QCOMPARE(messages->boxes.size(), 1);
+        clock->advanceSecs(1);
+        tick();
+        // The window shows the session as it goes on, written or not.
+        QVERIFY2(floating.texts["TimerFloatingText"].startsWith("Time 00:00:02"),
+                 qPrintable(floating.texts["TimerFloatingText"]));
+        for (int second = 2; second <= 15; ++second) {
+            if (second == resumeAt)
+                refused.reset();
+            clock->advanceSecs(1);
+            if (second < 15)
+                tick();
+            else
+                CloseSession();
+            if (second == resumeAt)
+                QCOMPARE(listed(), (QList<int>{1, second + 1}));
+        }
+        QCOMPARE(sessionsOn(day), resumeAt < 15 ? 2 : 1);
+        refused.reset();
+        SessionTick();
+
+        QCOMPARE(messages->boxes.size(), 1);
         QCOMPARE(sessionsOn(day), 2);
+        QCOMPARE(field(day, sfStartTime, 2), "12:00:00");
+        QCOMPARE(field(day, sfEndTime, 2), "12:00:15");
+        QCOMPARE(field(day, sfTimeOnline, 2), "15");
+        QCOMPARE(field(day, sfCost, 2), FloatToStr(SessionCost));
+        QCOMPARE(field(day, sfTimeOnline, 1), "1"); // the earlier one untouched
+        // The account window lists it as written.
+        QCOMPARE(listed(), (QList<int>{1, 15}));
+    }
+
+    // Sessions the store refused are written in their order once it accepts
+    // writes again, each counted once; a session opened meanwhile starts
+    // from day and account totals that count the refused ones whole.
+    void refusedSessionsAreWrittenInOrderAndCountedOnce_data() {
+        QTest::addColumn<bool>("firstCounted");
+        QTest::newRow("the first counted, its last ticks refused") << true;
+        QTest::newRow("the first never counted") << false;
+    }
+    void refusedSessionsAreWrittenInOrderAndCountedOnce() {
+        QFETCH(bool, firstCounted);
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        std::optional<RefusedWrites> refused;
+        if (!firstCounted)
+            refused.emplace(db->store());
+        OpenSession();
+        clock->advanceSecs(5);
+        tick();
+        if (!refused)
+            refused.emplace(db->store());
+        clock->advanceSecs(5);
+        tick();
+        clock->advanceSecs(1);
+        CloseSession();
+        const double firstCost = SessionCost;
+
+        clock->advanceSecs(9);
+        OpenSession();
+        QVERIFY(SessionOpen);
+        QCOMPARE(DailyTimeAtSessionStart, 11);
+        QCOMPARE(DailyCostAtSessionStart, firstCost);
+        QCOMPARE(AccountCostAtSessionStart, firstCost);
+        clock->advanceSecs(4);
+        tick();
+        refused.reset();
+        clock->advanceSecs(1);
+        tick();
+        QCOMPARE(sessionsOn(day), 2);
+        QCOMPARE(field(day, sfStartTime, 1), "12:00:00");
+        QCOMPARE(field(day, sfEndTime, 1), "12:00:11");
+        QCOMPARE(field(day, sfTimeOnline, 1), "11");
+        QCOMPARE(field(day, sfStartTime, 2), "12:00:20");
+        QCOMPARE(field(day, sfTimeOnline, 2), "6");
+        QCOMPARE(DailyTimeOnline, 17);
+
+        clock->advanceSecs(1);
+        CloseSession();
+        const double secondCost = SessionCost;
+        SessionTick();
+        QCOMPARE(sessionsOn(day), 2);
+        CalculateDailyTotals();
+        QCOMPARE(DailyTimeOnline, 17);
+        QCOMPARE(DailyCost, firstCost + secondCost);
+        QCOMPARE(messages->boxes.size(), 1);
+    }
+
+    // The exit tries a kept record once more: written when the store takes
+    // it; otherwise logged as lost, with no further box.
+    void theExitTriesAKeptRecordOnceMore_data() {
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("writes resumed") << true;
+        QTest::newRow("still refused") << false;
+    }
+    void theExitTriesAKeptRecordOnceMore() {
+        QFETCH(bool, resumed);
+        DontBackupDatabase = true;
+        writeZone(1, 0, 0, 1, "0", "0.6");
+        const QDate day(2026, 3, 16);
+        OpenSession();
+        clock->advanceSecs(5);
+        tick();
+        {
+            std::optional<RefusedWrites> refused(std::in_place, db->store());
+            clock->advanceSecs(5);
+            tick();
+            clock->advanceSecs(1);
+            CloseSession();
+            if (resumed)
+                refused.reset();
+            else
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("session of user 1 on 16/03/2026 .*end "
+                                                        "16/03/2026 12:00:11, 11 seconds online, "
+                                                        "cost 0[.]11.* lost"));
+            CloseAppAndTidy();
+        }
+        QCOMPARE(field(day, sfTimeOnline), resumed ? "11" : "6");
+        QCOMPARE(sessionsOn(day), 1);
+        QCOMPARE(messages->boxes.size(), 1);
     }
 
     // A process killed in the middle of a session leaves the record of its

@@ -1,3 +1,4 @@
+#include "Desktop.h"
 #include "ProgramHome.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
@@ -10,6 +11,7 @@
 #include "setup/Wizard.h"
 
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -20,6 +22,18 @@
 namespace {
 
 const QString IndexTitle = "Wendrel Help Index";
+const char* const ChildVariable = "WENDREL_HELP_KEYS_CHILD";
+
+// The window has the keyboard (the window manager gave it the focus).
+bool isActive(QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Presses a key as the keyboard does: through the X server (XTEST), to the
+// window that has the focus.
+bool pressKey(const QString& key) {
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
 
 // One window of the program, by name.
 std::unique_ptr<QWidget> makeWindow(const QString& name) {
@@ -253,7 +267,55 @@ private slots:
         QVERIFY(viewer.Window()->isVisible());
         QCOMPARE(viewer.Window()->windowTitle(), IndexTitle);
     }
+
+    // Escape closes the help window, also over a modal dialog, which stays
+    // open: real keys on a desktop of its own, in a child.
+    void escapeClosesTheHelpWindow() { RUN_CHILD_ON_DESKTOP(ChildVariable, 4); }
 };
 
-QTEST_MAIN(TestHelp)
+// In the child, on the desktop: the keys.
+class TestHelpKeys : public QObject {
+    Q_OBJECT
+private slots:
+    void escapeClosesTheWindow() {
+        QtHelpViewer viewer;
+        viewer.ShowTopic("IDH_users");
+        HelpWindow* window = viewer.Window();
+        QVERIFY(isActive(window));
+        QVERIFY(pressKey("Escape"));
+        QTRY_VERIFY(!window->isVisible());
+    }
+    void escapeClosesTheHelpAndNotTheDialog() {
+        QtHelpViewer viewer;
+        QDialog dialog;
+        bool helpClosed = false, dialogOpen = false;
+        WhenModal inside([&](QDialog* modal) {
+            viewer.ShowTopic("IDH_login_window");
+            HelpWindow* window = viewer.Window();
+            if (isActive(window) && pressKey("Escape")) {
+                helpClosed = QTest::qWaitFor([&] { return !window->isVisible(); });
+                QTest::qWait(100);
+                dialogOpen = modal->isVisible();
+            }
+            modal->reject();
+        });
+        dialog.exec();
+        QVERIFY(helpClosed);
+        QVERIFY(dialogOpen);
+    }
+};
+
+int main(int argc, char** argv) {
+    const bool child = qEnvironmentVariableIsSet(ChildVariable);
+    qunsetenv(ChildVariable);
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (child) {
+        TestHelpKeys test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    TestHelp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_help.moc"

@@ -1,6 +1,8 @@
 // The Alarms page of the account window and the alarm editor it opens.
 #include "CoreState.h"
+#include "ListColumns.h"
 #include "RecordingHelp.h"
+#include "SettingsSymbol.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/MoneyEdit.h"
@@ -179,11 +181,13 @@ private slots:
             headings << list()->headerItem()->text(c);
         QCOMPARE(headings,
                  (QStringList{"Description", "Limit", "Hang Up", "Start", "End", "Days"}));
-        // The design widths, or what the heading needs ("Hang Up" may).
-        QCOMPARE(
-            (QList<int>{list()->columnWidth(0), list()->columnWidth(1), list()->columnWidth(5)}),
-            (QList<int>{150, 68, 180}));
+        // The design widths, or what the heading ("Hang Up" may), the
+        // longest alarm type ("Custom message time limit") or every day
+        // needs.
+        QCOMPARE(list()->columnWidth(1), 68);
+        QVERIFY(list()->columnWidth(0) >= 150 && list()->columnWidth(5) >= 180);
         QVERIFY(list()->columnWidth(2) >= 54 && list()->columnWidth(2) <= 54 + 20);
+        VERIFY_COLUMNS_FIT(list());
         QCOMPARE(page()->Label4->text(),
                  "An alarm can be used to give reminders or set limts for online time, online cost "
                  "etc. To add a new alarm press the add button.");
@@ -604,6 +608,51 @@ private slots:
 
         IsAdmin = true;
         QVERIFY(withEditor([&] { page()->Edit4->trigger(); }, [](TAlarmForm*) {}));
+    }
+
+    // The columns fit their headings and every value, a cost limit in a long
+    // currency symbol among them, at the default font and the desktop's
+    // larger ones (an application font or a style sheet's), in either
+    // locale; and they stay in the list's view.
+    void theColumnsFitTheFontAndTheSymbol_data() {
+        addDesktopFontRows({{"en_GB", "FCFA"}, {"de_DE", "Bs.F."}});
+    }
+    void theColumnsFitTheFontAndTheSymbol() {
+        QFETCH(QString, symbol);
+        QFETCH(int, points);
+        QFETCH(bool, styleSheet);
+        useRowFormats();
+        // Every type, the longest limits the editor stores, every day.
+        for (int type = 0; type < 6; ++type)
+            addAlarm({{"AlarmType", type},
+                      {"AllowanceTime", 6000},
+                      {"TotalCost", FormatFixed(55555.5, 4).left(5)},
+                      {"HangUpPhone", 1},
+                      {"Start Time", 1439},
+                      {"End Time", 1439},
+                      {"Days", 127}});
+        const DesktopFont desktopFont(points, styleSheet);
+        logIn();
+        window->ShowPage(AccountPage::TabSheet1);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(list()->topLevelItem(1)->text(1), symbol + ' ' + FormatFixed(55555.5, 4).left(5));
+        VERIFY_COLUMNS_FIT(list());
+        QCOMPARE(columnsBeyondView(list()), 0);
+    }
+
+    // A new currency symbol chosen in the settings refits the Limit column
+    // of the open window at once, and of the window opened again.
+    void theLimitColumnFollowsTheSymbol() {
+        addAlarm({{"AlarmType", 2}, {"TotalCost", "123.4"}});
+        logIn();
+        const int before = list()->columnWidth(1);
+        chooseCurrencySymbol("Bs.F.");
+        QCOMPARE(list()->topLevelItem(0)->text(1), "Bs.F. 123.4");
+        QVERIFY(list()->columnWidth(1) > before);
+        VERIFY_COLUMNS_FIT(list());
+        delete window;
+        logIn();
+        VERIFY_COLUMNS_FIT(list());
     }
 };
 

@@ -1,5 +1,7 @@
 #include "CoreState.h"
 #include "ExportTargets.h"
+#include "ListColumns.h"
+#include "SettingsSymbol.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -19,6 +21,7 @@
 #include "platform/Locale.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -93,6 +96,30 @@ class TestSessionsPage : public QObject {
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         for (const QChar c : text)
             QTest::keyClick(window, c.toLatin1());
+    }
+    // A new account window in place of the open one.
+    void reopen() {
+        window.reset();
+        window = std::make_unique<TMainForm>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        page = window->findChild<TSessionsPage*>("TabSheet2");
+        list = page->findChild<QTableView*>("SessionInfoListView");
+    }
+    // Twelve days of the current period with a costly session each: more
+    // than nine rows, and a list total in the ten thousands.
+    static void writeCostlyDays() {
+        for (int day = 1; day <= 12; ++day) {
+            const QString date = DateToStr(QDate(2025, 3, day));
+            SetDaySessionCount(date, 1);
+            WriteSessionTimes(date, 1, TimeToStr(QTime(23, 58, 58)), TimeToStr(QTime(23, 59, 59)),
+                              "359999", "1234.5678");
+        }
+    }
+    // Every heading and value whole, and every column in the list's view.
+    void verifyTheColumnsFit() {
+        VERIFY_COLUMNS_FIT(list);
+        QCOMPARE(columnsBeyondView(list), 0);
     }
     void choosePeriod(int item) {
         page->AccountComboBox->setCurrentIndex(item);
@@ -601,6 +628,46 @@ private slots:
         QCOMPARE(SessionField("03/03/2025", 2, sfTimeOnline), "1800");
         QCOMPARE(SessionField("03/03/2025", 2, sfCost), "0");
         QCOMPARE(SessionField("20/03/2025", 2, sfEndTime), "12:00:00");
+    }
+
+    // The columns fit their headings and every value they show, in either
+    // locale, with a long currency symbol, at the default font and at the
+    // desktop's larger fonts, set as the application's font or by a style
+    // sheet (whose font reaches the list only when the window is polished);
+    // on the current period and on "All" periods, whose list total runs
+    // long; and they stay in the list's view.
+    void theColumnsFitTheFontAndTheSymbol_data() {
+        addDesktopFontRows({{"en_GB", "Bs.F."}, {"de_DE", "FCFA"}});
+    }
+    void theColumnsFitTheFontAndTheSymbol() {
+        QFETCH(int, points);
+        QFETCH(bool, styleSheet);
+        useRowFormats();
+        writeCostlyDays();
+        const int defaultPoints = QApplication::font().pointSize();
+        const DesktopFont desktopFont(points, styleSheet);
+        reopen();
+        QCOMPARE(list->font().pointSize(), points > 0 ? points : defaultPoints);
+        for (const int item : {page->AccountComboBox->count() - 1, 0}) {
+            choosePeriod(item);
+            QVERIFY(list->model()->rowCount() > 9);
+            verifyTheColumnsFit();
+        }
+    }
+
+    // A new currency symbol chosen in the settings refits the money columns
+    // of the open window at once, and of the window opened again.
+    void theMoneyColumnsFollowTheSymbol() {
+        writeCostlyDays();
+        reopen();
+        verifyTheColumnsFit();
+        const int before = list->columnWidth(7);
+        chooseCurrencySymbol("Bs.F.");
+        QCOMPARE(cell(0, 7).left(5), "Bs.F.");
+        QVERIFY(list->columnWidth(7) > before);
+        verifyTheColumnsFit();
+        reopen();
+        verifyTheColumnsFit();
     }
 };
 

@@ -412,6 +412,41 @@ private slots:
                  QFile::Permissions());
     }
 
+    // A name typed without an extension is written with ".pdf", as the
+    // chart's exports add theirs; whether to replace a file is asked for the
+    // name written: No keeps it as it was, Yes replaces it.
+    void aNameWithoutExtensionGetsPdf() {
+        writeSession(QDate(2025, 3, 3), 1, QTime(10, 0), 600, "0.5");
+        const QString typed = db->home().file("my list");
+        const QString pdf = typed + ".pdf";
+        const QString written = "The session information was written to " + pdf + ".";
+        const QString replace = "my list.pdf already exists.\rDo you want to replace it?";
+        TSessionPrintForm form;
+        form.show();
+        messages->fileNames = {typed};
+        form.Button3->click();
+        QCOMPARE(messages->texts(), QStringList{written});
+        QVERIFY(!QFileInfo::exists(typed));
+        QVERIFY(pdfText(pdf).contains("Wendrel Session Information for User : ann"));
+
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("kept");
+        file.close();
+        for (const int answer : {int(mbNo), int(mbYes)}) {
+            messages->boxes.clear();
+            messages->fileNames = {typed};
+            messages->answers = {answer};
+            form.Button3->click();
+            const QStringList told =
+                answer == mbNo ? QStringList{replace} : QStringList{replace, written};
+            QCOMPARE(messages->texts(), told);
+            QCOMPARE(messages->boxes[0].type, MsgDlgType::Warning);
+            QCOMPARE(pdfText(pdf).contains("Wendrel Session Information"), answer == mbYes);
+        }
+        QVERIFY(!QFileInfo::exists(typed));
+    }
+
     // About 300 sessions printed to PDF: the heading on every page, and
     // every session in order over the pages.
     void aLongListPrintsOnSeveralPages() {

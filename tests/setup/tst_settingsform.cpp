@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "Desktop.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -36,6 +38,8 @@
 #include <functional>
 
 namespace {
+
+constexpr const char* ChildVariable = "WENDREL_SETTINGSFORM_CHILD";
 
 // One setting with a control: how a user changes it on its page, its
 // variable, and (where one shows it) what the running windows show.
@@ -850,7 +854,138 @@ private slots:
         if (!folder.isEmpty())
             QVERIFY(picture.save(folder + "/settings-report-only.png"));
     }
+
+    // The tree walked and clicked by real key and mouse events, under a
+    // desktop of its own.
+    void theTreeIsWalkedByRealKeysAndClicks() { RUN_CHILD_ON_DESKTOP(ChildVariable, 43); }
 };
 
-QTEST_MAIN(TestSettingsForm)
+// Inside: the dialog on a real desktop, driven from outside by xdotool.
+class TestSettingsTreeByKeys : public QObject {
+    Q_OBJECT
+    std::optional<CoreState> core;
+    std::unique_ptr<TempStore> db;
+    std::unique_ptr<RecordingMessages> messages;
+    std::unique_ptr<TSettingsForm> form;
+    int released = 0; // key releases the tree has seen
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyRelease)
+            ++released;
+        return false;
+    }
+
+    // A key pressed and released on the desktop; back once the tree had it.
+    void press(const char* key) {
+        const int before = released;
+        QCOMPARE(QProcess::execute("xdotool", {"key", key}), 0);
+        QVERIFY2(QTest::qWaitFor([&] { return released > before; }, 5000), key);
+    }
+
+private slots:
+    void initTestCase() {
+        core.emplace();
+        db = std::make_unique<TempStore>();
+        messages = std::make_unique<RecordingMessages>();
+        SetDefaultSettings();
+        form = std::make_unique<TSettingsForm>();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->SettingsTreeView->installEventFilter(this);
+        // The dialog opens with the caret in the tree.
+        QTRY_VERIFY(form->SettingsTreeView->hasFocus());
+    }
+    void cleanupTestCase() {
+        form.reset();
+        messages.reset();
+        db.reset();
+        core.reset();
+    }
+
+    // From every page each of Up, Down, Home and End lands on the page it
+    // names; the group nodes are passed over, so every page is reached.
+    void everyPageIsReachedByKeys_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("landsOn");
+        using F = TSettingsForm;
+        const int pages[] = {F::MiscellaneousNode, F::OnlineGeneralNode, F::ModemNode,
+                             F::ClockNode,         F::MonitorNode,       F::SoundsNode,
+                             F::AdvancedNode,      F::ReportGeneralNode, F::ColoursNode,
+                             F::SecurityNode};
+        const int last = int(std::size(pages)) - 1;
+        for (int i = 0; i <= last; ++i) {
+            const int from = pages[i];
+            QTest::addRow("%d Up", from) << from << "Up" << pages[std::max(i - 1, 0)];
+            QTest::addRow("%d Down", from) << from << "Down" << pages[std::min(i + 1, last)];
+            QTest::addRow("%d Home", from) << from << "Home" << pages[0];
+            QTest::addRow("%d End", from) << from << "End" << pages[last];
+        }
+    }
+    void everyPageIsReachedByKeys() {
+        QFETCH(int, from);
+        QFETCH(QString, key);
+        QFETCH(int, landsOn);
+        QTreeWidget* tree = form->SettingsTreeView;
+        tree->setCurrentItem(form->Node(from));
+        press(qPrintable(key));
+        QCOMPARE(tree->currentItem(), form->Node(landsOn));
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{form->Node(landsOn)});
+        verifyPage(landsOn);
+    }
+
+    // A click on a group shows its first page, that page highlighted.
+    void aClickOnAGroupShowsItsFirstPage() {
+        using F = TSettingsForm;
+        for (const auto& [group, first] : {std::pair{F::OnlineNode, F::OnlineGeneralNode},
+                                           std::pair{F::ReportNode, F::ReportGeneralNode}}) {
+            QTreeWidget* tree = form->SettingsTreeView;
+            tree->setCurrentItem(form->Node(F::SecurityNode));
+            const QPoint at =
+                tree->viewport()->mapToGlobal(tree->visualItemRect(form->Node(group)).center());
+            QCOMPARE(QProcess::execute("xdotool", {"mousemove", QString::number(at.x()),
+                                                   QString::number(at.y()), "click", "1"}),
+                     0);
+            QTRY_COMPARE(tree->currentItem(), form->Node(first));
+            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{form->Node(first)});
+            verifyPage(first);
+        }
+    }
+
+private:
+    void verifyPage(int node) {
+        using F = TSettingsForm;
+        const std::pair<int, TTabExSheet * F::*> sheets[] = {
+            {F::MiscellaneousNode, &F::GeneralSheet},
+            {F::OnlineGeneralNode, &F::GeneralOnlineSheet},
+            {F::ModemNode, &F::OnlineModemSheet},
+            {F::ClockNode, &F::OnlineClockSheet},
+            {F::MonitorNode, &F::OnlineConnectionSheet},
+            {F::SoundsNode, &F::OnlineSoundsSheet},
+            {F::AdvancedNode, &F::AdvancedOnlineSheet},
+            {F::ReportGeneralNode, &F::ReportGeneralSheet},
+            {F::ColoursNode, &F::ReportColourSheet},
+            {F::SecurityNode, &F::SecuritySheet}};
+        for (const auto& [n, sheet] : sheets)
+            if (n == node) {
+                QCOMPARE(form->PageControl1->ActivePage(), form.get()->*sheet);
+                QVERIFY((form.get()->*sheet)->isVisible());
+            }
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true); // as QTEST_MAIN has it
+    if (qEnvironmentVariableIsSet(ChildVariable)) {
+        qunsetenv(ChildVariable);
+        TestSettingsTreeByKeys test;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&test, argc, argv);
+    }
+    TestSettingsForm test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_settingsform.moc"

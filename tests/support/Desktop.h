@@ -10,6 +10,8 @@
 //     QVERIFY2(desktop.started(), qPrintable(desktop.error()));
 //     process.setProcessEnvironment(desktop.environment());
 
+#include "ChildRun.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -56,3 +58,20 @@ private:
     QString m_error;
     std::vector<std::unique_ptr<QProcess>> m_processes; // in the order started
 };
+
+// In a test function: runs this test's child cases (told apart by
+// ChildVariable) on a desktop of its own with a window manager, and fails
+// unless all Cases of them passed; skips when the desktop's tools are
+// missing.
+#define RUN_CHILD_ON_DESKTOP(childVariable, cases)                                                 \
+    do {                                                                                           \
+        if (const QString missing_ = Desktop::missingTools(Desktop::WindowManagerOnly);            \
+            !missing_.isEmpty())                                                                   \
+            QSKIP(qPrintable(missing_));                                                           \
+        Desktop desktop_(Desktop::WindowManagerOnly);                                              \
+        QVERIFY2(desktop_.started(), qPrintable(desktop_.error()));                                \
+        const ChildResult run_ = runThisTestAsChild(childVariable, desktop_.environment());        \
+        QVERIFY2(run_.passed, qPrintable(run_.output));                                            \
+        QVERIFY2(run_.output.contains(QStringLiteral("Totals: %1 passed, 0 failed").arg(cases)),   \
+                 qPrintable(run_.output));                                                         \
+    } while (false)
