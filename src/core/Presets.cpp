@@ -51,6 +51,8 @@ QString ReadFailure(IniFile::Status Status) {
         return QStringLiteral("the file is ") + LargerThanText();
     case IniFile::Status::NotText:
         return QStringLiteral("it is not a text file");
+    case IniFile::Status::StoreFile:
+        return QStringLiteral("it is one of Wendrel's own database files");
     case IniFile::Status::ReadError:
     case IniFile::Status::Ok:
         break;

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "StoreFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -40,6 +42,10 @@ IniFile::Status IniFile::load(const QString& filePath, qint64 maxSize) {
     // Only a regular file: a pipe or device could block or never end.
     if (!info.isFile())
         return Status::NotAFile;
+    // A preset name linked to the database: opening and closing it here
+    // would drop the locks SQLite holds on it.
+    if (StoreFiles::isStoreFile(filePath))
+        return Status::StoreFile;
     if (info.size() > maxSize)
         return Status::TooLarge;
     QFile file(filePath);
@@ -118,6 +124,8 @@ QByteArray IniFile::toBytes() const {
 }
 
 bool IniFile::save(const QString& filePath) const {
+    if (StoreFiles::isStoreFile(filePath))
+        return false;
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -20,11 +20,12 @@ class IniFile {
 public:
     enum class Status {
         Ok,
-        Missing,  // no such file
-        NotAFile, // a directory, device, pipe, ...
-        TooLarge, // larger than the size asked for
-        NotText,  // holds NUL bytes
-        ReadError // could not be opened or read
+        Missing,   // no such file
+        NotAFile,  // a directory, device, pipe, ...
+        TooLarge,  // larger than the size asked for
+        NotText,   // holds NUL bytes
+        ReadError, // could not be opened or read
+        StoreFile  // the database or one of its own files, never opened here
     };
     static constexpr qint64 MaxFileSize = 1024 * 1024;
 
@@ -38,7 +39,8 @@ public:
     // The content as file text: UTF-8, CRLF line ends.
     QByteArray toBytes() const;
     // Writes the content to the file in one step (a cut-off write leaves the
-    // old file); false when it could not be written.
+    // old file); false when it could not be written or is one of the
+    // database's own files.
     bool save(const QString& filePath) const;
 
     bool hasSection(const QString& section) const;

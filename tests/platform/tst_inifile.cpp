@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // The INI reader and writer of the preset files.
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -92,6 +94,31 @@ private slots:
         // Only meaningful for a user whom file permissions bind.
         if (!QFileInfo(home.file("locked.tzp")).isReadable())
             QCOMPARE(ini.load(home.file("locked.tzp")), IniFile::Status::ReadError);
+    }
+
+    // A preset name linked to the database is neither read nor written: an
+    // open and close in this process would drop SQLite's locks, and a save
+    // would replace the database.
+    void theDatabaseIsNoPreset() {
+        TempStore store;
+        const QString database = store.home().file("wendrel.db");
+        QVERIFY(QFile::link(database, store.home().file("db.tzp")));
+        QVERIFY(QFile::link(database + "-wal", store.home().file("wal.tzp")));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(database).constData(), &before), 0);
+
+        IniFile ini;
+        QCOMPARE(ini.load(store.home().file("db.tzp")), IniFile::Status::StoreFile);
+        QCOMPARE(ini.load(store.home().file("wal.tzp")), IniFile::Status::StoreFile);
+        ini.parse("[Mon]\nA=1\n");
+        QVERIFY(!ini.save(store.home().file("db.tzp")));
+        QVERIFY(!ini.save(database));
+
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(database).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QVERIFY(QFileInfo(store.home().file("db.tzp")).isSymLink());
     }
 
     void integers_data() {
