@@ -1,6 +1,7 @@
 #include "ChronyServer.h"
 #include "LoopHookWindows.h"
 #include "Namespace.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "app/ProgramWindows.h"
 #include "core/GlobalUnit.h"
@@ -533,12 +534,12 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         TestEndToEndRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestEndToEnd test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_endtoend.moc"

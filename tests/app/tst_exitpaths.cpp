@@ -1,6 +1,7 @@
 #include "BenchData.h"
 #include "BenchProgram.h"
 #include "Desktop.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExitPaths)
+WENDREL_TEST_GUILESS_MAIN(TestExitPaths)
 #include "tst_exitpaths.moc"

@@ -1,6 +1,7 @@
 #include "../core/LineDoubles.h"
 #include "ExportTargets.h"
 #include "LoopHookWindows.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/ProgramWindows.h"
@@ -42,6 +43,7 @@ int runProgram(LoopHookWindows& windows) {
 
 // A small tmpfs in a temporary folder, in the mount namespace the child
 // runs in, made the program's data folder; unmounted again when it goes.
+// The disk it fills is meant to refuse writes, each with its warning.
 class DataTmpfs {
 public:
     DataTmpfs() : m_dir(testTempTemplate("fulldisk-data")) {
@@ -71,6 +73,8 @@ private:
     QTemporaryDir m_dir;
     bool m_mounted = false;
     QString m_error;
+    const ExpectedWarning m_full{
+        "wendrel.store", QRegularExpression("^A write was refused: .*database or disk is full")};
 };
 
 QString recorded(const QString& field) {
@@ -115,6 +119,10 @@ private slots:
         TempHome home;
         const DataTmpfs data;
         QVERIFY2(data.mounted(), qPrintable(data.error()));
+        // The program ends on the full disk: the session's last record cannot be written.
+        const ExpectedWarning lost("wendrel.session",
+                                   QRegularExpression("^The record of a session of user 1 .* "
+                                                      "could not be written and is lost[.]$"));
 
         QVERIFY(seedDatabase());
 
@@ -367,12 +375,12 @@ int main(int argc, char** argv) {
         TestFullDiskRun test;
         test.messages = &messages;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestFullDisk test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_fulldisk.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "platform/InstanceLock.h"
 
@@ -125,5 +126,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInstance)
+WENDREL_TEST_GUILESS_MAIN(TestInstance)
 #include "tst_instance.moc"

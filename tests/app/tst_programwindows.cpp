@@ -1,5 +1,6 @@
 #include "ChildRun.h"
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "app/Application.h"
@@ -174,12 +175,12 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         TestProgramWindowsRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestProgramWindows test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_programwindows.moc"

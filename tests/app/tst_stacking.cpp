@@ -1,6 +1,7 @@
 #include "ChildRun.h"
 #include "Desktop.h"
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "app/Application.h"
 #include "app/ProgramWindows.h"
@@ -181,12 +182,12 @@ int main(int argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         TestStackingRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestStacking test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_stacking.moc"

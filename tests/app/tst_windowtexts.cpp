@@ -15,6 +15,7 @@
 #include "ChildRun.h"
 #include "CoreState.h"
 #include "ListColumns.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "app/Application.h"
@@ -548,12 +549,12 @@ int main(int argc, char** argv) {
         }
         TestWindowTextsRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestWindowTexts test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_windowtexts.moc"

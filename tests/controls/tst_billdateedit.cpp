@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/BillDateEdit.h"
 
 #include "platform/Locale.h"
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBillDateEdit)
+WENDREL_TEST_MAIN(TestBillDateEdit)
 #include "tst_billdateedit.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/ExportCleanup.h"
 
 #include <QCoreApplication>
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     }
     QCoreApplication app(argc, argv);
     TestExportCleanup test;
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_exportcleanup.moc"

@@ -1,4 +1,5 @@
 #include "ExportTargets.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "controls/ExportFile.h"
 
@@ -164,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExportFile)
+WENDREL_TEST_GUILESS_MAIN(TestExportFile)
 #include "tst_exportfile.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/linklabel.h"
 
 #include <QSignalSpy>
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLinkLabel)
+WENDREL_TEST_MAIN(TestLinkLabel)
 #include "tst_linklabel.moc"

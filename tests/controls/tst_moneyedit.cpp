@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/MoneyEdit.h"
 
 #include "platform/Locale.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMoneyEdit)
+WENDREL_TEST_MAIN(TestMoneyEdit)
 #include "tst_moneyedit.moc"

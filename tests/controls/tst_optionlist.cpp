@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/OptionList.h"
 
 #include <QSignalSpy>
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOptionList)
+WENDREL_TEST_MAIN(TestOptionList)
 #include "tst_optionlist.moc"

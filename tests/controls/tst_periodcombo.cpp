@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/PeriodCombo.h"
 #include "core/Periods.h"
 #include "platform/Locale.h"
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeriodCombo)
+WENDREL_TEST_MAIN(TestPeriodCombo)
 #include "tst_periodcombo.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/TabControls.h"
 
 #include <QCheckBox>
@@ -851,5 +852,5 @@ void TestTabControls::floatOnTop() {
     TFloatingForm::SetMainForm(nullptr);
 }
 
-QTEST_MAIN(TestTabControls)
+WENDREL_TEST_MAIN(TestTabControls)
 #include "tst_tabcontrols.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/TextFit.h"
 
 #include <QHBoxLayout>
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTextFit)
+WENDREL_TEST_MAIN(TestTextFit)
 #include "tst_textfit.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "controls/TimeEdit.h"
 
 #include <QDialog>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeEdit)
+WENDREL_TEST_MAIN(TestTimeEdit)
 #include "tst_timeedit.moc"

@@ -1,5 +1,6 @@
 #include "CoreState.h"
 #include "LineDoubles.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
@@ -308,10 +309,13 @@ private slots:
         const QString file = db->home().file("wendrel.db");
         addAlarm({.AlarmType = 5, .TotalCost = "1", .AlarmWaveFile = file});
         setFigures(0, 1, 1, 0, 1);
-        QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable("The sound is not played: " + file +
-                                        " is one of Wendrel's own database files and cannot be "
-                                        "used."));
+        const ExpectedWarning refused(
+            "wendrel.windows",
+            QRegularExpression("^" +
+                               QRegularExpression::escape(
+                                   "The sound is not played: " + file +
+                                   " is one of Wendrel's own database files and cannot be used.") +
+                               "$"));
         CheckAlarms();
         QCOMPARE(sound->played, QStringList());
         QCOMPARE(messages->texts(), QStringList{"You have spent   1.00. Daily limit exceeded!"});
@@ -359,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAlarms)
+WENDREL_TEST_GUILESS_MAIN(TestAlarms)
 #include "tst_alarms.moc"

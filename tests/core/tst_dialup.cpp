@@ -1,6 +1,7 @@
 #include "ChronyServer.h"
 #include "CoreState.h"
 #include "LineDoubles.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Dialup.h"
 #include "core/Registry.h"
@@ -154,6 +155,11 @@ private slots:
 
         server->answer = {serverAnswers, before + stepMs, serverAnswers ? "" : "No answer"};
         clock->allowSet = allowSet;
+        std::optional<ExpectedWarning> traced;
+        if (failed)
+            traced.emplace("wendrel.clock",
+                           QRegularExpression("^(No time from|The clock could not be set to the "
+                                              "time from) time[.]example"));
         GetTimeFromServer("time.example");
         QCOMPARE(server->hosts, QStringList{"time.example"});
         QVERIFY(ClockCorrected);
@@ -286,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialup)
+WENDREL_TEST_GUILESS_MAIN(TestDialup)
 #include "tst_dialup.moc"

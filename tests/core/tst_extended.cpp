@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "core/Extended.h"
 #include "core/State.h"
 #include "platform/Shell.h"
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestExtended)
+WENDREL_TEST_GUILESS_MAIN(TestExtended)
 #include "tst_extended.moc"

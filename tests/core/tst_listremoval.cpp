@@ -3,6 +3,7 @@
 // must move with its item.
 #include "CoreState.h"
 #include "LineDoubles.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListRemoval)
+WENDREL_TEST_GUILESS_MAIN(TestListRemoval)
 #include "tst_listremoval.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Monitor.h"
 #include "core/Views.h"
@@ -81,5 +82,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogging)
+WENDREL_TEST_GUILESS_MAIN(TestLogging)
 #include "tst_logging.moc"

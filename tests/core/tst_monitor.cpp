@@ -1,6 +1,7 @@
 #include "CoreState.h"
 #include "LineDoubles.h"
 #include "Namespace.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Dialogs.h"
@@ -321,6 +322,8 @@ private slots:
         AutoClockCorrect = true;
         NTPClockServer = "time.example";
         timeServer->answer = {false, 0, "No answer"};
+        const ExpectedWarning noTime("wendrel.clock",
+                                     QRegularExpression("^No time from time[.]example"));
         line->setState(DialupAuthenticating);
         ModemDetectionType = RasTestPasswordCheck;
         pollAndTick();
@@ -549,7 +552,7 @@ int main(int argc, char** argv) {
         return runTunChild(qEnvironmentVariable(kTunChildVariable));
     TestMonitor test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_monitor.moc"

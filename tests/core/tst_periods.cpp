@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Periods.h"
 #include "core/Registry.h"
@@ -362,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPeriods)
+WENDREL_TEST_GUILESS_MAIN(TestPeriods)
 #include "tst_periods.moc"

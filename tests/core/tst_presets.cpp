@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Presets.h"
 #include "core/Registry.h"
@@ -662,5 +663,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPresets)
+WENDREL_TEST_GUILESS_MAIN(TestPresets)
 #include "tst_presets.moc"

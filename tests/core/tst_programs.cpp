@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
@@ -134,13 +135,17 @@ private slots:
         const QString third = writeProgram("b/third.sh", WaitingScript);
         writeProgram("plain.sh", WaitingScript, false);
         QDir(db->home().path()).mkdir("folder");
+        std::optional<ExpectedWarning> refused;
         if (second == "wendrel.lock") {
             writeProgram(second, WaitingScript);
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                qPrintable("The session program is not started: " + db->home().file(second) +
-                           " is one of Wendrel's own database files and cannot "
-                           "be used."));
+            refused.emplace("wendrel.session",
+                            QRegularExpression("^" +
+                                               QRegularExpression::escape(
+                                                   "The session program is not started: " +
+                                                   db->home().file(second) +
+                                                   " is one of Wendrel's own database files and "
+                                                   "cannot be used.") +
+                                               "$"));
         }
         setPrograms({{first, true},
                      {second.isEmpty() ? "" : db->home().file(second), true},
@@ -256,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrograms)
+WENDREL_TEST_GUILESS_MAIN(TestPrograms)
 #include "tst_programs.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Tariff.h"
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistry)
+WENDREL_TEST_GUILESS_MAIN(TestRegistry)
 #include "tst_registry.moc"

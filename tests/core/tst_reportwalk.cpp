@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportWalk)
+WENDREL_TEST_GUILESS_MAIN(TestReportWalk)
 #include "tst_reportwalk.moc"

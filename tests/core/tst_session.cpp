@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -747,6 +748,7 @@ private slots:
         clock->advanceSecs(5);
         tick();
         {
+            std::optional<ExpectedWarning> lost;
             std::optional<RefusedWrites> refused(std::in_place, db->store());
             clock->advanceSecs(5);
             tick();
@@ -755,10 +757,10 @@ private slots:
             if (resumed)
                 refused.reset();
             else
-                QTest::ignoreMessage(QtWarningMsg,
-                                     QRegularExpression("session of user 1 on 16/03/2026 .*end "
-                                                        "16/03/2026 12:00:11, 11 seconds online, "
-                                                        "cost 0[.]11.* lost"));
+                lost.emplace("wendrel.session",
+                             QRegularExpression("session of user 1 on 16/03/2026 .*end "
+                                                "16/03/2026 12:00:11, 11 seconds online, "
+                                                "cost 0[.]11.* lost"));
             CloseAppAndTidy();
         }
         QCOMPARE(field(day, sfTimeOnline), resumed ? "11" : "6");
@@ -822,7 +824,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestSession test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_session.moc"

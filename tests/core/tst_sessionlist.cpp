@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -558,7 +559,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestSessionList test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_sessionlist.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+WENDREL_TEST_GUILESS_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestState)
+WENDREL_TEST_GUILESS_MAIN(TestState)
 #include "tst_state.moc"

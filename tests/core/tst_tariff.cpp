@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTariff)
+WENDREL_TEST_GUILESS_MAIN(TestTariff)
 #include "tst_tariff.moc"

@@ -3,6 +3,7 @@
 // and a tick that would write what the record holds commits nothing.
 
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Alarms.h"
 #include "core/Registry.h"
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTickReads)
+WENDREL_TEST_GUILESS_MAIN(TestTickReads)
 #include "tst_tickreads.moc"

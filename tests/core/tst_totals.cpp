@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/SessionRecords.h"
@@ -487,5 +488,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTotals)
+WENDREL_TEST_GUILESS_MAIN(TestTotals)
 #include "tst_totals.moc"

@@ -1,6 +1,7 @@
 // Removing users and giving a new user the administrator's set-up, and the
 // store's copy of a key with its subkeys under both.
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
 #include "core/Settings.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserAccounts)
+WENDREL_TEST_GUILESS_MAIN(TestUserAccounts)
 #include "tst_useraccounts.moc"

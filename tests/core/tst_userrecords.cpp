@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Registry.h"
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUserRecords)
+WENDREL_TEST_GUILESS_MAIN(TestUserRecords)
 #include "tst_userrecords.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingViews.h"
 #include "TestSupport.h"
 #include "core/Periods.h"
@@ -303,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUsers)
+WENDREL_TEST_GUILESS_MAIN(TestUsers)
 #include "tst_users.moc"

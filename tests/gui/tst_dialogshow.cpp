@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "WhenModal.h"
 #include "core/Dialogs.h"
 #include "gui/DialogShow.h"
@@ -173,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogShow)
+WENDREL_TEST_MAIN(TestDialogShow)
 #include "tst_dialogshow.moc"

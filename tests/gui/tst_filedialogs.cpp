@@ -2,6 +2,7 @@
 // folder while the program holds its database open.
 #include "ChildRun.h"
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "core/Registry.h"
@@ -186,12 +187,12 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         TestFileDialogsRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestFileDialogs test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_filedialogs.moc"

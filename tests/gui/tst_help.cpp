@@ -1,5 +1,6 @@
 #include "Desktop.h"
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -312,10 +313,10 @@ int main(int argc, char** argv) {
     QTEST_SET_MAIN_SOURCE_PATH
     if (child) {
         TestHelpKeys test;
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     TestHelp test;
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_help.moc"

@@ -1,4 +1,5 @@
 // The message layer's boxes as the desktop shows them.
+#include "ProgramWarnings.h"
 #include "WhenModal.h"
 #include "gui/QtMessageLayer.h"
 
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtMessageLayer)
+WENDREL_TEST_MAIN(TestQtMessageLayer)
 #include "tst_qtmessagelayer.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "gui/QtSound.h"
 
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQtSound)
+WENDREL_TEST_MAIN(TestQtSound)
 #include "tst_qtsound.moc"

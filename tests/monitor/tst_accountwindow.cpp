@@ -1,5 +1,6 @@
 #include "../core/LineDoubles.h"
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -723,5 +724,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountWindow)
+WENDREL_TEST_MAIN(TestAccountWindow)
 #include "tst_accountwindow.moc"

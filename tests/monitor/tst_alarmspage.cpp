@@ -1,6 +1,7 @@
 // The Alarms page of the account window and the alarm editor it opens.
 #include "CoreState.h"
 #include "ListColumns.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "SettingsSymbol.h"
 #include "TestSupport.h"
@@ -656,5 +657,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAlarmsPage)
+WENDREL_TEST_MAIN(TestAlarmsPage)
 #include "tst_alarmspage.moc"

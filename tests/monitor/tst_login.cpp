@@ -1,4 +1,5 @@
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -278,5 +279,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLogin)
+WENDREL_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

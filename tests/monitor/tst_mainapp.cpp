@@ -1,5 +1,6 @@
 #include "../core/LineDoubles.h"
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingShell.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainApp)
+WENDREL_TEST_MAIN(TestMainApp)
 #include "tst_mainapp.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "controls/MoneyEdit.h"
 #include "core/Dialogs.h"
@@ -470,5 +471,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhoneChargesPage)
+WENDREL_TEST_MAIN(TestPhoneChargesPage)
 #include "tst_phonechargespage.moc"

@@ -1,5 +1,6 @@
 // The Programs page of the account window.
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/Programs.h"
 #include "core/Registry.h"
@@ -232,5 +233,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProgramsPage)
+WENDREL_TEST_MAIN(TestProgramsPage)
 #include "tst_programspage.moc"

@@ -1,6 +1,7 @@
 #include "CoreState.h"
 #include "ExportTargets.h"
 #include "ListColumns.h"
+#include "ProgramWarnings.h"
 #include "SettingsSymbol.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
@@ -671,5 +672,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSessionsPage)
+WENDREL_TEST_MAIN(TestSessionsPage)
 #include "tst_sessionspage.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "WhenModal.h"
 #include "controls/linklabel.h"
 #include "core/Dialogs.h"
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSmallWindows)
+WENDREL_TEST_MAIN(TestSmallWindows)
 #include "tst_smallwindows.moc"

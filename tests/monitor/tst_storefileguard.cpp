@@ -4,6 +4,7 @@
 #include "ChildRun.h"
 #include "CoreState.h"
 #include "ProgramHome.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "core/Alarms.h"
@@ -308,12 +309,12 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         TestStoreFileGuardRun test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     QCoreApplication app(argc, argv);
     TestStoreFileGuard test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_storefileguard.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "core/GlobalUnit.h"
 #include "core/Session.h"
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTaskBarWindow)
+WENDREL_TEST_MAIN(TestTaskBarWindow)
 #include "tst_taskbarwindow.moc"

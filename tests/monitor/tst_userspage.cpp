@@ -1,5 +1,6 @@
 // The Users page of the account window and the user editor it opens.
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -560,5 +561,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUsersPage)
+WENDREL_TEST_MAIN(TestUsersPage)
 #include "tst_userspage.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/Clock.h"
 
 #include <QtTest>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClock)
+WENDREL_TEST_GUILESS_MAIN(TestClock)
 #include "tst_clock.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/DataFolder.h"
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataFolder)
+WENDREL_TEST_GUILESS_MAIN(TestDataFolder)
 #include "tst_datafolder.moc"

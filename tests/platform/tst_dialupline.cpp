@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/DialupLine.h"
 
 #include "Namespace.h"
@@ -496,7 +497,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TestDialupLine test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_dialupline.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "platform/IniFile.h"
 
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+WENDREL_TEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/LineWatcher.h"
 
 #include "Namespace.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
         return runChild(qEnvironmentVariable(kChildVariable));
     TestLineWatcher test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_linewatcher.moc"

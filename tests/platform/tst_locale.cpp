@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/Locale.h"
 #include "platform/RegistryStore.h"
 
@@ -576,5 +577,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocale)
+WENDREL_TEST_GUILESS_MAIN(TestLocale)
 #include "tst_locale.moc"

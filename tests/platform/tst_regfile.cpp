@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegFile.h"
 #include "platform/RegistryStore.h"
@@ -465,5 +466,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegFile)
+WENDREL_TEST_GUILESS_MAIN(TestRegFile)
 #include "tst_regfile.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/RegistryStore.h"
 
 #include "TestSupport.h"
@@ -511,6 +512,7 @@ private slots:
     void refusedWriteThrowsAndRollsBack() {
         QFETCH(QByteArray, refuse);
         QFETCH(QByteArray, allow);
+        const ExpectedWarning refused("wendrel.store", QRegularExpression("^A write was refused"));
         TempHome home;
         auto store = RegistryStore::open(home.file("wendrel.db")).store;
         store->writeString(key("General"), "Kept", "yes");
@@ -619,6 +621,11 @@ private slots:
             break;
         }
         case 6: {
+            const ExpectedWarning ended(
+                "wendrel.store", QRegularExpression("^SQLite ended a transaction on its own"));
+            const ExpectedWarning refused("wendrel.store",
+                                          QRegularExpression("^A write was refused: The registry "
+                                                             "database refused an earlier write"));
             RegistryStore::Transaction t(*store);
             makeGone();
             exec(*store, "ROLLBACK");
@@ -994,5 +1001,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistryStore)
+WENDREL_TEST_GUILESS_MAIN(TestRegistryStore)
 #include "tst_registrystore.moc"

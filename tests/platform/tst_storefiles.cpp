@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/DataFolder.h"
 #include "platform/RegistryStore.h"
 #include "platform/StoreFiles.h"
@@ -135,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStoreFiles)
+WENDREL_TEST_GUILESS_MAIN(TestStoreFiles)
 #include "tst_storefiles.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "platform/TimeClient.h"
 
 #include "ChronyServer.h"
@@ -343,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimeClient)
+WENDREL_TEST_GUILESS_MAIN(TestTimeClient)
 #include "tst_timeclient.moc"

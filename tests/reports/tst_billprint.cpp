@@ -1,5 +1,6 @@
 #include "CoreState.h"
 #include "ExportTargets.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "UserSessions.h"
 #include "WhenModal.h"
@@ -550,5 +551,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBillPrint)
+WENDREL_TEST_MAIN(TestBillPrint)
 #include "tst_billprint.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "reports/Chart.h"
 
@@ -388,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChart)
+WENDREL_TEST_MAIN(TestChart)
 #include "tst_chart.moc"

@@ -1,4 +1,5 @@
 #include "Namespace.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "reports/Chart.h"
 #include "reports/ChartExport.h"
@@ -382,7 +383,7 @@ int main(int argc, char** argv) {
     if (!child.isEmpty())
         return childMain(child);
     TestChartExport test;
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 
 #include "tst_chartexport.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "reports/HiddenFaces.h"
 
 #include <QPainter>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHiddenFaces)
+WENDREL_TEST_MAIN(TestHiddenFaces)
 #include "tst_hiddenfaces.moc"

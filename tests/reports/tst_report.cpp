@@ -1,5 +1,6 @@
 #include "CoreState.h"
 #include "ExportTargets.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
 #include "controls/JpegResource.h"
@@ -502,5 +503,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReport)
+WENDREL_TEST_MAIN(TestReport)
 #include "tst_report.moc"

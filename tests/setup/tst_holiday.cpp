@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TariffFixture.h"
 #include "setup/Holiday.h"
 
@@ -187,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHoliday)
+WENDREL_TEST_MAIN(TestHoliday)
 #include "tst_holiday.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TariffFixture.h"
 #include "setup/SaveTimeZone.h"
 
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaveTimeZone)
+WENDREL_TEST_MAIN(TestSaveTimeZone)
 #include "tst_savetimezone.moc"

@@ -1,5 +1,6 @@
 #include "CoreState.h"
 #include "Desktop.h"
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TestSupport.h"
 #include "WhenModal.h"
@@ -982,10 +983,10 @@ int main(int argc, char** argv) {
         qunsetenv(ChildVariable);
         TestSettingsTreeByKeys test;
         QTEST_SET_MAIN_SOURCE_PATH
-        return QTest::qExec(&test, argc, argv);
+        return runTests(&test, argc, argv);
     }
     TestSettingsForm test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runTests(&test, argc, argv);
 }
 #include "tst_settingsform.moc"

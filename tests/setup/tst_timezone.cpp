@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "RecordingHelp.h"
 #include "TariffFixture.h"
 #include "controls/TimeEdit.h"
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeZone)
+WENDREL_TEST_MAIN(TestTimeZone)
 #include "tst_timezone.moc"

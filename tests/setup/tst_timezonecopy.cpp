@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TariffFixture.h"
 #include "controls/OptionList.h"
 #include "setup/TimeZoneCopy.h"
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeZoneCopy)
+WENDREL_TEST_MAIN(TestTimeZoneCopy)
 #include "tst_timezonecopy.moc"

@@ -1,3 +1,4 @@
+#include "ProgramWarnings.h"
 #include "TariffFixture.h"
 #include "setup/TimezonePresets.h"
 
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeZonePresets)
+WENDREL_TEST_MAIN(TestTimeZonePresets)
 #include "tst_timezonepresets.moc"

@@ -1,4 +1,5 @@
 #include "CoreState.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "controls/linklabel.h"
 #include "core/GlobalUnit.h"
@@ -673,5 +674,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWizard)
+WENDREL_TEST_MAIN(TestWizard)
 #include "tst_wizard.moc"

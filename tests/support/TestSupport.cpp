@@ -55,7 +55,8 @@ QByteArray sqlText(const QString& name) {
 // that knows them. A key is found as the store finds it, name by name from
 // the root (whose keys have parent 0), when the write is made.
 RefusedWrites::RefusedWrites(RegistryStore& store, const QString& valueName, const QString& subKey)
-    : m_store(store), m_some(!valueName.isEmpty() || !subKey.isEmpty()) {
+    : m_store(store), m_some(!valueName.isEmpty() || !subKey.isEmpty()),
+      m_logged("wendrel.store", QRegularExpression("^A write was refused"), false) {
     if (!m_some) {
         execute(store, "PRAGMA query_only=1");
         return;
@@ -108,9 +109,11 @@ void FakeClock::setLocal(const QDate& date, const QTime& time) {
 
 RecordingMessages::RecordingMessages() {
     setMessageLayer(this);
+    boxDoubleInstalled(true);
 }
 
 RecordingMessages::~RecordingMessages() {
+    boxDoubleInstalled(false);
     setMessageLayer(nullptr);
 }
 
@@ -118,6 +121,8 @@ int RecordingMessages::messageDlg(const QString& text, MsgDlgType type, int butt
                                   int helpContext) {
     Box box{text, type, buttons, helpContext};
     boxes.append(box);
+    if (type == MsgDlgType::Error)
+        errorBoxRecorded(text);
     if (whileOpen)
         whileOpen(box);
     if (!answers.empty()) {

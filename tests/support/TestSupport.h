@@ -3,6 +3,7 @@
 // store in one, the clock double, the message layer's double and the sound
 // player's.
 
+#include "ProgramWarnings.h"
 #include "platform/Clock.h"
 #include "platform/MessageLayer.h"
 #include "platform/RegistryStore.h"
@@ -56,7 +57,8 @@ private:
 void writeEarlierSessions(int user, const QDate& date, int count);
 
 // Makes a store refuse writes while it lives, as a full disk or a read-only
-// file would. Reads go on. With neither a value name nor a key every write is
+// file would, and expects the warning each refused write leaves. Reads go
+// on. With neither a value name nor a key every write is
 // refused; with either, only the writes of values of that name, or in that
 // key (below the product key, whether it exists yet or not), or both: a
 // write refused half-way through a transaction, after the ones before it
@@ -72,6 +74,8 @@ public:
 private:
     RegistryStore& m_store;
     bool m_some; // only some writes: by triggers, not the read-only switch
+    // The warning each refused write leaves is what it plants.
+    ExpectedWarning m_logged;
 };
 
 // A clock that stands still until told to move. Local time is taken in the

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/Clock.h"
+#include <platform/Clock.h>

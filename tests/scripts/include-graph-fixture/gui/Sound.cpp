@@ -1,0 +1,2 @@
+// Sideways: core and gui are peers.
+#include "core/Tariff.h"
