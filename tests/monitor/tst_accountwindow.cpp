@@ -10,6 +10,7 @@
 #include "core/Session.h"
 #include "core/Tariff.h"
 #include "core/UserRecords.h"
+#include "core/Views.h"
 #include "gui/DialogShow.h"
 #include "monitor/MainApp.h"
 #include "monitor/Properties.h"
@@ -150,6 +151,24 @@ private slots:
         clock.reset();
         home.reset();
         core.reset();
+    }
+
+    // The core reaches these components by name (to enable, show or check
+    // them, the restrictions among them): each is on the window under its
+    // name exactly once, so a renamed one fails here instead of silently
+    // escaping a restriction.
+    void everyNamedControlIsOnTheWindow() {
+        const TMainForm window;
+        QStringList faults;
+        for (int c = 0; c <= int(AccountControl::UserNameCombo); ++c) {
+            const QString name = AccountControlName(AccountControl(c));
+            qsizetype found = 0;
+            for (const QObject* object : window.findChildren<QObject*>(name))
+                found += qobject_cast<const QAction*>(object) || object->isWidgetType();
+            if (found != 1)
+                faults << QString("%1 found %2 times").arg(name).arg(found);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void theFrameHasItsMenusToolbarAndStatusBar() {
