@@ -1,5 +1,6 @@
 #include "BenchData.h"
 #include "BenchProgram.h"
+#include "ChildRun.h"
 #include "Desktop.h"
 #include "ProgramWarnings.h"
 #include "TestSupport.h"
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 // The real program on a real desktop with a tray, ended every way it can
@@ -162,9 +164,13 @@ private slots:
         QProcessEnvironment env = desktop->environment();
         env.insert("WENDREL_TEST_GATE", gate.filePath("open"));
         running.setProcessEnvironment(env);
-        running.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         running.start(program(), {});
         QVERIFY(running.waitForStarted());
+        // Whatever the program wrote to standard error stays in the log, however the case ends.
+        const auto keepErrors = qScopeGuard([&running] {
+            const QByteArray rest = running.readAllStandardError();
+            std::fwrite(rest.constData(), 1, size_t(rest.size()), stderr);
+        });
 
         // Up and logged on: the tray icon is the one window it shows.
         QStringList shown;
@@ -214,6 +220,7 @@ private slots:
         QVERIFY2(running.waitForFinished(15'000), "the program did not end");
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
+        QCOMPARE(programWarnings(running.readAllStandardError()), QStringList());
         QVERIFY2(!QFile::exists(home.file("wendrel.db-wal")), "the database was left open");
         // Now the backup may be written.
         QFile opened(gate.filePath("open"));

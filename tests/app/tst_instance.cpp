@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "platform/InstanceLock.h"
@@ -112,6 +113,7 @@ private slots:
         QVERIFY(running.waitForFinished(10000));
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QCOMPARE(running.exitCode(), 0);
+        QCOMPARE(programWarnings(running.readAllStandardError()), QStringList());
         QVERIFY(QFile::exists(home.file("autostart/wendrel.desktop")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.file("Wendrel Backup Database.reg")), 10000);
     }

@@ -4,6 +4,17 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
+
+QStringList programWarnings(const QByteArray& standardError) {
+    std::fwrite(standardError.constData(), 1, size_t(standardError.size()), stderr);
+    QStringList warnings;
+    for (const QString& line : QString::fromLocal8Bit(standardError).split('\n'))
+        if (line.startsWith(QLatin1String("wendrel.")))
+            warnings << line;
+    return warnings;
+}
+
 QString missingXvfbRun() {
     for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())

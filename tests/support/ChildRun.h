@@ -18,6 +18,13 @@ struct ChildResult {
 // install), for QSKIP; empty when nothing is.
 QString missingXvfbRun();
 
+// The warnings of the program's own categories (wendrel.*) among the lines
+// a real copy of the program wrote to standard error, for a test of the
+// whole program to fail on one it did not plant, as an in-process test
+// does. Writes the lines on to this test's standard error, so they stay in
+// its log.
+QStringList programWarnings(const QByteArray& standardError);
+
 // Runs this executable with ChildVariable set in Env (else this process's
 // environment), under xvfb-run with the given server arguments when they are
 // not empty, else directly (on a display Env names). Waits up to TimeoutMs.
