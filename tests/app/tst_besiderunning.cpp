@@ -41,6 +41,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 bool lockHeld() {
     InstanceLock probe;
     return probe.acquire() == InstanceLock::State::HeldByOther;
@@ -119,6 +124,14 @@ private slots:
         const QString file = home.file("users.reg");
         QVERIFY(writeFile(file, TwoUsers));
         const QString database = home.file("wendrel.db");
+        // The program has a user of its own.
+        QVERIFY(writeFile(home.file("own.reg"),
+                          "REGEDIT4\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\General]\r\n"
+                          "\"NumberOfUsers\"=dword:00000001\r\n\r\n"
+                          "[HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\User1]\r\n"
+                          "\"Login Name\"=\"Own\"\r\n\r\n"));
+        QCOMPARE(QProcess::execute(builtFile("wendrel-regedit"), {"/s", home.file("own.reg")}), 0);
         QProcessEnvironment offscreen = environment();
         offscreen.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;
@@ -129,6 +142,16 @@ private slots:
         const QString refusal = "Wendrel is running. Close Wendrel before importing into its "
                                 "database " +
                                 database + '.';
+        // The whole product key, as the tool exports it beside the program.
+        const auto exported = [&] {
+            const QString out = home.file("now.reg");
+            QProcess tool;
+            tool.start(builtFile("wendrel-regedit"), {"/E", out, RegFile::ProductKey});
+            return tool.waitForFinished(30'000) && tool.exitCode() == 0 ? readAll(out)
+                                                                        : QByteArray();
+        };
+        const QByteArray before = exported();
+        QVERIFY(before.startsWith("REGEDIT4"));
 
         QProcess silent;
         silent.start(builtFile("wendrel-regedit"), {"/s", file});
@@ -150,10 +173,7 @@ private slots:
         QVERIFY(asking.waitForFinished(10'000));
         QCOMPARE(asking.exitCode(), 1);
 
-        Stored during = readStored(database);
-        QCOMPARE(during.second, QString());
-        QCOMPARE(during.first, QString());
-        QVERIFY(during.users <= 0);
+        QCOMPARE(exported(), before);
 
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
         QVERIFY(program.waitForFinished(10'000));
