@@ -4,9 +4,9 @@
 // releases it when the process ends, even by a crash.
 //
 // wendrel-regedit takes the same lock for every write to the database, and
-// while it does it also holds wendrel-regedit.lock: a program that finds the
-// lock taken tells so a short import it waits for from a running copy it
-// gives way to.
+// while it does it also holds wendrel-regedit.lock, so that a program that
+// finds the lock taken can tell a short import (which it waits for) from a
+// running copy (to which it gives way).
 
 #include <QString>
 

@@ -970,7 +970,7 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath, OpenMode 
         }
         if (!existingOnly)
             keepPrivate(filePath);
-        const bool endedCleanly = attempt == 0 && !existingOnly && takeCleanMark(filePath);
+        const bool endedCleanly = attempt == 0 && takeCleanMark(filePath);
         sqlite3* db = nullptr;
         const int flags =
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (existingOnly ? 0 : SQLITE_OPEN_CREATE);
