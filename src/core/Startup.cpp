@@ -101,7 +101,9 @@ bool OfferBackupRestore() {
                                   "restore previous settings, users and session information?",
                                   MsgDlgType::Confirmation, mbYes | mbNo);
     if (answer == mbYes) {
-        ShellExecuteOpen(QStringLiteral("wendrel-regedit"), '"' + backup + '"', AppDirectory,
+        // "/w": the editor imports once this program has ended, rather than
+        // refuse the database of a running Wendrel.
+        ShellExecuteOpen(QStringLiteral("wendrel-regedit"), "/w \"" + backup + '"', AppDirectory,
                          SW_SHOW);
         MessageDlg("Wendrel will now be closed. Please reload wendrel for the new database to "
                    "take effect.",
@@ -204,6 +206,9 @@ void ResetTidyUp() {
 }
 
 int RunProgram(const QStringList& arguments) {
+    // Every program started from here, in whatever folder, finds this data
+    // folder.
+    DataFolder::settleInEnvironment();
     // A copy started by a restart waits for the ending copy to let go.
     InstanceLock lock;
     const InstanceLock::State state = arguments.contains(QStringLiteral("QuitReload"))
@@ -211,6 +216,13 @@ int RunProgram(const QStringList& arguments) {
                                           : lock.acquire();
     if (state == InstanceLock::State::HeldByOther)
         return 0;
+    // Only another copy ends a start quietly: without the lock, two copies
+    // would run on one database and charge one line twice.
+    if (state == InstanceLock::State::Failed) {
+        MessageDlg(QStringLiteral("Wendrel cannot start. %1").arg(lock.failure()),
+                   MsgDlgType::Error, mbOK);
+        return 1;
+    }
     TRACK("Wendrel Main Unit", "N/A");
     if (!OpenDatabase())
         return 1;

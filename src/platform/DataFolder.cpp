@@ -45,6 +45,17 @@ QString path() {
     return dir;
 }
 
+void settleInEnvironment() {
+    for (const char* name : {"WENDREL_HOME", "XDG_DATA_HOME"}) {
+        const QString dir = qEnvironmentVariable(name);
+        if (dir.isEmpty())
+            continue;
+        if (QDir::isRelativePath(dir))
+            qputenv(name, QFile::encodeName(QDir(dir).absolutePath()));
+        return; // the first one set is the one path() uses
+    }
+}
+
 QString databaseFile() {
     return path() + "/wendrel.db";
 }

@@ -480,21 +480,29 @@ Result importData(RegistryStore& store, QByteArray bytes, const QString& fileNam
     return {true, {}, 0};
 }
 
+bool askToImport(const QString& fileName) {
+    return MessageDlg(QStringLiteral("Are you sure you want to add the information in %1 to the "
+                                     "registry?")
+                          .arg(fileName),
+                      MsgDlgType::Confirmation, mbYes | mbNo) == mbYes;
+}
+
+void tellImported(const QString& fileName, const Result& result) {
+    if (!result.ok)
+        MessageDlg(result.message, MsgDlgType::Error, mbOK);
+    else
+        MessageDlg(
+            QStringLiteral("Information in %1 has been successfully entered into the registry.")
+                .arg(fileName),
+            MsgDlgType::Information, mbOK);
+}
+
 bool importAsking(RegistryStore& store, const QString& fileName) {
-    if (MessageDlg(QStringLiteral("Are you sure you want to add the information in %1 to the "
-                                  "registry?")
-                       .arg(fileName),
-                   MsgDlgType::Confirmation, mbYes | mbNo) != mbYes)
+    if (!askToImport(fileName))
         return false;
     const Result result = importFile(store, fileName);
-    if (!result.ok) {
-        MessageDlg(result.message, MsgDlgType::Error, mbOK);
-        return false;
-    }
-    MessageDlg(QStringLiteral("Information in %1 has been successfully entered into the registry.")
-                   .arg(fileName),
-               MsgDlgType::Information, mbOK);
-    return true;
+    tellImported(fileName, result);
+    return result.ok;
 }
 
 } // namespace RegFile

@@ -42,5 +42,9 @@ Result importData(RegistryStore& store, QByteArray bytes, const QString& fileNam
 // whether to add the file's information, imports it below the product key
 // and tells the outcome. True when imported.
 bool importAsking(RegistryStore& store, const QString& fileName);
+// Its parts, for an editor that must do more between them: the question
+// (true for yes) and the outcome's box.
+bool askToImport(const QString& fileName);
+void tellImported(const QString& fileName, const Result& result);
 
 } // namespace RegFile

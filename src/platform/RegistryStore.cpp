@@ -935,7 +935,7 @@ void configureSqlite() {
 }
 } // namespace
 
-RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
+RegistryStore::OpenResult RegistryStore::open(const QString& filePath, OpenMode mode) {
     configureSqlite();
     // A folder, device or pipe in the file's place is no damaged database:
     // nothing to set aside, nothing SQLite should write into.
@@ -949,16 +949,31 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
                 : QStringLiteral("it is %1").arg(what);
         throw RegistryError(openFailure(filePath, reason).toStdString());
     }
+    const bool existingOnly = mode == OpenMode::ExistingOnly;
+    if (existingOnly && !info.exists())
+        throw RegistryError(
+            openFailure(filePath, QStringLiteral("the file does not exist")).toStdString());
+    // Left as it is: the program that owns it sets it aside when it starts.
+    const auto leaveDamaged = [&] {
+        throw RegistryError(QStringLiteral("The Wendrel database %1 looks damaged. It has been "
+                                           "left as it is.")
+                                .arg(filePath)
+                                .toStdString());
+    };
     OpenResult result;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 0 && isPlainlyNoDatabase(filePath)) {
+            if (existingOnly)
+                leaveDamaged();
             result.setAsideName = setAside(filePath);
             continue;
         }
-        keepPrivate(filePath);
+        if (!existingOnly)
+            keepPrivate(filePath);
         const bool endedCleanly = attempt == 0 && takeCleanMark(filePath);
         sqlite3* db = nullptr;
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+        const int flags =
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (existingOnly ? 0 : SQLITE_OPEN_CREATE);
         if (sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr) !=
             SQLITE_OK) {
             if (!db)
@@ -988,6 +1003,8 @@ RegistryStore::OpenResult RegistryStore::open(const QString& filePath) {
             sqlite3_close_v2(db);
         if (attempt > 0)
             break;
+        if (existingOnly)
+            leaveDamaged();
         result.setAsideName = setAside(filePath);
     }
     throw RegistryError(

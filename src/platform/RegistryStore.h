@@ -51,10 +51,19 @@ public:
         QString setAsideName;
     };
 
-    // Opens (creating when missing) the database file. A file that fails its
-    // check is moved aside as "<file>.damaged-<yyyymmdd-hhmmss>", never
-    // written over. Throws RegistryError when no database can be opened.
-    static OpenResult open(const QString& filePath);
+    enum class OpenMode {
+        // The owner of the database: a missing file is created, a damaged
+        // one set aside and a new one started.
+        MayStartAnew,
+        // A second program beside one that may hold the file: a missing or
+        // damaged file throws RegistryError and is left as it is.
+        ExistingOnly,
+    };
+
+    // Opens the database file. A file that fails its check is moved aside
+    // as "<file>.damaged-<yyyymmdd-hhmmss>", never written over. Throws
+    // RegistryError when no database can be opened.
+    static OpenResult open(const QString& filePath, OpenMode mode = OpenMode::MayStartAnew);
     // An in-memory store, for tests and tools.
     static std::unique_ptr<RegistryStore> openInMemory();
 

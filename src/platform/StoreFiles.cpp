@@ -14,11 +14,12 @@ namespace StoreFiles {
 namespace {
 
 // Beside DatabaseFile: itself, the journal files SQLite makes and the
-// single-instance lock.
+// single-instance lock with the registry tool's beside it.
 QList<QByteArray> ownNames(const QByteArray& DatabaseFile) {
     const qsizetype slash = DatabaseFile.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray() : DatabaseFile.left(slash + 1);
-    return {DatabaseFile, DatabaseFile + "-wal", DatabaseFile + "-shm", folder + "wendrel.lock"};
+    return {DatabaseFile, DatabaseFile + "-wal", DatabaseFile + "-shm", folder + "wendrel.lock",
+            folder + "wendrel-regedit.lock"};
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

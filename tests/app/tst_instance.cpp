@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 // The real program, started twice.
 class TestInstance : public QObject {
@@ -116,6 +117,80 @@ private slots:
         QCOMPARE(programWarnings(running.readAllStandardError()), QStringList());
         QVERIFY(QFile::exists(home.file("autostart/wendrel.desktop")));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.file("Wendrel Backup Database.reg")), 10000);
+    }
+
+    // A file that looks damaged to the registry tool is the evidence of a
+    // running program's database, not one to set aside: the tool says that
+    // Wendrel is running and changes nothing, exporting or importing.
+    void theToolNeverSetsARunningProgramsDatabaseAside_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("export") << "/E";
+        QTest::newRow("import") << "/s";
+    }
+    void theToolNeverSetsARunningProgramsDatabaseAside() {
+        QFETCH(QString, form);
+        TempHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QProcess running;
+        running.start(program(), {});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
+        const QString db = home.file("wendrel.db");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(db + "-shm"), 10000);
+        const auto inode = [](const QString& file) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+        };
+        const ino_t before = inode(db);
+        {
+            QFile header(db);
+            QVERIFY(header.open(QIODevice::ReadWrite));
+            QCOMPARE(header.write("no database here"), 16);
+        }
+        QFile file(home.file("some.reg"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel\\General]"
+                   "\r\n\"NumberOfUsers\"=dword:00000001\r\n\r\n");
+        file.close();
+
+        QProcess tool;
+        tool.start(qEnvironmentVariable("WENDREL_BIN_DIR") + "/wendrel-regedit",
+                   form == "/E" ? QStringList{"/E", home.file("out.reg"),
+                                              "HKEY_LOCAL_MACHINE\\Software\\Ostrafel\\Wendrel"}
+                                : QStringList{"/s", file.fileName()});
+        QVERIFY(tool.waitForFinished(30000));
+        const QString told = QString::fromLocal8Bit(tool.readAllStandardError());
+        QVERIFY2(tool.exitCode() != 0, qPrintable(told));
+        QVERIFY2(told.startsWith("wendrel-regedit: Wendrel is running."), qPrintable(told));
+        QCOMPARE(inode(db), before);
+        QVERIFY(QFile::exists(db + "-shm"));
+        QCOMPARE(QDir(home.path()).entryList({"wendrel.db.damaged-*"}), QStringList());
+        QFile header(db);
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        QCOMPARE(header.read(16), QByteArray("no database here"));
+        QCOMPARE(running.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(running.processId()), SIGKILL);
+        QVERIFY(running.waitForFinished(5000));
+    }
+
+    // The tool's import is short: a program started meanwhile waits for it
+    // rather than end as if another copy ran.
+    void aProgramStartedDuringAnImportWaitsForIt() {
+        TempHome home;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        InstanceLock import(InstanceLock::Holder::Tool);
+        QCOMPARE(import.acquire(), InstanceLock::State::Acquired);
+        QProcess started;
+        started.start(program(), {});
+        QVERIFY(started.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sleeping(started), 10000);
+        QTest::qWait(500);
+        QCOMPARE(started.state(), QProcess::Running);
+        import.release();
+        QTRY_VERIFY_WITH_TIMEOUT(lockHeld(), 10000);
+        QCOMPARE(started.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(started.processId()), SIGKILL);
+        QVERIFY(started.waitForFinished(5000));
     }
 
     void twoLocksInOneProcessConflict() {

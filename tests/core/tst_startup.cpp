@@ -162,7 +162,8 @@ private slots:
         QCOMPARE(messages->boxes[1].type, MsgDlgType::Information);
         QCOMPARE(shell->starts.size(), 1);
         QCOMPARE(shell->starts[0].program, QString("wendrel-regedit"));
-        QCOMPARE(shell->starts[0].arguments, QStringList{backup});
+        // It waits for this program to end before it imports.
+        QCOMPARE(shell->starts[0].arguments, (QStringList{"/w", backup}));
         QCOMPARE(shell->starts[0].directory, home->path() + '/');
         QVERIFY(windows->calls.isEmpty()); // it ends before any window exists
         QVERIFY(QFile::exists(backup));

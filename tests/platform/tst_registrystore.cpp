@@ -812,6 +812,22 @@ private slots:
         }
         const QByteArray original = readAll(file);
 
+        // A second program beside the one that owns the file (which may be
+        // running on it) leaves it as it is, and says so. (SQLite may have
+        // made the journal files a reader needs: those stay.)
+        const QByteArray journal = readAll(file + "-wal");
+        try {
+            RegistryStore::open(file, RegistryStore::OpenMode::ExistingOnly);
+            QFAIL("opened");
+        } catch (const RegistryError& e) {
+            QCOMPARE(QString(e.what()),
+                     QString("The Wendrel database %1 looks damaged. It has been left as it is.")
+                         .arg(file));
+        }
+        QCOMPARE(QDir(home.path()).entryList({"*damaged*"}), QStringList());
+        QCOMPARE(readAll(file), original);
+        QCOMPARE(readAll(file + "-wal"), journal);
+
         RegistryStore::OpenResult r = RegistryStore::open(file);
         QVERIFY(r.store);
         QVERIFY2(QRegularExpression("^wendrel\\.db\\.damaged-\\d{8}-\\d{6}$")
@@ -830,6 +846,23 @@ private slots:
         QVERIFY(again.setAsideName.isEmpty());
         QVERIFY(again.store->readValue(key("General"), "NumberOfUsers"));
         QCOMPARE(readAll(home.file(r.setAsideName)), original);
+    }
+
+    // Nor does a second program start a database where there is none.
+    void aSecondProgramStartsNoDatabase() {
+        TempHome home;
+        const QString file = home.file("wendrel.db");
+        try {
+            RegistryStore::open(file, RegistryStore::OpenMode::ExistingOnly);
+            QFAIL("opened");
+        } catch (const RegistryError& e) {
+            QCOMPARE(QString(e.what()),
+                     QString("The Wendrel database %1 could not be opened: the file does not "
+                             "exist.")
+                         .arg(file));
+        }
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A run that did not end in an orderly close (killed, here) leaves no
