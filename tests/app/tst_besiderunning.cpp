@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "ProgramWarnings.h"
 #include "TestSupport.h"
 #include "platform/InstanceLock.h"
 #include "platform/RegFile.h"
@@ -282,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBesideRunning)
+WENDREL_TEST_GUILESS_MAIN(TestBesideRunning)
 #include "tst_besiderunning.moc"
