@@ -1,6 +1,7 @@
 // The message layer's file dialogs under a real X server, listing the data
 // folder while the program holds its database open.
 #include "ChildRun.h"
+#include "FileLocks.h"
 #include "ProgramHome.h"
 #include "ProgramWarnings.h"
 #include "TestSupport.h"
@@ -18,67 +19,9 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr const char* ChildVariable = "WENDREL_FILEDIALOGS_CHILD";
-
-quint64 inodeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-// Whether this process holds a record lock on the file, as the kernel's
-// table of locks shows it ("1: POSIX  ADVISORY  READ 1234 08:02:131 ...").
-bool holdsRecordLock(const QString& path) {
-    QFile table(QStringLiteral("/proc/locks"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = QByteArray::number(inodeOf(path));
-    const QByteArray pid = QByteArray::number(::getpid());
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid &&
-            fields[5].split(':').value(2) == inode)
-            return true;
-    }
-    return false;
-}
-
-// Every open of the watched files, by anyone, while it lives.
-class OpenWatch {
-public:
-    explicit OpenWatch(const QStringList& files) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        for (const QString& file : files)
-            m_names.insert(::inotify_add_watch(m_fd, QFile::encodeName(file).constData(), IN_OPEN),
-                           QFileInfo(file).fileName());
-    }
-    ~OpenWatch() { ::close(m_fd); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-
-    bool watching() const { return m_fd >= 0 && !m_names.contains(-1); }
-    // The names of the files opened since the last call, once per open.
-    QStringList opened() {
-        QStringList names;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
-            for (char* at = buffer; at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                names << m_names.value(event->wd);
-                at += sizeof(inotify_event) + event->len;
-            }
-        return names;
-    }
-
-private:
-    int m_fd;
-    QHash<int, QString> m_names;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // report's chart as a picture) and as an alarm sound.
 #include "ChildRun.h"
 #include "CoreState.h"
+#include "FileLocks.h"
 #include "ProgramHome.h"
 #include "ProgramWarnings.h"
 #include "TestSupport.h"
@@ -33,63 +34,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr const char* ChildVariable = "WENDREL_STOREFILEGUARD_CHILD";
-
-quint64 inodeOf(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
-}
-
-// Whether this process holds a record lock on the file, as the kernel's
-// table of locks shows it ("1: POSIX  ADVISORY  READ 1234 08:02:131 ...").
-bool holdsRecordLock(const QString& path) {
-    QFile table(QStringLiteral("/proc/locks"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray inode = QByteArray::number(inodeOf(path));
-    const QByteArray pid = QByteArray::number(::getpid());
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid &&
-            fields[5].split(':').value(2) == inode)
-            return true;
-    }
-    return false;
-}
-
-// Counts every open of the file, by anyone, while it lives.
-class OpenWatch {
-public:
-    explicit OpenWatch(const QString& file) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        m_ok = m_fd >= 0 &&
-               ::inotify_add_watch(m_fd, QFile::encodeName(file).constData(), IN_OPEN) >= 0;
-    }
-    ~OpenWatch() { ::close(m_fd); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-    bool watching() const { return m_ok; }
-    int opens() {
-        alignas(inotify_event) char buffer[4096];
-        ssize_t got;
-        while ((got = ::read(m_fd, buffer, sizeof buffer)) > 0)
-            for (char* at = buffer; at < buffer + got;) {
-                ++m_opens;
-                at += sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(at)->len;
-            }
-        return m_opens;
-    }
-
-private:
-    int m_fd;
-    bool m_ok = false;
-    int m_opens = 0;
-};
 
 // The user at the keyboard: types Typed into the file dialog and presses
 // Enter, answers Yes to the question whether to replace the file, and OK to
@@ -256,7 +203,7 @@ private slots:
         const QString db = DataFolder::databaseFile();
         WriteRegString("Login Name", "User2", "later");
         QVERIFY(holdsRecordLock(db));
-        OpenWatch watch(db);
+        OpenWatch watch({db});
         QVERIFY(watch.watching());
         QtSoundPlayer player;
         setSoundPlayer(&player);
@@ -274,7 +221,7 @@ private slots:
         form.AlarmWaveFileLabel->setText(db);
         QTest::mouseClick(form.Button3, Qt::LeftButton);
         QTest::qWait(1500); // a sound loads in the background
-        QCOMPARE(watch.opens(), 0);
+        QCOMPARE(watch.opened(), QStringList());
         QVERIFY(holdsRecordLock(db));
 
         form.AlarmWaveFileLabel->setText(NoAlarmSound);
@@ -285,7 +232,7 @@ private slots:
         setSoundPlayer(nullptr);
         const QString refusal = db + " is one of Wendrel's own database files and cannot be used.";
         QCOMPARE(user.boxes, QStringList({refusal, refusal}));
-        QCOMPARE(watch.opens(), 0);
+        QCOMPARE(watch.opened(), QStringList());
     }
 };
 
