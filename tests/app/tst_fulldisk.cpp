@@ -83,6 +83,28 @@ QString recorded(const QString& field) {
     return value;
 }
 
+int sessionsRecorded() {
+    int sessions = 0;
+    ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
+    return sessions;
+}
+
+// The database as the program left it, opened again for the reads above
+// while it lives.
+class ReopenedStore {
+public:
+    ReopenedStore() : m_opened(RegistryStore::open(DataFolder::databaseFile())) {
+        RegistryObject = m_opened.store.get();
+    }
+    ~ReopenedStore() { RegistryObject = nullptr; }
+    ReopenedStore(const ReopenedStore&) = delete;
+    ReopenedStore& operator=(const ReopenedStore&) = delete;
+    QString setAsideName() const { return m_opened.setAsideName; }
+
+private:
+    RegistryStore::OpenResult m_opened;
+};
+
 // A user who logs on at start, a tariff for the whole day, and nothing that
 // would open a window or start a program; in the database of WENDREL_HOME.
 bool seedDatabase() {
@@ -150,13 +172,9 @@ private slots:
 
         // The records written before the disk filled are there and sound.
         QVERIFY(QFile::remove(data.filePath("filler")));
-        auto opened = RegistryStore::open(DataFolder::databaseFile());
-        QCOMPARE(opened.setAsideName, QString());
-        RegistryObject = opened.store.get();
-        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
-        int sessions = 0;
-        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
-        QCOMPARE(sessions, 1);
+        const ReopenedStore stored;
+        QCOMPARE(stored.setAsideName(), QString());
+        QCOMPARE(sessionsRecorded(), 1);
         QVERIFY(recorded("Time Online").toInt() >= onlineBeforeFull.toInt());
         QVERIFY(onlineBeforeFull.toInt() >= 2);
         QCOMPARE(recorded("Start Time").size(), 8);
@@ -213,10 +231,8 @@ private slots:
         QVERIFY(caughtUp);
         QVERIFY(finalSeconds >= secondsAtBox + 3);
 
-        auto opened = RegistryStore::open(DataFolder::databaseFile());
-        QCOMPARE(opened.setAsideName, QString());
-        RegistryObject = opened.store.get();
-        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
+        const ReopenedStore stored;
+        QCOMPARE(stored.setAsideName(), QString());
         QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
         QCOMPARE(recorded("Cost"), FloatToStr(finalCost));
     }
@@ -258,13 +274,9 @@ private slots:
         QCOMPARE(writtenWhileRunning, QString::number(finalSeconds));
         QCOMPARE(messages->boxes.size(), 1);
 
-        auto opened = RegistryStore::open(DataFolder::databaseFile());
-        QCOMPARE(opened.setAsideName, QString());
-        RegistryObject = opened.store.get();
-        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
-        int sessions = 0;
-        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
-        QCOMPARE(sessions, 1);
+        const ReopenedStore stored;
+        QCOMPARE(stored.setAsideName(), QString());
+        QCOMPARE(sessionsRecorded(), 1);
         QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
         QCOMPARE(recorded("Cost"), FloatToStr(finalCost));
     }
@@ -312,13 +324,9 @@ private slots:
         QCOMPARE(runProgram(windows), 0);
         QCOMPARE(messages->boxes.size(), 1);
 
-        auto opened = RegistryStore::open(DataFolder::databaseFile());
-        QCOMPARE(opened.setAsideName, QString());
-        RegistryObject = opened.store.get();
-        const auto closeStore = qScopeGuard([] { RegistryObject = nullptr; });
-        int sessions = 0;
-        ReadRegInteger("NumberOfSessions", SessionRecordKey(SessionDate), sessions);
-        QCOMPARE(sessions, 1);
+        const ReopenedStore stored;
+        QCOMPARE(stored.setAsideName(), QString());
+        QCOMPARE(sessionsRecorded(), 1);
         QCOMPARE(recorded("Start Time"), startText);
         QCOMPARE(recorded("Time Online"), QString::number(finalSeconds));
         QVERIFY(finalSeconds > secondsAtFree);
