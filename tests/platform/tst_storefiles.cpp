@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("its journal") << "data/wendrel.db-wal" << false << true;
         QTest::newRow("its shared memory") << "data/wendrel.db-shm" << false << true;
         QTest::newRow("the lock") << "data/wendrel.lock" << false << true;
+        QTest::newRow("the registry tool's lock") << "data/wendrel-regedit.lock" << false << true;
         QTest::newRow("a hard link to the database") << "elsewhere/hard.txt" << false << true;
         QTest::newRow("a symbolic link to the database") << "elsewhere/soft.txt" << false << true;
         QTest::newRow("a link to a link to the journal") << "elsewhere/chain.txt" << false << true;
