@@ -240,14 +240,7 @@ private slots:
 class TestStoreFileGuard : public QObject {
     Q_OBJECT
 private slots:
-    void underARealXServer() {
-        if (const QString missing = missingXvfbRun(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
-        const ChildResult run = runThisTestAsChild(
-            ChildVariable, QProcessEnvironment::systemEnvironment(), "-screen 0 1024x768x24");
-        QVERIFY2(run.passed, qPrintable(run.output));
-        QVERIFY2(run.output.contains("Totals: 6 passed, 0 failed"), qPrintable(run.output));
-    }
+    void underARealXServer() { RUN_CHILD_UNDER_XVFB(ChildVariable, 6, "-screen 0 1024x768x24"); }
 };
 
 int main(int argc, char** argv) {

@@ -32,3 +32,18 @@ ChildResult runThisTestAsChild(const char* childVariable,
                                QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
                                const QString& xvfbServerArguments = QString(),
                                int timeoutMs = 120'000);
+
+// In a test function: runs this test's child cases (told apart by
+// ChildVariable) under an X server of their own with the given server
+// arguments, and fails unless all Cases of them passed; skips when
+// xvfb-run is missing.
+#define RUN_CHILD_UNDER_XVFB(childVariable, cases, serverArguments)                                \
+    do {                                                                                           \
+        if (const QString missing_ = missingXvfbRun(); !missing_.isEmpty())                        \
+            QSKIP(qPrintable(missing_));                                                           \
+        const ChildResult run_ = runThisTestAsChild(                                               \
+            childVariable, QProcessEnvironment::systemEnvironment(), serverArguments);             \
+        QVERIFY2(run_.passed, qPrintable(run_.output));                                            \
+        QVERIFY2(run_.output.contains(QStringLiteral("Totals: %1 passed, 0 failed").arg(cases)),   \
+                 qPrintable(run_.output));                                                         \
+    } while (false)
