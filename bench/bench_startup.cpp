@@ -323,8 +323,9 @@ int main(int argc, char** argv) {
                 "to main()");
     for (const Series* series : {&orderly, &copied, &crashed, &empty})
         print(*series);
-    std::printf("\nWendrel to the message loop (log-on done), median: %.1f ms after an orderly "
-                "exit, %.1f after a copied database, %.1f after a crash\n",
+    // No comma before a figure: bench/run-all would take the line for one.
+    std::printf("\nWendrel to the message loop (log-on done), median ms: %.1f after an orderly "
+                "exit; %.1f after a copied database; %.1f after a crash\n",
                 Median(orderly.loopMs), Median(copied.loopMs), Median(crashed.loopMs));
     const auto [walLow, walHigh] = std::minmax_element(walBytes.begin(), walBytes.end());
     std::printf("the killed runs left a journal of %.0f .. %.0f bytes\n", *walLow, *walHigh);
