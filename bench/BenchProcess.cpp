@@ -143,6 +143,36 @@ void WindowMeasurement::end() {
     m_finished(true);
 }
 
+namespace {
+
+// The "key=value" lines of a child's output into values.
+void readValues(const QByteArray& output, QMap<QString, QString>& values) {
+    const QStringList lines = QString::fromLocal8Bit(output).split('\n');
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq);
+        const QString value = line.mid(eq + 1);
+        // Message boxes are collected, not overwritten.
+        if (key == "message" && values.contains(key))
+            values[key] += " | " + value;
+        else
+            values[key] = value;
+    }
+}
+
+// Whether output holds a whole line "key=...".
+bool hasLine(const QByteArray& output, const char* key) {
+    const QByteArray start = QByteArray(key) + '=';
+    qsizetype at = output.startsWith(start) ? 0 : output.indexOf('\n' + start);
+    if (at < 0)
+        return false;
+    return output.indexOf('\n', at + 1) >= 0;
+}
+
+} // namespace
+
 QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, int timeoutMs) {
     QList<QMap<QString, QString>> results(commands.size());
     std::vector<std::unique_ptr<QProcess>> children;
@@ -165,25 +195,49 @@ QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, i
             child.waitForFinished();
             values["error"] = QStringLiteral("no end within %1 ms").arg(timeoutMs);
         }
-        const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
-        for (const QString& line : lines) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq <= 0)
-                continue;
-            const QString key = line.left(eq);
-            const QString value = line.mid(eq + 1);
-            // Message boxes are collected, not overwritten.
-            if (key == "message" && values.contains(key))
-                values[key] += " | " + value;
-            else
-                values[key] = value;
-        }
+        readValues(child.readAllStandardOutput(), values);
         values["stderr"] = QString::fromLocal8Bit(child.readAllStandardError());
         if (!values.contains("error") &&
             (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0))
             values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
     }
     return results;
+}
+
+QMap<QString, QString> RunChildUntilKilled(const QString& program, const QStringList& arguments,
+                                           const QProcessEnvironment& environment,
+                                           const char* readyKey, int timeoutMs) {
+    QMap<QString, QString> values;
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
+    if (!child.waitForStarted()) {
+        values["error"] = QStringLiteral("%1 did not start").arg(program);
+        return values;
+    }
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    bool ready = false;
+    while (!ready && waited.elapsed() < timeoutMs &&
+           child.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - waited.elapsed())))) {
+        output += child.readAllStandardOutput();
+        ready = hasLine(output, readyKey);
+    }
+    const bool ranOn = child.state() == QProcess::Running;
+    child.kill(); // SIGKILL: no handler, no tidy-up, as a power cut or kill -9
+    child.waitForFinished();
+    output += child.readAllStandardOutput();
+    readValues(output, values);
+    values["stderr"] = QString::fromLocal8Bit(child.readAllStandardError());
+    if (!values.contains("error")) {
+        if (!ready && ranOn)
+            values["error"] = QStringLiteral("no %1 within %2 ms").arg(readyKey).arg(timeoutMs);
+        else if (!ready || child.exitStatus() != QProcess::CrashExit)
+            values["error"] = QStringLiteral("ended by itself (exit code %1) before the kill")
+                                  .arg(child.exitCode());
+    }
+    return values;
 }
 
 QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,

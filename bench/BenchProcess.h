@@ -66,6 +66,13 @@ private:
 QMap<QString, QString> RunChild(const QString& program, const QStringList& arguments,
                                 const QProcessEnvironment& environment, int timeoutMs);
 
+// In the parent: runs program until it has reported readyKey (at most
+// timeoutMs), then kills it with SIGKILL and waits for its end; the values
+// reported until then. "error" when it ended by itself or never got there.
+QMap<QString, QString> RunChildUntilKilled(const QString& program, const QStringList& arguments,
+                                           const QProcessEnvironment& environment,
+                                           const char* readyKey, int timeoutMs);
+
 // The same for several children run at once, so that what the machine does
 // meanwhile touches each of them alike; the values in the commands' order.
 struct ChildCommand {
