@@ -186,6 +186,8 @@ QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
     child.setProcessEnvironment(env);
+    // Its warnings are the run's own.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + Arguments);
     if (!child.waitForStarted()) {
         values["error"] = QStringLiteral("the child did not start");
@@ -203,8 +205,8 @@ QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString
             values[line.left(eq)] = line.mid(eq + 1);
     }
     if (values.contains("error"))
-        std::fprintf(stderr, "--child %s: %s\n%s", qPrintable(Arguments.join(' ')),
-                     qPrintable(values["error"]), child.readAllStandardError().constData());
+        std::fprintf(stderr, "--child %s: %s\n", qPrintable(Arguments.join(' ')),
+                     qPrintable(values["error"]));
     return values;
 }
 

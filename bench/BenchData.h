@@ -86,8 +86,8 @@ private:
 
 // In the parent: this program run again with "--child" and Arguments, its
 // windows on Platform; waits at most TimeoutMs. Returns the child's
-// "key=value" lines; on a failure "error" says why (the child's error
-// output is printed).
+// "key=value" lines; on a failure "error" says why. The child's error
+// output goes to this program's.
 QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString& Platform,
                                      int TimeoutMs = 60000);
 // The numbers of a child's value (a list separated by spaces).
