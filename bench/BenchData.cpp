@@ -127,14 +127,14 @@ void LogInBenchUser() {
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
 }
 
-void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals) {
+void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, int Decimals) {
     std::sort(Runs.begin(), Runs.end());
     const double median = Runs.empty() ? 0 : Runs[Runs.size() / 2];
     const QByteArray bar = Bar > 0 ? QByteArray::number(Bar, 'f', 0) : QByteArray("-");
-    std::printf("%s ms, %s, %.*f\n", Measure, bar.constData(), Decimals, median);
+    std::printf("%s ms, %s, %.*f\n", Measure.constData(), bar.constData(), Decimals, median);
     if (!Runs.empty())
-        std::printf("%s spread ms, %s, %.*f .. %.*f\n", Measure, bar.constData(), Decimals,
-                    Runs.front(), Decimals, Runs.back());
+        std::printf("%s spread ms, %s, %.*f .. %.*f\n", Measure.constData(), bar.constData(),
+                    Decimals, Runs.front(), Decimals, Runs.back());
 }
 
 QString TakeBenchPlatform(QStringList& Arguments, QString* Error) {

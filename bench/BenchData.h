@@ -4,6 +4,7 @@
 
 #include "platform/RegistryStore.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,7 @@ void LogInBenchUser();
 // Prints the median of Runs and their spread as "measure, bar, figure"
 // lines ("<Measure> ms", "<Measure> spread ms"), to Decimals places; a Bar
 // of 0 or less prints as none ("-").
-void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals);
+void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, int Decimals);
 
 // First calls in fresh processes. A process that has done anything before
 // the measured call holds its classes, fonts and the program's caches

@@ -237,18 +237,16 @@ int main(int argc, char** argv) {
                 qPrintable(platform), runs);
     std::printf("All Months: %s bars, chart %s\n", qPrintable(figures[2].bars),
                 qPrintable(figures[2].chart));
-    const auto print = [](const QByteArray& measure, double bar, const std::vector<double>& runs,
-                          int decimals) { PrintRuns(measure.constData(), bar, runs, decimals); };
     const char* names[] = {"report year months", "report weekday average",
                            "report all months fill"};
     for (size_t g = 0; g < std::size(Graphs); ++g) {
         const QByteArray name = names[g] + on;
-        print(name + " first (fresh process)", FillBarMs, figures[g].first, 1);
+        PrintRuns(name + " first (fresh process)", FillBarMs, figures[g].first, 1);
         if (g == 2)
-            print(name + " first (fresh process), to the bars ready", 0, figures[g].ready, 1);
-        print(name + " again, cached", 0, figures[g].again, 1);
+            PrintRuns(name + " first (fresh process), to the bars ready", 0, figures[g].ready, 1);
+        PrintRuns(name + " again, cached", 0, figures[g].again, 1);
     }
-    print("report all months paint" + on, platform == QLatin1String("xcb") ? PaintBarMs : 0,
-          figures[2].paint, 2);
+    PrintRuns("report all months paint" + on, platform == QLatin1String("xcb") ? PaintBarMs : 0,
+              figures[2].paint, 2);
     return 0;
 }
