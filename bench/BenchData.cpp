@@ -7,13 +7,17 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTime>
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 bool WriteBenchDatabase(const QString& DataFolder, int* Days, int Years) {
     const QString path = QDir(DataFolder).filePath(QStringLiteral("wendrel.db"));
@@ -123,11 +127,118 @@ void LogInBenchUser() {
     AccountEndDate = CalculateEndAccountDate(AccountStartDate);
 }
 
-void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals) {
+void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, int Decimals) {
     std::sort(Runs.begin(), Runs.end());
     const double median = Runs.empty() ? 0 : Runs[Runs.size() / 2];
-    std::printf("%s ms, %.0f, %.*f\n", Measure, Bar, Decimals, median);
+    const QByteArray bar = Bar > 0 ? QByteArray::number(Bar, 'f', 0) : QByteArray("-");
+    std::printf("%s ms, %s, %.*f\n", Measure.constData(), bar.constData(), Decimals, median);
     if (!Runs.empty())
-        std::printf("%s spread ms, %.0f, %.*f .. %.*f\n", Measure, Bar, Decimals, Runs.front(),
-                    Decimals, Runs.back());
+        std::printf("%s spread ms, %s, %.*f .. %.*f\n", Measure.constData(), bar.constData(),
+                    Decimals, Runs.front(), Decimals, Runs.back());
+}
+
+QString TakeBenchPlatform(QStringList& Arguments, QString* Error) {
+    QString name = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    const qsizetype at = Arguments.indexOf(QStringLiteral("-platform"));
+    if (at >= 0) {
+        name = Arguments.value(at + 1);
+        Arguments.remove(at, std::min<qsizetype>(2, Arguments.size() - at));
+    }
+    if (name == QLatin1String("offscreen") ||
+        (name == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY")))
+        return name;
+    *Error = name == QLatin1String("xcb") ? QStringLiteral("-platform xcb needs DISPLAY")
+                                          : QStringLiteral("-platform takes offscreen or xcb");
+    return QString();
+}
+
+BenchCopy::BenchCopy(const QString& Folder) {
+    const QString path = file();
+    if (Folder.isEmpty()) {
+        int days = 0;
+        WriteBenchDatabase(m_temp.path(), &days);
+        std::printf("Generated %d days in %s\n", days, qPrintable(m_temp.path()));
+    } else if (!QFile::copy(QDir(Folder).filePath(QStringLiteral("wendrel.db")), path)) {
+        std::fprintf(stderr, "No wendrel.db in %s\n", qPrintable(Folder));
+        return;
+    }
+    auto opened = RegistryStore::open(path);
+    if (!opened.store) {
+        std::fprintf(stderr, "Cannot open the database %s\n", qPrintable(path));
+        return;
+    }
+    // Its formats written now, so no child's opening writes them.
+    RegistryObject = opened.store.get();
+    setFmt(FormatSettings::loadOrCreate(*RegistryObject));
+    RegistryObject = nullptr;
+    opened.store.reset();
+    m_ready = WriteOutFile(path, false);
+}
+
+QString BenchCopy::file() const {
+    return m_temp.filePath(QStringLiteral("wendrel.db"));
+}
+
+QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString& Platform,
+                                     int TimeoutMs) {
+    QMap<QString, QString> values;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
+    child.setProcessEnvironment(env);
+    // Its warnings are the run's own.
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + Arguments);
+    if (!child.waitForStarted()) {
+        values["error"] = QStringLiteral("the child did not start");
+    } else if (!child.waitForFinished(TimeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        values["error"] = QStringLiteral("no end within %1 ms").arg(TimeoutMs);
+    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
+    }
+    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0)
+            values[line.left(eq)] = line.mid(eq + 1);
+    }
+    if (values.contains("error"))
+        std::fprintf(stderr, "--child %s: %s\n", qPrintable(Arguments.join(' ')),
+                     qPrintable(values["error"]));
+    return values;
+}
+
+std::vector<double> ChildFigures(const QMap<QString, QString>& Values, const QString& Key) {
+    std::vector<double> figures;
+    for (const QString& text : Values.value(Key).split(' ', Qt::SkipEmptyParts))
+        figures.push_back(text.toDouble());
+    return figures;
+}
+
+void ReportToParent(const char* Key, const std::vector<double>& Values) {
+    std::printf("%s=", Key);
+    for (size_t i = 0; i < Values.size(); ++i)
+        std::printf(i ? " %.4f" : "%.4f", Values[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+bool WriteOutFile(const QString& Path, bool Drop) {
+    bool done = true;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QByteArray file = QFile::encodeName(Path) + suffix;
+        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (*suffix == '\0') // the journal's files need not be there
+                done = false;
+            continue;
+        }
+        done = ::fdatasync(fd) == 0 && done;
+        if (Drop)
+            done = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0 && done;
+        ::close(fd);
+    }
+    return done;
 }

@@ -4,6 +4,8 @@
 
 #include "platform/RegistryStore.h"
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -51,5 +53,51 @@ private:
 void LogInBenchUser();
 
 // Prints the median of Runs and their spread as "measure, bar, figure"
-// lines ("<Measure> ms", "<Measure> spread ms"), to Decimals places.
-void PrintRuns(const char* Measure, double Bar, std::vector<double> Runs, int Decimals);
+// lines ("<Measure> ms", "<Measure> spread ms"), to Decimals places; a Bar
+// of 0 or less prints as none ("-").
+void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, int Decimals);
+
+// First calls in fresh processes. A process that has done anything before
+// the measured call holds its classes, fonts and the program's caches
+// warm, so a first call is measured as the first thing a child does: the
+// benchmark runs itself again as "--child NAME ...", and the child prints
+// its figures as "key=value" lines for the parent.
+
+// The platform the windows run on: "-platform NAME", taken out of
+// Arguments, else $QT_QPA_PLATFORM, else offscreen. Empty, with Error set,
+// for a platform other than offscreen or xcb, or xcb without $DISPLAY.
+QString TakeBenchPlatform(QStringList& Arguments, QString* Error);
+
+// A copy of the benchmark database for children to open one after another:
+// the wendrel.db of Folder copied (generated, ten years, when Folder is
+// empty), opened and closed once, so each child's opening finds it as the
+// program's start after an orderly end does (no whole-file check), with its
+// pages in the page cache as a running program's file has them.
+class BenchCopy {
+public:
+    explicit BenchCopy(const QString& Folder);
+    bool ready() const { return m_ready; }
+    QString folder() const { return m_temp.path(); }
+    QString file() const;
+
+private:
+    QTemporaryDir m_temp;
+    bool m_ready = false;
+};
+
+// In the parent: this program run again with "--child" and Arguments, its
+// windows on Platform; waits at most TimeoutMs. Returns the child's
+// "key=value" lines; on a failure "error" says why. The child's error
+// output goes to this program's.
+QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString& Platform,
+                                     int TimeoutMs = 60000);
+// The numbers of a child's value (a list separated by spaces).
+std::vector<double> ChildFigures(const QMap<QString, QString>& Values, const QString& Key);
+
+// In a child: one "key=value" line, the values separated by spaces.
+void ReportToParent(const char* Key, const std::vector<double>& Values);
+
+// The file (and its journal's files) written out, so that no write-back
+// slows a timed read; with Drop also dropped from the page cache, so that
+// the next read of it comes from the disk. False when that failed.
+bool WriteOutFile(const QString& Path, bool Drop);

@@ -1,13 +1,16 @@
-// bench_accountwindow [data folder] [--runs N]: times the account window
-// opened on the current period for the benchmark user, from the command to
-// its last paint: the first opening of the run (the window's classes,
-// pictures and fonts are loaded then; bar 60 ms) and the openings after it
-// (median of N, default 9; bar 50 ms). Each opening is creation, the show
-// handler with its list fills, and the paints that follow; each window is
-// closed and freed before the next. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise. The database is copied (or generated, when
-// no folder is given) into a temporary folder, so the one given is never
-// changed. Prints "measure, bar, figure" lines.
+// bench_accountwindow [data folder] [--runs N] [-platform offscreen|xcb]:
+// times the account window opened on the current period for the benchmark
+// user, from the command to its last paint (and, on a display, the server
+// having taken it): creation, the show handler with its list fills, and the
+// paints that follow. The first opening is the first thing a fresh process
+// does after its log-on, so the window's classes, pictures and fonts are
+// loaded then and the program's caches are cold (bar 50 ms): one child
+// process for each of N runs (default 9). Each child then opens it again a
+// few times, warm (bar 50 ms). Each window is closed and freed before the
+// next. The database is copied (or generated, when no folder is given) into
+// a temporary folder, so the one given is never changed; its file is in the
+// page cache, as a running program's is. The rows name the platform.
+// Prints "measure, bar, figure" lines.
 
 #include "BenchData.h"
 
@@ -20,14 +23,11 @@
 #include "monitor/Properties.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,16 +46,8 @@ protected:
     }
 };
 
-// The copy of the database written out before anything is timed: its
-// write-back would slow the reads of the first opening.
-void settle(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("wendrel.db"))), O_RDONLY);
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-    }
-}
+constexpr double BarMs = 50;
+constexpr int WarmOpenings = 3; // in each child, after its first
 
 // Milliseconds from asking for the window to the end of its paints: the
 // events are handled until the window has painted, and then those its
@@ -69,6 +61,7 @@ double openOnce(WindowPaints& counter) {
     while (counter.paints == 0 && timer.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QCoreApplication::processEvents();
+    QGuiApplication::sync();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (counter.paints == 0)
         std::fprintf(stderr, "The account window did not paint\n");
@@ -78,19 +71,14 @@ double openOnce(WindowPaints& counter) {
     return ms;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    DefaultToOffscreen();
+// The child: logged on, then the first opening and the warm ones.
+int child(int argc, char** argv) {
     QApplication app(argc, argv);
-    const BenchRun run(app.arguments(), 9, true);
+    const BenchRun run({app.arguments().value(0), app.arguments().value(2)}, 1, false);
     if (!run.opened())
         return 1;
-    settle(run.folder);
-    const int runs = run.runs;
-    SetDefaultSettings();
+    ReadSettingsFromDatabase();
     ShowTipForm = false;
-    ReadRegInteger("NumberOfUsers", "General", NumberOfUsers);
     CurrentUser = PreviousUser = 1;
     IsAdmin = true;
     LoginUser();
@@ -105,12 +93,52 @@ int main(int argc, char** argv) {
     WindowPaints counter;
     app.installEventFilter(&counter);
 
-    const double first = openOnce(counter);
-    std::vector<double> again;
-    for (int i = 0; i < runs; ++i)
-        again.push_back(openOnce(counter));
-    std::printf("measure, bar, figure\n");
-    std::printf("account window first opening, command to last paint ms, 60, %.1f\n", first);
-    PrintRuns("account window opening again, command to last paint", 50, again, 1);
+    ReportToParent("first", {openOnce(counter)});
+    std::vector<double> warm;
+    for (int i = 0; i < WarmOpenings; ++i)
+        warm.push_back(openOnce(counter));
+    ReportToParent("warm", warm);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString error;
+    const QString platform = TakeBenchPlatform(args, &error);
+    if (platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    int runs = 9;
+    QString folder;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args.value(++i).toInt());
+        else
+            folder = args[i];
+    }
+    const BenchCopy copy(folder);
+    if (!copy.ready())
+        return 1;
+    std::vector<double> first, warm;
+    for (int i = 0; i < runs; ++i) {
+        const auto values = RunFreshChild({copy.folder()}, platform);
+        if (values.contains("error"))
+            return 1;
+        for (const auto& [key, into] : {std::pair{"first", &first}, {"warm", &warm}}) {
+            const std::vector<double> more = ChildFigures(values, key);
+            into->insert(into->end(), more.begin(), more.end());
+        }
+    }
+    const QByteArray window = "account window (" + platform.toUtf8() + ") ";
+    PrintRuns(window + "first opening (fresh process), command to last paint", BarMs, first, 1);
+    PrintRuns(window + "opening again, warm, command to last paint", BarMs, warm, 1);
     return 0;
 }

@@ -1,21 +1,25 @@
 // bench_periods [data folder] [--runs N]: the account-period list and the
 // period totals on a copy of the benchmark database (the folder itself is
-// never written). Each is timed on its first call cold: the file's pages
-// dropped from the page cache, the database opened afresh as the program
-// opens it at log-on, then the call. That is done N times for the median and
-// spread of the first calls; the warm calls that follow each first one give
-// their own median and spread.
+// never written). Each is timed on its first call in a fresh process, cold:
+// a child process of its own drops the file's pages from the page cache,
+// opens the database as the program opens it at log-on and makes the call,
+// the first thing it does. That is done N times for the median and spread
+// of the first calls; the calls the child makes again after it, warm (from
+// the program's caches where it has them), give their own median and spread
+// with no bar.
 //
 // The totals of all periods are held against plain SQLite stepping the same
 // rows (every day's session count, times online and costs) in one prepared
-// statement on the same file, also cold, the two interleaved: the line
-// "totals of all periods first (cold) / plain SQLite" is the median of the
-// ratios of each pair, with their spread (bar 1.5).
+// statement on the same file, also in a fresh process and cold, the two in
+// turns: the line "totals of all periods first (fresh process, from the
+// disk) / plain SQLite" is the median of the ratios of each pair, with their
+// spread (bar 1.5).
 //
-// Prints "measure, bar, figure" lines; the bar of the list and of the totals
-// of all periods is 50 ms, the others are shown without one. The folder may
-// also come from $WENDREL_BENCH_DATA; without either the database is
-// generated in a temporary folder first (see wendrel-bench-gendb).
+// Prints "measure, bar, figure" lines; the bar of the list's and the totals
+// of all periods' first calls is 50 ms, the others are shown without one.
+// The folder may also come from $WENDREL_BENCH_DATA; without either the
+// database is generated in a temporary folder first (see
+// wendrel-bench-gendb).
 
 #include "BenchData.h"
 
@@ -180,24 +184,66 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-struct Figures {
-    std::vector<double> first; // cold first calls
-    std::vector<double> warm;
-};
+constexpr int WarmCalls = 3; // the calls again after a first one, in each child
 
-// One cold first call on a freshly opened database, then the warm repeats.
-bool timeOnce(const QString& path, int warmRuns, const std::function<void()>& f, Figures& figures) {
+const char* const Measures[] = {"list", "all", "each", "current", "today"};
+
+// The child: the file made cold, then one measure's first call, the first
+// thing the process does with the database, and its warm calls. "plain"
+// steps the rows with plain SQLite instead, once. First and Last bound the
+// periods; Sessions is what the totals count, for plain SQLite's check.
+int child(const QStringList& args) {
+    const QString measure = args.value(2);
+    const QString path = args.value(3);
+    const QString first = args.value(4);
+    const QString last = args.value(5);
+    const qint64 sessions = args.value(6).toLongLong();
     makeCold(path);
+    if (measure == QLatin1String("plain")) {
+        PlainTotals plainTotals(path, ProductPath(SessionDayKey(1, QString())));
+        if (!plainTotals.ready())
+            return 1;
+        const double ms = msOf([&] { plainTotals.step(); });
+        if (plainTotals.sessions != sessions)
+            std::fprintf(stderr, "Warning: plain SQLite read %lld sessions, the totals %lld\n",
+                         plainTotals.sessions, sessions);
+        ReportToParent("first", {ms});
+        return 0;
+    }
     std::unique_ptr<RegistryStore> store = openDatabase(path);
     if (!store) {
         std::fprintf(stderr, "Cannot open %s\n", qPrintable(path));
-        return false;
+        return 1;
     }
-    figures.first.push_back(msOf(f));
-    for (int i = 0; i < warmRuns; ++i)
-        figures.warm.push_back(msOf(f));
+    std::function<void()> call;
+    if (measure == QLatin1String("list")) {
+        call = [] { AccountPeriodItems(); };
+    } else if (measure == QLatin1String("all")) {
+        call = [&] { CalculateAccountTotals(first, last); };
+    } else if (measure == QLatin1String("each")) {
+        // The periods listed first, untimed, as the program lists them before
+        // it totals them.
+        AccountPeriodItems();
+        call = [] {
+            for (int k = 1; k < AccountPeriods.size(); ++k)
+                CalculateAccountTotals(DateToStr(AccountPeriods[k].StartDate),
+                                       DateToStr(AccountPeriods[k].EndDate));
+        };
+    } else if (measure == QLatin1String("current")) {
+        call = [] { CalculateAccountTotals(AccountStartDate, AccountEndDate); };
+    } else if (measure == QLatin1String("today")) {
+        call = [] { CalculateDailyTotals(); };
+    } else {
+        std::fprintf(stderr, "No measure %s\n", qPrintable(measure));
+        return 2;
+    }
+    ReportToParent("first", {msOf(call)});
+    std::vector<double> warm;
+    for (int i = 0; i < WarmCalls; ++i)
+        warm.push_back(msOf(call));
+    ReportToParent("warm", warm);
     RegistryObject = nullptr;
-    return true;
+    return 0;
 }
 
 // Prints the median of Values and their spread: "<measure> <unit>" and
@@ -214,19 +260,20 @@ void printFigures(const QString& measure, const QString& unit, double bar,
                 qPrintable(barText), decimals, values.front(), decimals, values.back());
 }
 
-void printMeasure(const char* name, double bar, const Figures& figures) {
-    const QString ms = QStringLiteral("ms");
-    printFigures(QLatin1String(name) + QStringLiteral(" first (cold)"), ms, bar, figures.first);
-    printFigures(QLatin1String(name), ms, bar, figures.warm);
-}
+struct Figures {
+    std::vector<double> first; // the first calls, each in a fresh process, cold
+    std::vector<double> warm;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--child"))
+        return child(args);
     QString folder = qEnvironmentVariable("WENDREL_BENCH_DATA");
     int runs = 15;
-    const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--runs") && i + 1 < args.size())
             runs = std::max(1, args[++i].toInt());
@@ -265,61 +312,51 @@ int main(int argc, char** argv) {
                     AccountSessions, AccountTimeOnline, qPrintable(FormatCurrency(AccountCost)));
         RegistryObject = nullptr;
     }
-    const QString dayKeyParent = ProductPath(SessionDayKey(1, QString()));
 
-    const auto periodList = [] { AccountPeriodItems(); };
-    const auto allPeriods = [&] { CalculateAccountTotals(first, last); };
-    const auto eachPeriod = [] {
-        for (int k = 1; k < AccountPeriods.size(); ++k)
-            CalculateAccountTotals(DateToStr(AccountPeriods[k].StartDate),
-                                   DateToStr(AccountPeriods[k].EndDate));
+    // One measure in a fresh process; false when the child failed.
+    const auto fresh = [&](const char* measure, Figures& into) {
+        const auto values = RunFreshChild({measure, path, first, last, QString::number(sessions)},
+                                          QStringLiteral("offscreen"));
+        if (values.contains("error"))
+            return false;
+        for (const auto& [key, to] : {std::pair{"first", &into.first}, {"warm", &into.warm}}) {
+            const std::vector<double> more = ChildFigures(values, key);
+            to->insert(to->end(), more.begin(), more.end());
+        }
+        return true;
     };
-    const auto currentPeriod = [] { CalculateAccountTotals(AccountStartDate, AccountEndDate); };
-    const auto todaysTotals = [] { CalculateDailyTotals(); };
-
-    Figures list, all, each, current, today;
-    std::vector<double> plain, ratios;
+    Figures figures[std::size(Measures)];
+    Figures& all = figures[1];
+    Figures plain;
+    std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
-        // The totals of all periods and plain SQLite, in turns first.
-        double program = 0, floor = 0;
-        const auto timePlain = [&] {
-            makeCold(path);
-            PlainTotals plainTotals(path, dayKeyParent);
-            if (!plainTotals.ready())
-                return false;
-            floor = msOf([&] { plainTotals.step(); });
-            if (plainTotals.sessions != sessions)
-                std::fprintf(stderr, "Warning: plain SQLite read %lld sessions, the totals %lld\n",
-                             plainTotals.sessions, sessions);
-            return true;
-        };
-        const auto timeProgram = [&] {
-            if (!timeOnce(path, 1, allPeriods, all))
-                return false;
-            program = all.first.back();
-            return true;
-        };
-        const bool paired =
-            i % 2 == 0 ? timeProgram() && timePlain() : timePlain() && timeProgram();
-        if (!paired)
+        // The totals of all periods and plain SQLite in turns, each pair
+        // apart from the others.
+        const bool paired = i % 2 == 0 ? fresh("all", all) && fresh("plain", plain)
+                                       : fresh("plain", plain) && fresh("all", all);
+        if (!paired || all.first.empty() || plain.first.empty())
             return 1;
-        plain.push_back(floor);
-        ratios.push_back(program / floor);
-
-        const bool ok =
-            timeOnce(path, 1, periodList, list) && timeOnce(path, 1, eachPeriod, each) &&
-            timeOnce(path, 1, currentPeriod, current) && timeOnce(path, 1, todaysTotals, today);
-        if (!ok)
-            return 1;
+        ratios.push_back(all.first.back() / plain.first.back());
+        for (size_t m = 0; m < std::size(Measures); ++m)
+            if (m != 1 && !fresh(Measures[m], figures[m]))
+                return 1;
     }
-    printMeasure("account-period list", BarMs, list);
-    printMeasure("totals of all periods", BarMs, all);
-    printFigures(QStringLiteral("plain SQLite, the same rows, first (cold)"), QStringLiteral("ms"),
-                 0, plain);
-    printFigures(QStringLiteral("totals of all periods first (cold) / plain SQLite"), QString(),
-                 BarRatio, ratios);
-    printMeasure("totals of each period", 0, each);
-    printMeasure("current period totals", 0, current);
-    printMeasure("today's totals", 0, today);
+    const char* names[] = {"account-period list", "totals of all periods", "totals of each period",
+                           "current period totals", "today's totals"};
+    const QString ms = QStringLiteral("ms");
+    for (size_t m = 0; m < std::size(Measures); ++m) {
+        const QString name = QLatin1String(names[m]);
+        printFigures(name + QStringLiteral(" first (fresh process, from the disk)"), ms,
+                     m <= 1 ? BarMs : 0, figures[m].first);
+        printFigures(name + QStringLiteral(" again, warm"), ms, 0, figures[m].warm);
+        if (m == 1) {
+            printFigures(QStringLiteral("plain SQLite, the same rows, first (fresh process, "
+                                        "from the disk)"),
+                         ms, 0, plain.first);
+            printFigures(QStringLiteral("totals of all periods first (fresh process, from the "
+                                        "disk) / plain SQLite"),
+                         QString(), BarRatio, ratios);
+        }
+    }
     return 0;
 }

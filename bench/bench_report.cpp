@@ -1,24 +1,30 @@
-// bench_report: the report window's graphs on the benchmark database, each
-// timed from the command to the chart's data being ready: a year's month
-// bars and the weekday average of a year (bar 50 ms); then "All Months",
-// every day since the user's creation, from the command to its bars being
-// ready and painted (bar 50 ms), the core's day walk behind it alone (no
-// bar), and one repaint of that chart at the window's size (bar 16 ms).
-// The first call of each graph is timed apart (nothing cached yet), then
-// the median and spread of further calls. Prints "measure, bar, figure"
-// lines.
+// bench_report: the report window's graphs on a copy of the benchmark
+// database, each timed from the command to the chart painted and on the
+// screen (the window's paint and its flush, and on a display the server
+// having taken it): a year's month bars, the weekday average of a year and
+// "All Months", every day since the user's creation, picked as the
+// account combo's first item.
 //
-//     bench_report [data folder] [--runs N]
+// Each graph's first drawing is the first thing a fresh process does after
+// opening the report window (as the program opens it, on the current
+// period), so no class, font or cache of the process is warm (bar 50 ms):
+// one child process for each of N runs. The database file is in the page
+// cache, as a running program's file is; the process's own caches are cold.
+// In the same child the graph is then drawn again a few times, from the
+// program's caches (no bar), and the All Months chart, with its bars in
+// place, is repainted: from update() to the paint on the screen (bar 16 ms
+// on a real display; none offscreen, which draws into memory alone). Every
+// row names its platform. Prints "measure, bar, figure" lines.
 //
-// A given folder's database is copied first; without a folder one is
-// generated in a temporary folder.
+//     bench_report [data folder] [--runs N] [-platform offscreen|xcb]
+//
+// Without a folder a ten-year database is generated in a temporary folder.
 
 #include "BenchData.h"
 
 #include "core/Periods.h"
-#include "core/Registry.h"
+#include "core/Settings.h"
 #include "core/State.h"
-#include "core/Totals.h"
 #include "reports/Chart.h"
 #include "reports/Report.h"
 
@@ -36,116 +42,211 @@
 namespace {
 
 constexpr double FillBarMs = 50;
-constexpr double RepaintBarMs = 16;
+constexpr double PaintBarMs = 16;
+constexpr int AgainCalls = 3; // the cached drawings after a first one, in each child
+constexpr int Paints = 5;     // the All Months chart's repaints, in each child
 
-struct Figures {
-    double first = 0;
-    std::vector<double> runs;
+const char* const Graphs[] = {"months", "weekday", "allmonths"};
+
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Counts the chart's paints.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
-double timed(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+// Handles events until the chart has painted after Before paints, and the
+// pass of the event loop that painted it (the window's flush) is done; on a
+// display until the server has taken the flush too. False when no paint
+// came within five seconds.
+bool waitForPaint(const PaintCounter& counter, int before) {
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.paints == before && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QGuiApplication::sync();
+    return counter.paints > before;
 }
 
-// Runs Prepare untimed, then times Work, Runs + 1 times; the first apart.
-Figures measure(int runs, const std::function<void()>& prepare, const std::function<void()>& work,
-                const TReportForm& form) {
-    Figures figures;
-    for (int i = 0; i <= runs; ++i) {
-        prepare();
-        const double ms = timed(work);
-        if (form.Chart1->Series1.Count() == 0)
-            std::fprintf(stderr, "no bars drawn\n");
-        if (i == 0)
-            figures.first = ms;
-        else
-            figures.runs.push_back(ms);
+// The child: the report window opened, then one graph's first drawing, its
+// drawings again and, for All Months, the chart's repaints.
+int child(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString graph = args.value(2);
+    const BenchRun run({args.value(0), args.value(3)}, 1, false);
+    if (!run.opened())
+        return 1;
+    ReadSettingsFromDatabase();
+    LogInBenchUser();
+
+    TReportForm form;
+    PaintCounter counter;
+    form.Chart1->installEventFilter(&counter);
+    form.show();
+    if (!waitForPaint(counter, 0)) {
+        std::fprintf(stderr, "The report window did not paint\n");
+        return 1;
     }
-    return figures;
+    // What the window manager does with a new window (placing, focus) done.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Last year: a whole year of sessions.
+    form.YearComboBox->setCurrentIndex(std::max(0, form.YearComboBox->count() - 2));
+
+    QComboBox* periods = form.AccountComboBox;
+    const int current = periods->count() - 1;
+    const auto pick = [periods](int item) {
+        periods->setCurrentIndex(item);
+        emit periods->activated(item);
+    };
+    const auto node = [&form](int index) {
+        form.TreeView1->setCurrentItem(TReportForm::NodeAt(form.TreeView1, index));
+    };
+    // The command, and the one that leaves the graph before it is drawn again
+    // (the month, or the current period).
+    std::function<void()> command, away;
+    if (graph == QLatin1String("months")) {
+        command = [&] { node(3); };
+        away = [&] { node(2); };
+    } else if (graph == QLatin1String("weekday")) {
+        command = [&] { node(5); };
+        away = [&] { node(2); };
+    } else if (graph == QLatin1String("allmonths")) {
+        command = [&] { pick(0); };
+        away = [&] { pick(current); };
+    } else {
+        std::fprintf(stderr, "No graph %s\n", qPrintable(graph));
+        return 2;
+    }
+
+    // From the command to the chart on the screen; Ready, when given, gets
+    // the time to the bars being in the chart.
+    const auto draw = [&](double* ready) {
+        const int before = counter.paints;
+        QElapsedTimer timer;
+        timer.start();
+        command();
+        if (ready)
+            *ready = msSince(timer);
+        const bool painted = waitForPaint(counter, before);
+        const double ms = msSince(timer);
+        if (!painted || form.Chart1->Series1.Count() == 0)
+            std::fprintf(stderr, "The %s graph drew no bars\n", qPrintable(graph));
+        return ms;
+    };
+    double ready = 0;
+    const double first = draw(&ready);
+    const int bars = form.Chart1->Series1.Count();
+    std::vector<double> again;
+    for (int i = 0; i < AgainCalls; ++i) {
+        const int before = counter.paints;
+        away();
+        waitForPaint(counter, before);
+        again.push_back(draw(nullptr));
+    }
+    ReportToParent("first", {first});
+    ReportToParent("ready", {ready});
+    ReportToParent("again", again);
+    ReportToParent("bars", {double(bars)});
+    ReportToParent("chart", {double(form.Chart1->width()), double(form.Chart1->height())});
+    if (graph == QLatin1String("allmonths")) {
+        std::vector<double> paints;
+        for (int i = 0; i < Paints; ++i) {
+            const int before = counter.paints;
+            QElapsedTimer timer;
+            timer.start();
+            form.Chart1->update();
+            waitForPaint(counter, before);
+            paints.push_back(msSince(timer));
+        }
+        ReportToParent("paint", paints);
+    }
+    return 0;
 }
 
-// Selects the totals node (3 year, 5 weekday average) and times each
-// drawing up to the bars being in the chart.
-Figures measureNode(TReportForm& form, int node, int runs) {
-    return measure(
-        runs,
-        // Another node first, so the one measured is a change again.
-        [&] { form.TreeView1->setCurrentItem(TReportForm::NodeAt(form.TreeView1, 2)); },
-        [&] { form.TreeView1->setCurrentItem(TReportForm::NodeAt(form.TreeView1, node)); }, form);
-}
-
-void print(const char* measure, double bar, const Figures& f) {
-    std::printf("%s first ms, %.0f, %.1f\n", measure, bar, f.first);
-    PrintRuns(measure, bar, f.runs, 1);
-}
+struct Figures {
+    std::vector<double> first, ready, again, paint;
+    QString bars, chart;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    DefaultToOffscreen();
-    QApplication app(argc, argv);
-    const BenchRun run(app.arguments(), 15, true);
-    if (!run.opened())
-        return 1;
-    const int runs = run.runs;
-    LogInBenchUser();
+    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
 
-    {
-        TReportForm form;
-        form.show();
-        // Painted only once the window is on the (offscreen) screen.
-        QElapsedTimer waited;
-        waited.start();
-        while (!(form.windowHandle() && form.windowHandle()->isExposed()) &&
-               waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::processEvents();
-        // Last year: a whole year of sessions.
-        const int lastYear = form.YearComboBox->count() - 2;
-        form.YearComboBox->setCurrentIndex(std::max(0, lastYear));
-        std::printf("Year %s of the database in %s\n", qPrintable(form.YearComboBox->currentText()),
-                    qPrintable(run.folder));
-        print("report year months", FillBarMs, measureNode(form, 3, runs));
-        print("report weekday average", FillBarMs, measureNode(form, 5, runs));
-
-        // "All Months": the account period node, the combo's first item, as
-        // the user picks it; the current period in between.
-        form.TreeView1->setCurrentItem(TReportForm::NodeAt(form.TreeView1, 1));
-        QComboBox* periods = form.AccountComboBox;
-        const int current = periods->count() - 1;
-        auto pick = [periods](int item) {
-            periods->setCurrentIndex(item);
-            emit periods->activated(item);
-        };
-        const Figures fill = measure(
-            runs, [&] { pick(current); },
-            [&] {
-                pick(0);
-                form.Chart1->repaint();
-            },
-            form);
-        std::printf("All Months: %d bars, chart %dx%d\n", form.Chart1->Series1.Count(),
-                    form.Chart1->width(), form.Chart1->height());
-        print("report all months fill", FillBarMs, fill);
-        // The core's day walk alone, the same days, for comparison (no bar:
-        // part of the fill).
-        const QDate from = AccountPeriods[1].StartDate;
-        const QDate to = AccountPeriods[periods->count() - 1].EndDate;
-        std::vector<double> walks;
-        for (int i = 0; i < runs; ++i)
-            walks.push_back(
-                timed([&] { ReadPeriodDayBars(from, to, sfTimeOnline, [](double) {}); }));
-        std::sort(walks.begin(), walks.end());
-        std::printf("report all months day walk ms, -, %.1f\n", walks[walks.size() / 2]);
-        std::printf("report all months day walk spread ms, -, %.1f .. %.1f\n", walks.front(),
-                    walks.back());
-        std::vector<double> repaints;
-        for (int i = 0; i < std::max(runs, 5); ++i)
-            repaints.push_back(timed([&] { form.Chart1->repaint(); }));
-        PrintRuns("report all months repaint", RepaintBarMs, repaints, 2);
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString error;
+    const QString platform = TakeBenchPlatform(args, &error);
+    if (platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
     }
+    int runs = 9;
+    QString folder;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args.value(++i).toInt());
+        else
+            folder = args[i];
+    }
+    const BenchCopy copy(folder);
+    if (!copy.ready())
+        return 1;
+
+    Figures figures[std::size(Graphs)];
+    // The graphs in turns, so the machine's drift touches each alike.
+    for (int i = 0; i < runs; ++i) {
+        for (size_t g = 0; g < std::size(Graphs); ++g) {
+            const auto values = RunFreshChild({Graphs[g], copy.folder()}, platform);
+            if (values.contains("error"))
+                return 1;
+            Figures& f = figures[g];
+            for (const auto& [key, into] : {std::pair{"first", &f.first},
+                                            {"ready", &f.ready},
+                                            {"again", &f.again},
+                                            {"paint", &f.paint}}) {
+                const std::vector<double> more = ChildFigures(values, key);
+                into->insert(into->end(), more.begin(), more.end());
+            }
+            const std::vector<double> chart = ChildFigures(values, "chart");
+            f.bars = QString::number(ChildFigures(values, "bars").at(0));
+            if (chart.size() == 2)
+                f.chart = QStringLiteral("%1x%2").arg(chart[0]).arg(chart[1]);
+        }
+    }
+
+    const QByteArray on = " (" + platform.toUtf8() + ')';
+    std::printf("Report window on a copy of %s, platform %s: %d fresh processes a graph\n",
+                folder.isEmpty() ? "a generated ten-year database" : qPrintable(folder),
+                qPrintable(platform), runs);
+    std::printf("All Months: %s bars, chart %s\n", qPrintable(figures[2].bars),
+                qPrintable(figures[2].chart));
+    const char* names[] = {"report year months", "report weekday average",
+                           "report all months fill"};
+    for (size_t g = 0; g < std::size(Graphs); ++g) {
+        const QByteArray name = names[g] + on;
+        PrintRuns(name + " first (fresh process)", FillBarMs, figures[g].first, 1);
+        if (g == 2)
+            PrintRuns(name + " first (fresh process), to the bars ready", 0, figures[g].ready, 1);
+        PrintRuns(name + " again, cached", 0, figures[g].again, 1);
+    }
+    PrintRuns("report all months paint" + on, platform == QLatin1String("xcb") ? PaintBarMs : 0,
+              figures[2].paint, 2);
     return 0;
 }

@@ -1,15 +1,19 @@
-// bench_sessions: the account window's Sessions page on a copy of the
-// benchmark database, each time from the command to the list painted:
-// - the window opened on the current period: the first opening of the run
-//   (bar 60 ms), then the following ones (bar 50 ms);
-// - its list switched to all periods: the first switch of the run (bar
-//   100 ms), then the following ones (bar 100 ms), and once more with the
-//   database file's pages dropped from the page cache first (no bar);
-// - a page-down repaint of that list (bar 16 ms).
-// Prints "measure, bar, figure" lines: a first call as it is, the others as
-// medians and spread.
+// bench_sessions: the session list of the account window's Sessions page on
+// a copy of the benchmark database, each time from the command to the list
+// painted (and, on a display, the server having taken the paint):
+// - switched to all periods: the first switch is the first thing a fresh
+//   process does after opening the window on the current period (bar
+//   100 ms), one child process for each of N runs; the file is in the page
+//   cache, as a running program's is. The same once more in another fresh
+//   process with the file's pages dropped from the page cache first (no
+//   bar). The child of the first switches again a few times, warm (bar
+//   100 ms);
+// - a page-down, the key and the repaint of the list it scrolls (bar 16 ms
+//   on a real display; none offscreen, which paints into memory alone).
+// The window's opening itself is bench_accountwindow's. Every row names its
+// platform. Prints "measure, bar, figure" lines, medians and spreads.
 //
-//     bench_sessions [data folder] [--runs N]
+//     bench_sessions [data folder] [--runs N] [-platform offscreen|xcb]
 //
 // Without a folder the database is generated in a temporary folder first.
 
@@ -24,19 +28,21 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr double SwitchBarMs = 100;
+constexpr double PageBarMs = 16;
+constexpr int WarmSwitches = 3; // in each child, after its first
+constexpr int PagesDown = 5;
 
 double msSince(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
@@ -62,6 +68,7 @@ void paintList(QTableView* list, PaintCounter& counter) {
     QApplication::processEvents();
     if (counter.paints == 0)
         list->viewport()->repaint();
+    QGuiApplication::sync();
 }
 
 struct Window {
@@ -107,84 +114,114 @@ void showCurrentPeriod(Window& window) {
     QApplication::processEvents();
 }
 
-// The database file written out, so that its write-back slows no timed
-// read, and with Drop its pages dropped from the page cache too, so that
-// the next read of them is a read of the disk.
-bool writeOut(const QString& path, bool drop) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    bool done = ::fdatasync(fd) == 0;
-    if (drop)
-        done = done && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0;
-    ::close(fd);
-    return done;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    DefaultToOffscreen();
+// The child: the window opened on the current period, untimed; then the
+// list switched to all periods, the first thing after it. "lists" then
+// switches again, warm, and pages down; "disk" drops the file's pages from
+// the page cache before its one switch.
+int child(int argc, char** argv) {
     QApplication app(argc, argv);
-    const BenchRun run(app.arguments(), 15, true);
+    const QStringList args = app.arguments();
+    const QString kind = args.value(2);
+    const BenchRun run({args.value(0), args.value(3)}, 1, false);
     if (!run.opened())
         return 1;
-    const QString file = QDir(run.folder).filePath(QStringLiteral("wendrel.db"));
-    writeOut(file, false);
-    const int runs = run.runs;
-    SetDefaultSettings();
+    ReadSettingsFromDatabase();
     ShowTipForm = false;
     SeperateDays = true;
     IsAdmin = true;
     LogInBenchUser();
 
-    // The first calls of the run: the window's classes, pictures and fonts
-    // are loaded, the list's code and the store's reads run for the first
-    // time.
     Window window;
-    const double firstOpening = openWindow(window);
-    const double firstAll = showAllPeriods(window);
-    const int rows = window.list->model()->rowCount();
-    closeWindow(window);
-
-    std::vector<double> opens, switches, pages;
-    for (int i = 0; i < runs; ++i) {
-        opens.push_back(openWindow(window));
-        switches.push_back(showAllPeriods(window));
-
-        // Scrolling from the top, a page at a time: the key and the repaint
-        // of what it brings into view.
-        QTableView* list = window.list;
-        list->setFocus();
-        list->scrollToTop();
-        list->setCurrentIndex(list->model()->index(0, 0));
-        QApplication::processEvents();
-        for (int p = 0; p < 5; ++p) {
-            QElapsedTimer timer;
-            timer.start();
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-            QApplication::sendEvent(list, &key);
-            paintList(list, window.paints);
-            pages.push_back(msSince(timer));
-        }
-        closeWindow(window);
-    }
-
-    // All periods once more, the file read from the disk.
     openWindow(window);
-    showCurrentPeriod(window);
-    const bool dropped = writeOut(file, true);
-    const double cold = showAllPeriods(window);
-    closeWindow(window);
+    if (kind == QLatin1String("disk")) {
+        if (!WriteOutFile(run.folder + QStringLiteral("/wendrel.db"), true)) {
+            std::fprintf(stderr, "The file's pages could not be dropped\n");
+            return 1;
+        }
+        ReportToParent("disk", {showAllPeriods(window)});
+        return 0;
+    }
+    ReportToParent("first", {showAllPeriods(window)});
+    ReportToParent("rows", {double(window.list->model()->rowCount())});
+    std::vector<double> warm;
+    for (int i = 0; i < WarmSwitches; ++i) {
+        showCurrentPeriod(window);
+        warm.push_back(showAllPeriods(window));
+    }
+    ReportToParent("warm", warm);
 
-    std::printf("Sessions page: %d rows for all periods (%d periods)\n", rows,
-                int(AccountPeriods.size()) - 1);
-    std::printf("account window first opening ms, 60, %.2f\n", firstOpening);
-    PrintRuns("account window opening", 50, opens, 2);
-    std::printf("session list all periods first call ms, 100, %.2f\n", firstAll);
-    PrintRuns("session list all periods", 100, switches, 2);
-    if (dropped)
-        std::printf("session list all periods from the disk ms, -, %.2f\n", cold);
-    PrintRuns("session list page down", 16, pages, 2);
+    // Scrolling from the top, a page at a time: the key and the repaint of
+    // what it brings into view.
+    QTableView* list = window.list;
+    list->setFocus();
+    list->scrollToTop();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QApplication::processEvents();
+    std::vector<double> pages;
+    for (int p = 0; p < PagesDown; ++p) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(list, &key);
+        paintList(list, window.paints);
+        pages.push_back(msSince(timer));
+    }
+    ReportToParent("pages", pages);
+    closeWindow(window);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
+        return child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString error;
+    const QString platform = TakeBenchPlatform(args, &error);
+    if (platform.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    int runs = 9;
+    QString folder;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args.value(++i).toInt());
+        else
+            folder = args[i];
+    }
+    const BenchCopy copy(folder);
+    if (!copy.ready())
+        return 1;
+
+    std::vector<double> first, disk, warm, pages;
+    QString rows;
+    for (int i = 0; i < runs; ++i) {
+        for (const char* kind : {"lists", "disk"}) {
+            const auto values = RunFreshChild({kind, copy.folder()}, platform);
+            if (values.contains("error"))
+                return 1;
+            for (const auto& [key, into] : {std::pair{"first", &first},
+                                            {"disk", &disk},
+                                            {"warm", &warm},
+                                            {"pages", &pages}}) {
+                const std::vector<double> more = ChildFigures(values, key);
+                into->insert(into->end(), more.begin(), more.end());
+            }
+            if (values.contains("rows"))
+                rows = values.value("rows");
+        }
+    }
+    std::printf("Sessions page on platform %s: %g rows for all periods\n", qPrintable(platform),
+                rows.toDouble());
+    const QByteArray list = "session list (" + platform.toUtf8() + ") ";
+    PrintRuns(list + "all periods first (fresh process)", SwitchBarMs, first, 2);
+    PrintRuns(list + "all periods first (fresh process, from the disk)", 0, disk, 2);
+    PrintRuns(list + "all periods again, warm", SwitchBarMs, warm, 2);
+    PrintRuns(list + "page down", platform == QLatin1String("xcb") ? PageBarMs : 0, pages, 2);
     return 0;
 }
