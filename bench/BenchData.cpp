@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "BenchProcess.h"
+
 #include "core/Periods.h"
 #include "core/Registry.h"
 #include "core/State.h"
@@ -11,7 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTime>
 
 #include <algorithm>
@@ -138,18 +140,10 @@ void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, 
 }
 
 QString TakeBenchPlatform(QStringList& Arguments, QString* Error) {
-    QString name = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
-    const qsizetype at = Arguments.indexOf(QStringLiteral("-platform"));
-    if (at >= 0) {
-        name = Arguments.value(at + 1);
+    const QString name = ChosenPlatform(Arguments, Error);
+    if (const qsizetype at = Arguments.indexOf(QStringLiteral("-platform")); at >= 0)
         Arguments.remove(at, std::min<qsizetype>(2, Arguments.size() - at));
-    }
-    if (name == QLatin1String("offscreen") ||
-        (name == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY")))
-        return name;
-    *Error = name == QLatin1String("xcb") ? QStringLiteral("-platform xcb needs DISPLAY")
-                                          : QStringLiteral("-platform takes offscreen or xcb");
-    return QString();
+    return name;
 }
 
 BenchCopy::BenchCopy(const QString& Folder) {
@@ -181,29 +175,12 @@ QString BenchCopy::file() const {
 
 QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString& Platform,
                                      int TimeoutMs) {
-    QMap<QString, QString> values;
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
-    child.setProcessEnvironment(env);
+    QMap<QString, QString> values = RunChild(QCoreApplication::applicationFilePath(),
+                                             QStringList{"--child"} + Arguments, env, TimeoutMs);
     // Its warnings are the run's own.
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), QStringList{"--child"} + Arguments);
-    if (!child.waitForStarted()) {
-        values["error"] = QStringLiteral("the child did not start");
-    } else if (!child.waitForFinished(TimeoutMs)) {
-        child.kill();
-        child.waitForFinished();
-        values["error"] = QStringLiteral("no end within %1 ms").arg(TimeoutMs);
-    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        values["error"] = QStringLiteral("exit code %1").arg(child.exitCode());
-    }
-    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n');
-    for (const QString& line : lines) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0)
-            values[line.left(eq)] = line.mid(eq + 1);
-    }
+    std::fputs(qPrintable(values.take(QStringLiteral("stderr"))), stderr);
     if (values.contains("error"))
         std::fprintf(stderr, "--child %s: %s\n", qPrintable(Arguments.join(' ')),
                      qPrintable(values["error"]));

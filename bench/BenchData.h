@@ -63,9 +63,8 @@ void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, 
 // benchmark runs itself again as "--child NAME ...", and the child prints
 // its figures as "key=value" lines for the parent.
 
-// The platform the windows run on: "-platform NAME", taken out of
-// Arguments, else $QT_QPA_PLATFORM, else offscreen. Empty, with Error set,
-// for a platform other than offscreen or xcb, or xcb without $DISPLAY.
+// The platform the windows run on (ChosenPlatform of BenchProcess.h), with
+// "-platform NAME" taken out of Arguments.
 QString TakeBenchPlatform(QStringList& Arguments, QString* Error);
 
 // A copy of the benchmark database for children to open one after another:

@@ -247,9 +247,10 @@ QMap<QString, QString> RunChild(const QString& program, const QStringList& argum
 
 QString ChosenPlatform(const QStringList& arguments, QString* error) {
     const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
-    if (at < 0)
-        return QStringLiteral("offscreen");
-    const QString name = arguments.value(at + 1);
+    QString name = at >= 0 ? arguments.value(at + 1) : qEnvironmentVariable("QT_QPA_PLATFORM");
+    // A desktop's own platform (wayland, say) is none a benchmark runs on.
+    if (at < 0 && name != "xcb")
+        name = QStringLiteral("offscreen");
     if (name == "offscreen")
         return name;
     if (name == "xcb" && !qEnvironmentVariableIsEmpty("DISPLAY"))

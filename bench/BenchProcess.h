@@ -82,8 +82,10 @@ struct ChildCommand {
 };
 QList<QMap<QString, QString>> RunChildren(const QList<ChildCommand>& commands, int timeoutMs);
 
-// The platform plugin for children: "offscreen", or what "-platform NAME"
-// among the arguments names (xcb only when a display is set).
+// The platform the windows run on: what "-platform NAME" among the
+// arguments names, else xcb when $QT_QPA_PLATFORM says so, else offscreen.
+// Empty, with error set, for a platform other than offscreen or xcb, or xcb
+// without $DISPLAY.
 QString ChosenPlatform(const QStringList& arguments, QString* error);
 
 // The instructions ("summary:" line) of the window's dump of a child run
