@@ -139,11 +139,22 @@ void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, 
                     Decimals, Runs.front(), Decimals, Runs.back());
 }
 
-QString TakeBenchPlatform(QStringList& Arguments, QString* Error) {
-    const QString name = ChosenPlatform(Arguments, Error);
+BenchArguments ReadBenchArguments(QStringList Arguments) {
+    Arguments.removeFirst();
+    BenchArguments read;
+    QString error;
+    read.platform = ChosenPlatform(Arguments, &error);
+    if (read.platform.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
     if (const qsizetype at = Arguments.indexOf(QStringLiteral("-platform")); at >= 0)
         Arguments.remove(at, std::min<qsizetype>(2, Arguments.size() - at));
-    return name;
+    for (qsizetype i = 0; i < Arguments.size(); ++i) {
+        if (Arguments[i] == QLatin1String("--runs"))
+            read.runs = std::max(1, Arguments.value(++i).toInt());
+        else
+            read.folder = Arguments[i];
+    }
+    return read;
 }
 
 BenchCopy::BenchCopy(const QString& Folder) {

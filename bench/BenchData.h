@@ -63,9 +63,15 @@ void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, 
 // benchmark runs itself again as "--child NAME ...", and the child prints
 // its figures as "key=value" lines for the parent.
 
-// The platform the windows run on (ChosenPlatform of BenchProcess.h), with
-// "-platform NAME" taken out of Arguments.
-QString TakeBenchPlatform(QStringList& Arguments, QString* Error);
+// A parent's command line: [folder] [--runs N] [-platform offscreen|xcb].
+struct BenchArguments {
+    QString folder; // the database's folder; empty for a generated one
+    int runs = 9;
+    QString platform; // ChosenPlatform of BenchProcess.h; empty when unusable
+};
+// Arguments as QCoreApplication::arguments() gives them; why the platform
+// can't be used goes to standard error.
+BenchArguments ReadBenchArguments(QStringList Arguments);
 
 // A copy of the benchmark database for children to open one after another:
 // the wendrel.db of Folder copied (generated, ten years, when Folder is

@@ -178,22 +178,9 @@ int main(int argc, char** argv) {
         return child(argc, argv);
 
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-    QString error;
-    const QString platform = TakeBenchPlatform(args, &error);
-    if (platform.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const auto [folder, runs, platform] = ReadBenchArguments(app.arguments());
+    if (platform.isEmpty())
         return 2;
-    }
-    int runs = 9;
-    QString folder;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args.value(++i).toInt());
-        else
-            folder = args[i];
-    }
     const BenchCopy copy(folder);
     if (!copy.ready())
         return 1;
