@@ -139,6 +139,10 @@ void PrintRuns(const QByteArray& Measure, double Bar, std::vector<double> Runs, 
                     Decimals, Runs.front(), Decimals, Runs.back());
 }
 
+double MsSince(const QElapsedTimer& Timer) {
+    return double(Timer.nsecsElapsed()) / 1e6;
+}
+
 BenchArguments ReadBenchArguments(QStringList Arguments) {
     Arguments.removeFirst();
     BenchArguments read;

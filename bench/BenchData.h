@@ -5,7 +5,10 @@
 #include "platform/RegistryStore.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +24,22 @@ bool WriteBenchDatabase(const QString& DataFolder, int* Days = nullptr, int Year
 // minute, 0.10 minimum charge), so a session never closes for lack of one.
 // Writes through the open RegistryObject.
 void WriteAllDayTariff();
+
+// Milliseconds since Timer was started.
+double MsSince(const QElapsedTimer& Timer);
+
+// Counts the paints of the widgets it is installed on as an event filter.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(Watched, Event);
+    }
+};
 
 // Benchmarks of windows run on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise; called before the application is made.

@@ -62,7 +62,7 @@ double openOnce(WindowPaints& counter) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     QCoreApplication::processEvents();
     QGuiApplication::sync();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = MsSince(timer);
     if (counter.paints == 0)
         std::fprintf(stderr, "The account window did not paint\n");
     if (MainForm)

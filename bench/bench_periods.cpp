@@ -121,7 +121,7 @@ double msOf(const std::function<void()>& f) {
     QElapsedTimer timer;
     timer.start();
     f();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return MsSince(timer);
 }
 
 // The rows the totals add up, as plain SQLite steps them at its best: the

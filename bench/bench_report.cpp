@@ -48,23 +48,6 @@ constexpr int Paints = 5;     // the All Months chart's repaints, in each child
 
 const char* const Graphs[] = {"months", "weekday", "allmonths"};
 
-double msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Counts the chart's paints.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Handles events until the chart has painted after Before paints, and the
 // pass of the event loop that painted it (the window's flush) is done; on a
 // display until the server has taken the flush too. False when no paint
@@ -140,9 +123,9 @@ int child(int argc, char** argv) {
         timer.start();
         command();
         if (ready)
-            *ready = msSince(timer);
+            *ready = MsSince(timer);
         const bool painted = waitForPaint(counter, before);
-        const double ms = msSince(timer);
+        const double ms = MsSince(timer);
         if (!painted || form.Chart1->Series1.Count() == 0)
             std::fprintf(stderr, "The %s graph drew no bars\n", qPrintable(graph));
         return ms;
@@ -170,7 +153,7 @@ int child(int argc, char** argv) {
             timer.start();
             form.Chart1->update();
             waitForPaint(counter, before);
-            paints.push_back(msSince(timer));
+            paints.push_back(MsSince(timer));
         }
         ReportToParent("paint", paints);
     }

@@ -44,23 +44,6 @@ constexpr double PageBarMs = 16;
 constexpr int WarmSwitches = 3; // in each child, after its first
 constexpr int PagesDown = 5;
 
-double msSince(const QElapsedTimer& timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// Counts the paints of one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // What the command left to paint, painted: the posted paints, or the list
 // at once where none came.
 void paintList(QTableView* list, PaintCounter& counter) {
@@ -94,7 +77,7 @@ double openWindow(Window& window) {
     window.list->viewport()->installEventFilter(&window.paints);
     window.form->show();
     paintList(window.list, window.paints);
-    return msSince(timer);
+    return MsSince(timer);
 }
 
 // The list switched to all periods as the combo's choice does, painted.
@@ -104,7 +87,7 @@ double showAllPeriods(Window& window) {
     window.page->AccountComboBox->setCurrentIndex(0);
     window.page->AccountComboBoxChange();
     paintList(window.list, window.paints);
-    return msSince(timer);
+    return MsSince(timer);
 }
 
 // Back to the current period, untimed.
@@ -164,7 +147,7 @@ int child(int argc, char** argv) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(list, &key);
         paintList(list, window.paints);
-        pages.push_back(msSince(timer));
+        pages.push_back(MsSince(timer));
     }
     ReportToParent("pages", pages);
     closeWindow(window);
