@@ -188,6 +188,20 @@ QString BenchCopy::file() const {
     return m_temp.filePath(QStringLiteral("wendrel.db"));
 }
 
+int BenchMain(int argc, char** argv, int (*Child)(int, char**),
+              int (*Parent)(const BenchArguments&, const BenchCopy&)) {
+    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
+        return Child(argc, argv);
+    QCoreApplication app(argc, argv);
+    const BenchArguments given = ReadBenchArguments(app.arguments());
+    if (given.platform.isEmpty())
+        return 2;
+    const BenchCopy copy(given.folder);
+    if (!copy.ready())
+        return 1;
+    return Parent(given, copy);
+}
+
 QMap<QString, QString> RunFreshChild(const QStringList& Arguments, const QString& Platform,
                                      int TimeoutMs) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

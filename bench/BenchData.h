@@ -109,6 +109,13 @@ private:
     bool m_ready = false;
 };
 
+// The main of a benchmark that runs itself again for each first call:
+// "--child ..." goes to Child; otherwise the arguments are read and the
+// database copied, and Parent measures. 2 for a bad platform, 1 for no
+// database.
+int BenchMain(int argc, char** argv, int (*Child)(int, char**),
+              int (*Parent)(const BenchArguments&, const BenchCopy&));
+
 // In the parent: this program run again with "--child" and Arguments, its
 // windows on Platform; waits at most TimeoutMs. Returns the child's
 // "key=value" lines; on a failure "error" says why. The child's error

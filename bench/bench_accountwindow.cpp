@@ -101,19 +101,8 @@ int child(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
-        return child(argc, argv);
-
-    QCoreApplication app(argc, argv);
-    const auto [folder, runs, platform] = ReadBenchArguments(app.arguments());
-    if (platform.isEmpty())
-        return 2;
-    const BenchCopy copy(folder);
-    if (!copy.ready())
-        return 1;
+int parent(const BenchArguments& given, const BenchCopy& copy) {
+    const auto& [folder, runs, platform] = given;
     std::vector<double> first, warm;
     for (int i = 0; i < runs; ++i) {
         const auto values = RunFreshChild({copy.folder()}, platform);
@@ -128,4 +117,10 @@ int main(int argc, char** argv) {
     PrintRuns(window + "first opening (fresh process), command to last paint", BarMs, first, 1);
     PrintRuns(window + "opening again, warm, command to last paint", BarMs, warm, 1);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchMain(argc, argv, child, parent);
 }

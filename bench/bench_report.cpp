@@ -165,19 +165,8 @@ struct Figures {
     QString bars, chart;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
-        return child(argc, argv);
-
-    QCoreApplication app(argc, argv);
-    const auto [folder, runs, platform] = ReadBenchArguments(app.arguments());
-    if (platform.isEmpty())
-        return 2;
-    const BenchCopy copy(folder);
-    if (!copy.ready())
-        return 1;
+int parent(const BenchArguments& given, const BenchCopy& copy) {
+    const auto& [folder, runs, platform] = given;
 
     Figures figures[std::size(Graphs)];
     // The graphs in turns, so the machine's drift touches each alike.
@@ -219,4 +208,10 @@ int main(int argc, char** argv) {
     PrintRuns("report all months paint" + on, platform == QLatin1String("xcb") ? PaintBarMs : 0,
               figures[2].paint, 2);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchMain(argc, argv, child, parent);
 }

@@ -154,19 +154,8 @@ int child(int argc, char** argv) {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc >= 2 && qstrcmp(argv[1], "--child") == 0)
-        return child(argc, argv);
-
-    QCoreApplication app(argc, argv);
-    const auto [folder, runs, platform] = ReadBenchArguments(app.arguments());
-    if (platform.isEmpty())
-        return 2;
-    const BenchCopy copy(folder);
-    if (!copy.ready())
-        return 1;
+int parent(const BenchArguments& given, const BenchCopy& copy) {
+    const auto& [folder, runs, platform] = given;
 
     std::vector<double> first, disk, warm, pages;
     QString rows;
@@ -194,4 +183,10 @@ int main(int argc, char** argv) {
     PrintRuns(list + "all periods again, warm", SwitchBarMs, warm, 2);
     PrintRuns(list + "page down", platform == QLatin1String("xcb") ? PageBarMs : 0, pages, 2);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return BenchMain(argc, argv, child, parent);
 }
