@@ -1,9 +1,10 @@
 #pragma once
-// The files that belong to the database: wendrel.db, its -wal and -shm, and
-// wendrel.lock and wendrel-regedit.lock beside it. Nothing the program writes or opens itself (an
-// export, a sound, a program it starts) may be one of them: a file written
-// over the database replaces it while SQLite writes on into the deleted one,
-// and any open and close of it in this process drops the locks SQLite holds.
+// The files that belong to the database: wendrel.db, its -wal and -shm,
+// and wendrel.lock and wendrel-regedit.lock beside it. Nothing the program
+// writes or opens itself (an export, a sound, a program it starts) may be
+// one of them: a file written over the database replaces it while SQLite
+// writes on into the deleted one, and any open and close of it in this
+// process drops the locks SQLite holds.
 
 #include <QString>
 
