@@ -1,5 +1,6 @@
 #include "controls/ExportFile.h"
 
+#include "platform/MessageLayer.h"
 #include "platform/StoreFiles.h"
 
 #include <QFile>
@@ -92,4 +93,16 @@ bool WriteExportFile(const QString& FileName, const QByteArray& Bytes, QString* 
         return fail(systemReason(error));
     }
     return true;
+}
+
+QString WithDefaultExtension(const QString& FileName, const QString& Ext) {
+    if (!QFileInfo(FileName).suffix().isEmpty())
+        return FileName;
+    const QString named = FileName + '.' + Ext;
+    if (QFileInfo(named).isFile() &&
+        MessageDlg(QFileInfo(named).fileName() +
+                       QStringLiteral(" already exists.\rDo you want to replace it?"),
+                   MsgDlgType::Warning, mbYes | mbNo) != mbYes)
+        return {};
+    return named;
 }

@@ -18,3 +18,9 @@ QString ExportTargetProblem(const QString& FileName);
 // full disk, no rights) and no temporary file is left. The target itself
 // is never opened. False with the reason, in plain words, in Reason.
 bool WriteExportFile(const QString& FileName, const QByteArray& Bytes, QString* Reason = nullptr);
+
+// The name a save dialog returned, with Ext (without its dot) added when it
+// has no extension. The dialog asked about replacing the name as typed, so
+// for the name with Ext the question is asked here. Empty when the user
+// keeps the file that is there.
+QString WithDefaultExtension(const QString& FileName, const QString& Ext);

@@ -3,6 +3,7 @@
 #include "platform/Help.h"
 
 #include "Chart.h"
+#include "controls/ExportFile.h"
 #include "controls/JpegResource.h"
 #include "controls/PeriodCombo.h"
 #include "controls/TextFit.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -633,21 +633,11 @@ void TReportForm::EnhancedMetaFileEMF1Click() {
 
 void TReportForm::exportAs(ChartPictureFormat Format, const QString& DefaultExt,
                            const QString& DefaultName) {
-    QString name = Messages().saveFileName(SaveTitle, DefaultName, SaveFilter);
-    if (name.isEmpty())
+    const QString typed = Messages().saveFileName(SaveTitle, DefaultName, SaveFilter);
+    if (typed.isEmpty())
         return;
-    // A name typed without an extension gets the default one. The dialog
-    // asked about the name as typed, so the question about replacing a file
-    // is asked here for the name written.
-    if (QFileInfo(name).suffix().isEmpty()) {
-        name += '.' + DefaultExt;
-        if (QFileInfo(name).isFile() &&
-            MessageDlg(QFileInfo(name).fileName() +
-                           QStringLiteral(" already exists.\rDo you want to replace it?"),
-                       MsgDlgType::Warning, mbYes | mbNo) != mbYes)
-            return;
-    }
-    if (StoreFiles::refuseStoreFile(name))
+    const QString name = WithDefaultExtension(typed, DefaultExt);
+    if (name.isEmpty() || StoreFiles::refuseStoreFile(name))
         return;
     QString error;
     if (!SaveChartPicture(*Chart1, name, Format, &error))

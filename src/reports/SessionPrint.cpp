@@ -17,7 +17,6 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -237,21 +236,14 @@ void TSessionPrintForm::Button3Click() {
         QString offered = printer.outputFileName();
         if (offered.isEmpty())
             offered = LoginName + QStringLiteral(" Session info.pdf");
-        QString fileName = Messages().saveFileName(QString(), offered, QStringLiteral("*.pdf"));
+        const QString typed = Messages().saveFileName(QString(), offered, QStringLiteral("*.pdf"));
+        if (typed.isEmpty())
+            return;
+        // ".pdf" added to a name typed without it, as the chart's exports
+        // get theirs.
+        const QString fileName = WithDefaultExtension(typed, QStringLiteral("pdf"));
         if (fileName.isEmpty())
             return;
-        // A name typed without an extension gets ".pdf", as the chart's
-        // exports get theirs. The dialog asked about the name as typed, so
-        // the question about replacing a file is asked here for the name
-        // written.
-        if (QFileInfo(fileName).suffix().isEmpty()) {
-            fileName += QStringLiteral(".pdf");
-            if (QFileInfo(fileName).isFile() &&
-                MessageDlg(QFileInfo(fileName).fileName() +
-                               QStringLiteral(" already exists.\rDo you want to replace it?"),
-                           MsgDlgType::Warning, mbYes | mbNo) != mbYes)
-                return;
-        }
         printer.setOutputFileName(fileName);
     }
     // A file: no printer here, or printing to a file chosen in the set-up.

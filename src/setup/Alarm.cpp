@@ -146,15 +146,10 @@ QFrame* TAlarmForm::TimePair(const char* name, TTimeEdit*& hours, TTimeEdit*& mi
     row->addWidget(hours);
     row->addWidget(new QLabel(QStringLiteral(":"), frame));
     row->addWidget(minutes);
-    // 24 pixels for two digits, or what a larger font's two digits need
-    // within the edit's margins, with room for the cursor.
+    // 24 pixels for two digits, or what a larger font's two digits need.
     const auto fit = [frame, hours, minutes] {
-        for (TTimeEdit* edit : {hours, minutes}) {
-            const QMargins margins = edit->textMargins();
-            const int need = edit->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 2 * 2 +
-                             1 + margins.left() + margins.right();
-            edit->setFixedWidth(std::max(24, need));
-        }
+        for (TTimeEdit* edit : {hours, minutes})
+            edit->setFixedWidth(std::max(24, EditWidthFor(edit, QStringLiteral("00"))));
         frame->setFixedWidth(frame->sizeHint().width());
     };
     KeepFitted(hours, fit);
