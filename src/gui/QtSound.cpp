@@ -1,7 +1,6 @@
 #include "QtSound.h"
 
 #include "platform/Logging.h"
-#include "platform/StoreFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,13 +56,6 @@ void QtSoundPlayer::playAsync(const QString& fileName) {
     const QFileInfo file(fileName);
     if (fileName.isEmpty() || !file.isFile() || !file.isReadable())
         return;
-    // Opened and closed by the effect, a database file would lose the locks
-    // SQLite holds on it: refused before anything opens it.
-    if (StoreFiles::isStoreFile(fileName)) {
-        qCWarning(lcWindows, "The sound is not played: %s",
-                  qPrintable(StoreFiles::refusalText(fileName)));
-        return;
-    }
     // A file the effect cannot decode ends in its error state and plays
     // nothing.
     if (PlayFunction play = playFunction())

@@ -7,6 +7,8 @@
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
+    // Opens the file: never given one of the database's own files, which
+    // its callers refuse first (PlaySoundFile, or a window's refusal).
     virtual void playAsync(const QString& fileName) = 0;
 };
 
